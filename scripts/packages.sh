@@ -1,0 +1,33 @@
+# Debian packages the project needs, and a function that installs the missing ones.
+# Sourced by test.sh and run.sh.
+
+SNIPCARD_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libgtest-dev libbenchmark-dev
+  xvfb xauth openbox xclip xdotool x11-utils imagemagick
+  desktop-file-utils appstream
+  fonts-dejavu-core
+)
+
+# Installs whatever of SNIPCARD_PACKAGES is missing: apt-get update once, and only when
+# something is missing. Works as root and through sudo.
+install_missing_packages() {
+  local missing=()
+  local package
+  for package in "${SNIPCARD_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; return 1; }
+    sudo=(sudo)
+  fi
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+}

@@ -1,0 +1,72 @@
+#include "FileSystem.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+int FileSystem::Open(const std::string& path, int flags, mode_t mode) {
+  int fd;
+  do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+ssize_t FileSystem::Read(int fd, void* buffer, size_t size) {
+  ssize_t n;
+  do n = ::read(fd, buffer, size);
+  while (n < 0 && errno == EINTR);
+  return n;
+}
+
+ssize_t FileSystem::Write(int fd, const void* buffer, size_t size) {
+  ssize_t n;
+  do n = ::write(fd, buffer, size);
+  while (n < 0 && errno == EINTR);
+  return n;
+}
+
+off_t FileSystem::Seek(int fd, off_t offset) { return ::lseek(fd, offset, SEEK_SET); }
+int FileSystem::Sync(int fd) { return ::fsync(fd); }
+int FileSystem::Close(int fd) { return ::close(fd); }
+
+int FileSystem::Rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str());
+}
+
+int FileSystem::Unlink(const std::string& path) { return ::unlink(path.c_str()); }
+int FileSystem::ChangeMode(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int FileSystem::Access(const std::string& path, int mode) { return ::access(path.c_str(), mode); }
+int FileSystem::Stat(const std::string& path, struct stat* info) {
+  return ::stat(path.c_str(), info);
+}
+int FileSystem::LinkStat(const std::string& path, struct stat* info) {
+  return ::lstat(path.c_str(), info);
+}
+
+bool FileSystem::ReadLink(const std::string& path, std::string* target) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n < 0) return false;
+    if (static_cast<size_t>(n) < buffer.size()) {
+      target->assign(buffer.data(), static_cast<size_t>(n));
+      return true;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+namespace {
+FileSystem posix;
+FileSystem* current = &posix;
+}  // namespace
+
+FileSystem& Files() { return *current; }
+void SetFileSystem(FileSystem* fs) { current = fs ? fs : &posix; }
+
+bool FileExists(const std::string& path) {
+  struct stat info;
+  return Files().Stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <string>
+
+// The one door through which the program touches the file system. Every call answers as
+// its POSIX namesake does: -1 (or false) with errno set on failure. Tests install a
+// subclass that fails chosen calls; everything else uses the POSIX one.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual int Open(const std::string& path, int flags, mode_t mode);
+  virtual ssize_t Read(int fd, void* buffer, size_t size);
+  virtual ssize_t Write(int fd, const void* buffer, size_t size);
+  virtual off_t Seek(int fd, off_t offset);
+  virtual int Sync(int fd);
+  virtual int Close(int fd);
+  virtual int Rename(const std::string& from, const std::string& to);
+  virtual int Unlink(const std::string& path);
+  virtual int ChangeMode(int fd, mode_t mode);
+  virtual int Access(const std::string& path, int mode);
+  // stat(2), following symbolic links.
+  virtual int Stat(const std::string& path, struct stat* info);
+  // lstat(2), not following them.
+  virtual int LinkStat(const std::string& path, struct stat* info);
+  // The target of a symbolic link; false with errno set when path is no link.
+  virtual bool ReadLink(const std::string& path, std::string* target);
+};
+
+// The file system in use: POSIX unless a test installed another.
+FileSystem& Files();
+
+// Installs fs for every later file operation; nullptr restores POSIX. The caller keeps
+// ownership and must restore before fs dies.
+void SetFileSystem(FileSystem* fs);
+
+// True when path names an existing regular file (a folder or a dangling link is no file).
+bool FileExists(const std::string& path);

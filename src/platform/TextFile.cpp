@@ -1,0 +1,163 @@
+#include "TextFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "FileSystem.h"
+#include "IoError.h"
+
+namespace {
+
+constexpr std::size_t ReadChunk = 4096;
+constexpr std::size_t WriteBufferSize = 4096;
+constexpr char EndOfFileMark = 26;
+constexpr int MaxLinkDepth = 40;
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows symbolic links from path to the file they finally name (which need not exist),
+// so that the replacement lands on the target and the link stays a link.
+std::string ResolveLinks(const std::string& path) {
+  std::string current = path;
+  for (int depth = 0; depth < MaxLinkDepth; ++depth) {
+    struct stat info;
+    if (Files().LinkStat(current, &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string target;
+    if (!Files().ReadLink(current, &target)) ThrowErrno(errno);
+    current = (!target.empty() && target[0] == '/') ? target : FolderOf(current) + "/" + target;
+  }
+  ThrowErrno(ELOOP);
+}
+
+void SyncFolder(const std::string& folder) {
+  // The new file is already in place under its name; a folder that cannot be opened or
+  // synced (some file systems refuse) leaves nothing to report.
+  int fd = Files().Open(folder, O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) return;
+  Files().Sync(fd);
+  Files().Close(fd);
+}
+
+}  // namespace
+
+TextFileReader::~TextFileReader() {
+  if (fd_ >= 0) Files().Close(fd_);
+}
+
+void TextFileReader::Open(const std::string& name) {
+  int fd = Files().Open(name, O_RDONLY, 0);
+  if (fd < 0) ThrowErrno(errno);
+  fd_ = fd;
+  buffer_.resize(ReadChunk);
+  position_ = length_ = 0;
+  ended_ = false;
+}
+
+int TextFileReader::Peek() {
+  if (ended_) return -1;
+  if (position_ == length_) {
+    ssize_t n = Files().Read(fd_, buffer_.data(), buffer_.size());
+    if (n < 0) ThrowErrno(errno);
+    position_ = 0;
+    length_ = static_cast<std::size_t>(n);
+    if (n == 0) {
+      ended_ = true;
+      return -1;
+    }
+  }
+  char c = buffer_[position_];
+  if (c == EndOfFileMark) {
+    ended_ = true;
+    return -1;
+  }
+  return static_cast<unsigned char>(c);
+}
+
+std::string TextFileReader::ReadLine() {
+  std::string line;
+  for (int c = Peek(); c >= 0; c = Peek()) {
+    ++position_;
+    if (c == '\r') {
+      if (Peek() == '\n') ++position_;
+      break;
+    }
+    line += static_cast<char>(c);
+  }
+  return line;
+}
+
+bool TextFileReader::AtEnd() { return Peek() < 0; }
+
+void TextFileReader::Close() {
+  int fd = fd_;
+  fd_ = -1;
+  if (Files().Close(fd) < 0) ThrowErrno(errno);
+}
+
+TextFileWriter::~TextFileWriter() {
+  if (fd_ >= 0) Files().Close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) Files().Unlink(temporary_);
+}
+
+void TextFileWriter::Rewrite(const std::string& name) {
+  target_ = ResolveLinks(name);
+  struct stat old;
+  bool replacing = Files().Stat(target_, &old) == 0;
+  if (replacing && Files().Access(target_, W_OK) != 0) ThrowErrno(errno);
+
+  std::string stem = FolderOf(target_) + "/." + BaseNameOf(target_) + ".new-" +
+                     std::to_string(::getpid()) + "-";
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    std::string candidate = stem + std::to_string(attempt);
+    fd = Files().Open(candidate, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) temporary_ = candidate;
+    else if (errno != EEXIST || attempt > 100) ThrowErrno(errno);
+  }
+  fd_ = fd;
+  if (replacing && Files().ChangeMode(fd_, old.st_mode & 07777) != 0) ThrowErrno(errno);
+  buffer_.clear();
+}
+
+void TextFileWriter::WriteLine(const std::string& line) {
+  buffer_ += line;
+  buffer_ += "\r\n";
+  if (buffer_.size() >= WriteBufferSize) Flush();
+}
+
+void TextFileWriter::Flush() {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    ssize_t n = Files().Write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0) ThrowErrno(errno);
+    if (n == 0) throw IoError(ErrorDiskFull);
+    done += static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+}
+
+void TextFileWriter::Close() {
+  Flush();
+  int fd = fd_;
+  fd_ = -1;
+  int error = 0;
+  if (Files().Sync(fd) != 0) error = errno;
+  if (Files().Close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && Files().Rename(temporary_, target_) != 0) error = errno;
+  if (error != 0) ThrowErrno(error);
+  temporary_.clear();
+  SyncFolder(FolderOf(target_));
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Reads a text file line by line with the line rules of the entry and preferences files:
+// a line ends at CR or at CR LF, and the line end is not part of the line; a lone LF is a
+// character of the line; character 26 ends the file; reading at the end yields an empty
+// line. Every read is checked and throws IoError. The destructor closes a file still open.
+class TextFileReader {
+ public:
+  TextFileReader() = default;
+  ~TextFileReader();
+  TextFileReader(const TextFileReader&) = delete;
+  TextFileReader& operator=(const TextFileReader&) = delete;
+
+  // Opens name for reading. A failed open leaves the file not open.
+  void Open(const std::string& name);
+
+  // Returns the next line, or an empty line at the end of the file.
+  std::string ReadLine();
+
+  // True when no character is left before the end of the file (or a character 26).
+  bool AtEnd();
+
+  void Close();
+
+ private:
+  // The next character, or -1 at the end of the file.
+  int Peek();
+
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  std::size_t position_ = 0;
+  std::size_t length_ = 0;
+  bool ended_ = false;
+};
+
+// Writes a text file anew, each line ending in CR LF, through a small buffer. The old file
+// of that name is replaced only when Close succeeds: the lines go to a temporary file in
+// the same folder, which is flushed, synced and renamed over the old name. Until then, and
+// after any failure, the old file stays exactly as it was and the temporary file is
+// removed. The new file keeps the old file's permission bits; a symbolic link is written
+// through to its target.
+class TextFileWriter {
+ public:
+  TextFileWriter() = default;
+  // Abandons an unfinished file: the temporary file is removed, the old file untouched.
+  ~TextFileWriter();
+  TextFileWriter(const TextFileWriter&) = delete;
+  TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+  // Starts the new content of name. Throws code 5 when name exists and may not be written.
+  void Rewrite(const std::string& name);
+
+  // Appends line and CR LF. A refused write may be reported here or at a later call.
+  void WriteLine(const std::string& line);
+
+  // Writes what is buffered and puts the new file in place of the old one.
+  void Close();
+
+ private:
+  void Flush();
+
+  std::string target_;
+  std::string temporary_;
+  int fd_ = -1;
+  std::string buffer_;
+};

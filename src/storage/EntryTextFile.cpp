@@ -1,0 +1,91 @@
+#include "EntryTextFile.h"
+
+#include "EntryState.h"
+#include "SlotFile.h"
+#include "platform/FileSystem.h"
+#include "platform/TextFile.h"
+#include "platform/TextHelpers.h"
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+constexpr long CountFirst = 18, CountLast = 27;
+constexpr long TitleFirst = 11, TitleLast = 90;
+constexpr long PieceFirst = 11, PieceLast = 110;
+
+bool StartsWithMarker(const std::string& text, std::size_t at, std::size_t end) {
+  if (end - at < MarkerLength) return false;
+  std::string_view head(text.data() + at, MarkerLength);
+  return head == EndMarker || head == BodyMarker;
+}
+
+// The first place in [begin, end) where a physical line begins after a line break and
+// starts with a marker, or end when there is none. The reader ends a line at CR or CR LF.
+std::size_t FirstMarkerLine(const std::string& body, std::size_t begin, std::size_t end) {
+  for (std::size_t i = begin; i < end; ++i) {
+    if (body[i] != CR) continue;
+    std::size_t start = i + 1;
+    if (start < end && body[start] == LF) ++start;
+    if (start < end && StartsWithMarker(body, start, end)) return start;
+  }
+  return end;
+}
+
+}  // namespace
+
+std::vector<std::string> BodyPieces(const std::string& body) {
+  std::vector<std::string> pieces;
+  std::size_t position = 0;
+  for (;;) {
+    bool full = body.size() - position >= BodyPieceLength;
+    std::size_t end = full ? position + BodyPieceLength : body.size();
+    if (full && end < body.size() && body[end - 1] == CR && body[end] == LF) --end;
+    std::size_t cut = FirstMarkerLine(body, position, end);
+    pieces.push_back(body.substr(position, cut - position));
+    position = cut;
+    if (!full && cut == end) return pieces;
+  }
+}
+
+void ExportText() {
+  TextFileWriter file;
+  file.Rewrite(EntryTextFileName);
+  file.WriteLine(HeaderLine);
+  file.WriteLine(RevisionPrefix + Revision);
+  file.WriteLine(CountPrefix + DecimalText(EntryCount) + "      ");
+  for (int i = 1; i <= EntryCount; ++i) {
+    file.WriteLine(TitleMarker + ReadTitle(i));
+    for (const std::string& piece : BodyPieces(ReadBody(i))) file.WriteLine(BodyMarker + piece);
+    file.WriteLine(EndMarker);
+  }
+  file.Close();
+}
+
+bool ImportText() {
+  if (!FileExists(EntryTextFileName)) return false;
+  TextFileReader file;
+  file.Open(EntryTextFileName);
+  file.ReadLine();
+  file.ReadLine();
+  int announced = LenientInteger(Characters(file.ReadLine(), CountFirst, CountLast));
+  EntryCount = announced;
+
+  int begun = 0;
+  while ((announced < 1 || begun < announced) && !file.AtEnd()) {
+    int i = ++begun;
+    WriteTitle(i, Characters(file.ReadLine(), TitleFirst, TitleLast));
+    std::string body = Characters(file.ReadLine(), PieceFirst, PieceLast);
+    while (!file.AtEnd()) {
+      std::string line = file.ReadLine();
+      std::string head = line.substr(0, MarkerLength);
+      if (head == EndMarker) break;
+      if (head == BodyMarker) body += Characters(line, PieceFirst, PieceLast);
+      else body += "\r\n" + Characters(line, 1, BodyPieceLength);
+    }
+    WriteBody(i, body);
+  }
+  EntryCount = begun;
+  file.Close();
+  return true;
+}

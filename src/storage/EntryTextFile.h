@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The entry text file: the lasting, human-readable copy of all entries, rewritten in full
+// after every change and read back at start-up.
+//
+//   -- Project Environment Data --
+//   Revision = 1.2
+//   Number Phrases = <EntryCount>      (the count starts at character 18; six spaces follow)
+//   title    =<title>                   once per entry,
+//   body     =<up to 100 characters>    one or more body lines; a piece holding line breaks
+//   <continuation line>                 spans several physical lines, the later ones bare,
+//   endbody  =                          then the end line.
+//
+// Every line ends in CR LF. Each marker is exactly ten characters.
+inline constexpr const char* EntryTextFileName = "scard.txt";
+inline constexpr const char* HeaderLine = "-- Project Environment Data --";
+inline constexpr const char* RevisionPrefix = "Revision = ";
+inline constexpr const char* CountPrefix = "Number Phrases = ";
+inline constexpr const char* TitleMarker = "title    =";
+inline constexpr const char* BodyMarker = "body     =";
+inline constexpr const char* EndMarker = "endbody  =";
+inline constexpr std::size_t MarkerLength = 10;
+inline constexpr std::size_t BodyPieceLength = 100;
+
+// Rewrites the whole file from slots 1 to EntryCount of the slot file. The old file is
+// replaced only once the new one is complete; on failure it stays as it was.
+void ExportText();
+
+// Reads the file into the slot file and sets EntryCount to the number of entries read.
+// Returns false, changing nothing, when there is no file. Reading ends at the end of the
+// file even when the count on line 3 announced more entries; a count below 1 reads every
+// entry the file holds.
+bool ImportText();
+
+// The pieces that ExportText writes as body lines: 100 characters each and a last one
+// that is shorter (possibly empty), except that a piece ends early rather than split a
+// CR LF pair or turn a line of the body that begins with a marker into a bare
+// continuation line, which the import would misread.
+std::vector<std::string> BodyPieces(const std::string& body);
