@@ -27,17 +27,29 @@ ssize_t FileSystem::Write(int fd, const void* buffer, size_t size) {
   return n;
 }
 
-off_t FileSystem::Seek(int fd, off_t offset) { return ::lseek(fd, offset, SEEK_SET); }
-int FileSystem::Sync(int fd) { return ::fsync(fd); }
-int FileSystem::Close(int fd) { return ::close(fd); }
+off_t FileSystem::Seek(int fd, off_t offset) {
+  return ::lseek(fd, offset, SEEK_SET);
+}
+int FileSystem::Sync(int fd) {
+  return ::fsync(fd);
+}
+int FileSystem::Close(int fd) {
+  return ::close(fd);
+}
 
 int FileSystem::Rename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str());
 }
 
-int FileSystem::Unlink(const std::string& path) { return ::unlink(path.c_str()); }
-int FileSystem::ChangeMode(int fd, mode_t mode) { return ::fchmod(fd, mode); }
-int FileSystem::Access(const std::string& path, int mode) { return ::access(path.c_str(), mode); }
+int FileSystem::Unlink(const std::string& path) {
+  return ::unlink(path.c_str());
+}
+int FileSystem::ChangeMode(int fd, mode_t mode) {
+  return ::fchmod(fd, mode);
+}
+int FileSystem::Access(const std::string& path, int mode) {
+  return ::access(path.c_str(), mode);
+}
 int FileSystem::Stat(const std::string& path, struct stat* info) {
   return ::stat(path.c_str(), info);
 }
@@ -63,8 +75,12 @@ FileSystem posix;
 FileSystem* current = &posix;
 }  // namespace
 
-FileSystem& Files() { return *current; }
-void SetFileSystem(FileSystem* fs) { current = fs ? fs : &posix; }
+FileSystem& Files() {
+  return *current;
+}
+void SetFileSystem(FileSystem* fs) {
+  current = fs ? fs : &posix;
+}
 
 bool FileExists(const std::string& path) {
   struct stat info;

@@ -6,14 +6,22 @@ IoError::IoError(int code) : std::runtime_error(IoErrorText(code)), code_(code) 
 
 std::string IoErrorText(int code) {
   switch (code) {
-    case ErrorFileNotFound: return "File not found";
-    case ErrorInvalidFilename: return "Invalid filename";
-    case ErrorTooManyOpenFiles: return "Too many open files";
-    case ErrorAccessDenied: return "File access denied";
-    case ErrorReadBeyondEnd: return "Read beyond end of file";
-    case ErrorDiskFull: return "Disk full";
-    case ErrorInvalidNumericInput: return "Invalid numeric input";
-    default: return "I/O error " + std::to_string(code);
+    case ErrorFileNotFound:
+      return "File not found";
+    case ErrorInvalidFilename:
+      return "Invalid filename";
+    case ErrorTooManyOpenFiles:
+      return "Too many open files";
+    case ErrorAccessDenied:
+      return "File access denied";
+    case ErrorReadBeyondEnd:
+      return "Read beyond end of file";
+    case ErrorDiskFull:
+      return "Disk full";
+    case ErrorInvalidNumericInput:
+      return "Invalid numeric input";
+    default:
+      return "I/O error " + std::to_string(code);
   }
 }
 
@@ -24,21 +32,27 @@ std::string ErrorBoxText(const std::string& text) {
 
 int CodeFromErrno(int error) {
   switch (error) {
-    case ENOENT: return ErrorFileNotFound;
+    case ENOENT:
+      return ErrorFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return ErrorInvalidFilename;
+    case ELOOP:
+      return ErrorInvalidFilename;
     case EMFILE:
-    case ENFILE: return ErrorTooManyOpenFiles;
+    case ENFILE:
+      return ErrorTooManyOpenFiles;
     // Windows refuses a folder opened as a file, and a busy or read-only file, as access denied.
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY: return ErrorAccessDenied;
+    case ETXTBSY:
+      return ErrorAccessDenied;
     case ENOSPC:
-    case EDQUOT: return ErrorDiskFull;
-    default: return error;
+    case EDQUOT:
+      return ErrorDiskFull;
+    default:
+      return error;
   }
 }
 
@@ -48,4 +62,6 @@ IoError ErrorFromErrno(int error) {
   return mapped ? IoError(code) : IoError(code, "I/O error " + std::to_string(error));
 }
 
-void ThrowErrno(int error) { throw ErrorFromErrno(error); }
+void ThrowErrno(int error) {
+  throw ErrorFromErrno(error);
+}

@@ -98,7 +98,9 @@ std::string TextFileReader::ReadLine() {
   return line;
 }
 
-bool TextFileReader::AtEnd() { return Peek() < 0; }
+bool TextFileReader::AtEnd() {
+  return Peek() < 0;
+}
 
 void TextFileReader::Close() {
   int fd = fd_;
@@ -118,14 +120,16 @@ void TextFileWriter::Rewrite(const std::string& name) {
   bool replacing = Files().Stat(target_, &old) == 0;
   if (replacing && Files().Access(target_, W_OK) != 0) ThrowErrno(errno);
 
-  std::string stem = FolderOf(target_) + "/." + BaseNameOf(target_) + ".new-" +
-                     std::to_string(::getpid()) + "-";
+  std::string stem =
+      FolderOf(target_) + "/." + BaseNameOf(target_) + ".new-" + std::to_string(::getpid()) + "-";
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
     std::string candidate = stem + std::to_string(attempt);
     fd = Files().Open(candidate, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd >= 0) temporary_ = candidate;
-    else if (errno != EEXIST || attempt > 100) ThrowErrno(errno);
+    if (fd >= 0)
+      temporary_ = candidate;
+    else if (errno != EEXIST || attempt > 100)
+      ThrowErrno(errno);
   }
   fd_ = fd;
   if (replacing && Files().ChangeMode(fd_, old.st_mode & 07777) != 0) ThrowErrno(errno);

@@ -4,7 +4,9 @@
 
 namespace {
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= 32;
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -57,7 +59,9 @@ std::string TrimRight(const std::string& text) {
   return text.substr(0, last);
 }
 
-std::string DecimalText(long value) { return std::to_string(value); }
+std::string DecimalText(long value) {
+  return std::to_string(value);
+}
 
 std::string Characters(const std::string& text, long a, long b) {
   if (a < 1) a = 1;

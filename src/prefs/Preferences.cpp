@@ -17,7 +17,9 @@ constexpr long NumberFirst = 12, NumberLast = 21;
 constexpr long WordFirst = 13, WordLast = 22;
 constexpr int ReservedFirst = 5, LineCount = 20;
 
-std::string Word(const std::string& line) { return Trim(Characters(line, WordFirst, WordLast)); }
+std::string Word(const std::string& line) {
+  return Trim(Characters(line, WordFirst, WordLast));
+}
 
 }  // namespace
 

@@ -80,8 +80,10 @@ bool ImportText() {
       std::string line = file.ReadLine();
       std::string head = line.substr(0, MarkerLength);
       if (head == EndMarker) break;
-      if (head == BodyMarker) body += Characters(line, PieceFirst, PieceLast);
-      else body += "\r\n" + Characters(line, 1, BodyPieceLength);
+      if (head == BodyMarker)
+        body += Characters(line, PieceFirst, PieceLast);
+      else
+        body += "\r\n" + Characters(line, 1, BodyPieceLength);
     }
     WriteBody(i, body);
   }

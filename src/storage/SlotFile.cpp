@@ -31,8 +31,8 @@ void WriteSlot(int n, const SlotImage& slot) {
 
 // A length byte larger than its field (a damaged file) reads as the whole field.
 std::string GetField(const SlotImage& slot, std::size_t length_offset, std::size_t capacity) {
-  std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(slot[length_offset]),
-                                             capacity);
+  std::size_t length =
+      std::min<std::size_t>(static_cast<unsigned char>(slot[length_offset]), capacity);
   return std::string(slot.data() + length_offset + 1, length);
 }
 
@@ -42,7 +42,9 @@ void PutField(SlotImage& slot, std::size_t length_offset, const std::string& tex
   std::copy(text.begin(), text.end(), slot.begin() + static_cast<long>(length_offset) + 1);
 }
 
-std::size_t PartOffset(std::size_t k) { return PartLengthOffset + k * PartStride; }
+std::size_t PartOffset(std::size_t k) {
+  return PartLengthOffset + k * PartStride;
+}
 
 }  // namespace
 

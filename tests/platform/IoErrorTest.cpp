@@ -10,13 +10,20 @@ TEST(IoError, MapsErrnoToTheCodesUsersKnow) {
     int code;
     const char* text;
   } cases[] = {
-      {ENOENT, 2, "File not found"},         {ENOTDIR, 3, "Invalid filename"},
-      {ENAMETOOLONG, 3, "Invalid filename"}, {ELOOP, 3, "Invalid filename"},
-      {EMFILE, 4, "Too many open files"},    {ENFILE, 4, "Too many open files"},
-      {EACCES, 5, "File access denied"},     {EPERM, 5, "File access denied"},
-      {EROFS, 5, "File access denied"},      {EISDIR, 5, "File access denied"},
-      {ETXTBSY, 5, "File access denied"},    {ENOSPC, 101, "Disk full"},
-      {EDQUOT, 101, "Disk full"},            {EIO, EIO, "I/O error 5"},
+      {ENOENT, 2, "File not found"},
+      {ENOTDIR, 3, "Invalid filename"},
+      {ENAMETOOLONG, 3, "Invalid filename"},
+      {ELOOP, 3, "Invalid filename"},
+      {EMFILE, 4, "Too many open files"},
+      {ENFILE, 4, "Too many open files"},
+      {EACCES, 5, "File access denied"},
+      {EPERM, 5, "File access denied"},
+      {EROFS, 5, "File access denied"},
+      {EISDIR, 5, "File access denied"},
+      {ETXTBSY, 5, "File access denied"},
+      {ENOSPC, 101, "Disk full"},
+      {EDQUOT, 101, "Disk full"},
+      {EIO, EIO, "I/O error 5"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CodeFromErrno(c.error), c.code) << c.error;

@@ -52,7 +52,9 @@ TEST(TextFileReader, EndsLinesAtCrOrCrLfOnly) {
       {"a\nb\r\n", {"a\nb"}},  // a lone LF belongs to the line
       {"a\r\r\nb", {"a", "", "b"}},
       {"a\n\r\n", {"a\n"}},
-      {"a\x1a" "b\r\nc", {"a"}},  // character 26 ends the file
+      {"a\x1a"
+       "b\r\nc",
+       {"a"}},  // character 26 ends the file
       {"\x1a", {}},
       {"", {}},
       {"last", {"last"}},
@@ -120,8 +122,8 @@ TEST(TextFileWriter, FailureLeavesTheOldFileAsItWas) {
     int error;
     int code;
   } cases[] = {
-      {Call::Open, 1, EACCES, 5},  {Call::Open, 1, EMFILE, 4},    {Call::Write, 1, ENOSPC, 101},
-      {Call::Write, 1, EIO, EIO},  {Call::Sync, 1, EIO, EIO},     {Call::Rename, 1, EXDEV, EXDEV},
+      {Call::Open, 1, EACCES, 5},    {Call::Open, 1, EMFILE, 4}, {Call::Write, 1, ENOSPC, 101},
+      {Call::Write, 1, EIO, EIO},    {Call::Sync, 1, EIO, EIO},  {Call::Rename, 1, EXDEV, EXDEV},
       {Call::Write, 1, EDQUOT, 101},
   };
   for (const auto& c : cases) {

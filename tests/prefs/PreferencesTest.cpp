@@ -19,7 +19,8 @@ class PreferencesTest : public ::testing::Test {
 
 std::string Reserved() {
   std::string lines;
-  for (int i = 5; i <= 20; ++i) lines += (i < 10 ? "misc0" : "misc") + std::to_string(i) + "    ;\r\n";
+  for (int i = 5; i <= 20; ++i)
+    lines += (i < 10 ? "misc0" : "misc") + std::to_string(i) + "    ;\r\n";
   return lines;
 }
 
@@ -35,9 +36,9 @@ TEST_F(PreferencesTest, SaveWritesTwentyLines) {
   BigDisplay = true;
   OnTop = false;
   SavePreferences(0, 5);
-  EXPECT_EQ(FileBytes("scard.prf"),
-            "XPOS      ; 0\r\nYPOS      ; 5\r\nDisplay   ; big\r\nAllOnTop  ; onbottom\r\n" +
-                Reserved());
+  EXPECT_EQ(
+      FileBytes("scard.prf"),
+      "XPOS      ; 0\r\nYPOS      ; 5\r\nDisplay   ; big\r\nAllOnTop  ; onbottom\r\n" + Reserved());
 }
 
 TEST_F(PreferencesTest, LoadReadsLinesByPosition) {
@@ -47,8 +48,9 @@ TEST_F(PreferencesTest, LoadReadsLinesByPosition) {
     int left, top;
     bool big, on_top;
   } cases[] = {
-      {"as written", "XPOS      ; 12\r\nYPOS      ; 34\r\nDisplay   ; small\r\nAllOnTop  ; ontop\r\n",
-       12, 34, false, true},
+      {"as written",
+       "XPOS      ; 12\r\nYPOS      ; 34\r\nDisplay   ; small\r\nAllOnTop  ; ontop\r\n", 12, 34,
+       false, true},
       {"negative", "XPOS      ; -8\r\nYPOS      ; -20\r\n", -8, -20, true, false},
       {"capitals", "A\r\nB\r\nDisplay   ; SMALL\r\nAllOnTop  ; ONTOP\r\n", 0, 0, true, false},
       {"trailing spaces", "\r\n\r\nDisplay   ; small   \r\nAllOnTop  ; ontop  \r\n", 0, 0, false,

@@ -11,8 +11,7 @@ namespace {
 using EntryTextFileTest = StorageTest;
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-const std::string Header =
-    "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = ";
+const std::string Header = "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = ";
 
 Entries ReadBook() {
   Entries entries;
@@ -32,16 +31,19 @@ Entries Import(const std::string& text) {
 }  // namespace
 
 TEST_F(EntryTextFileTest, ExportWritesTheWholeFileByteForByte) {
-  Store({{"abc", "abc"}, {"  empty", ""}, {"long", std::string(250, 'x')}, {"lines", "one\r\ntwo"}});
+  Store(
+      {{"abc", "abc"}, {"  empty", ""}, {"long", std::string(250, 'x')}, {"lines", "one\r\ntwo"}});
   ExportText();
   std::string x100(100, 'x');
   EXPECT_EQ(FileBytes("scard.txt"),
-            Header + "4      \r\n"
-                     "title    =abc\r\nbody     =abc\r\nendbody  =\r\n"
-                     "title    =  empty\r\nbody     =\r\nendbody  =\r\n"
-                     "title    =long\r\nbody     =" + x100 + "\r\nbody     =" + x100 +
-                     "\r\nbody     =" + std::string(50, 'x') + "\r\nendbody  =\r\n"
-                     "title    =lines\r\nbody     =one\r\ntwo\r\nendbody  =\r\n");
+            Header +
+                "4      \r\n"
+                "title    =abc\r\nbody     =abc\r\nendbody  =\r\n"
+                "title    =  empty\r\nbody     =\r\nendbody  =\r\n"
+                "title    =long\r\nbody     =" +
+                x100 + "\r\nbody     =" + x100 + "\r\nbody     =" + std::string(50, 'x') +
+                "\r\nendbody  =\r\n"
+                "title    =lines\r\nbody     =one\r\ntwo\r\nendbody  =\r\n");
 }
 
 TEST_F(EntryTextFileTest, BodyPiecesAreHundredCharactersWhereNothingIsInTheWay) {
@@ -57,12 +59,12 @@ TEST_F(EntryTextFileTest, WhatIsExportedIsImportedUnchanged) {
   std::string x99(99, 'x'), x98(98, 'x');
   const std::string bodies[] = {
       "one\r\ntwo",
-      x99 + "\r\n" + "after the break",                      // CR is the 100th character
-      x98 + "\r\n" + x99 + "\r\n" + "z",                     // and again in the next piece
-      "text\r\nendbody  = looks like the end",               // last line begins with a marker
+      x99 + "\r\n" + "after the break",         // CR is the 100th character
+      x98 + "\r\n" + x99 + "\r\n" + "z",        // and again in the next piece
+      "text\r\nendbody  = looks like the end",  // last line begins with a marker
       "text\r\nbody     = looks like a body line\r\nmore",
       "a\r\nendbody  =\r\nbody     =\r\nendbody  =x",
-      x98 + "\r\nendbody  =" + std::string(200, 'y'),       // marker across a piece boundary
+      x98 + "\r\nendbody  =" + std::string(200, 'y'),  // marker across a piece boundary
       "\r\nleading break",
       "blank\r\n\r\n\r\nlines",
       "lone\nfeeds\nstay",
@@ -85,24 +87,30 @@ TEST_F(EntryTextFileTest, ImportReadsTheFormatAsItStands) {
     std::string text;
     Entries book;
   } cases[] = {
-      {"continuation line", Header + "1      \r\ntitle    =t\r\nbody     =one\r\ntwo\r\nendbody  =\r\n",
+      {"continuation line",
+       Header + "1      \r\ntitle    =t\r\nbody     =one\r\ntwo\r\nendbody  =\r\n",
        {{"t", "one\r\ntwo"}}},
-      {"lone CR", Header + "1\r\ntitle    =t\r\nbody     =a\rb\r\nendbody  =\r\n", {{"t", "a\r\nb"}}},
-      {"markers unchecked", Header + "1\r\nXXXXXXXXXXtitle\r\nYYYYYYYYYYbody\r\nendbody  =\r\n",
+      {"lone CR",
+       Header + "1\r\ntitle    =t\r\nbody     =a\rb\r\nendbody  =\r\n",
+       {{"t", "a\r\nb"}}},
+      {"markers unchecked",
+       Header + "1\r\nXXXXXXXXXXtitle\r\nYYYYYYYYYYbody\r\nendbody  =\r\n",
        {{"title", "body"}}},
-      {"long lines cut", Header + "1\r\ntitle    =" + std::string(90, 'T') + "\r\nbody     =" +
-                             std::string(120, 'b') + "\r\n" + std::string(120, 'c') +
-                             "\r\nendbody  =\r\n",
+      {"long lines cut",
+       Header + "1\r\ntitle    =" + std::string(90, 'T') + "\r\nbody     =" +
+           std::string(120, 'b') + "\r\n" + std::string(120, 'c') + "\r\nendbody  =\r\n",
        {{std::string(80, 'T'), std::string(100, 'b') + "\r\n" + std::string(100, 'c')}}},
-      {"count with spaces", Header + "  2      \r\ntitle    =a\r\nbody     =1\r\nendbody  =\r\n"
-                                     "title    =b\r\nbody     =2\r\nendbody  =\r\n",
+      {"count with spaces",
+       Header + "  2      \r\ntitle    =a\r\nbody     =1\r\nendbody  =\r\n"
+                "title    =b\r\nbody     =2\r\nendbody  =\r\n",
        {{"a", "1"}, {"b", "2"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(Import(c.text), c.book) << c.name;
 }
 
 TEST_F(EntryTextFileTest, ImportStopsAtTheEndOfTheFile) {
-  std::string two = "title    =a\r\nbody     =1\r\nendbody  =\r\ntitle    =b\r\nbody     =2\r\nendbody  =\r\n";
+  std::string two =
+      "title    =a\r\nbody     =1\r\nendbody  =\r\ntitle    =b\r\nbody     =2\r\nendbody  =\r\n";
   const struct {
     const char* name;
     std::string text;
@@ -114,7 +122,8 @@ TEST_F(EntryTextFileTest, ImportStopsAtTheEndOfTheFile) {
       {"count zero reads all", Header + "0      \r\n" + two, {{"a", "1"}, {"b", "2"}}},
       {"negative count", Header + "-3\r\n" + two, {{"a", "1"}, {"b", "2"}}},
       {"count missing", Header + "\r\n" + two, {{"a", "1"}, {"b", "2"}}},
-      {"ctrl-z ends the file", Header + "2\r\ntitle    =a\r\nbody     =1\x1a\r\nendbody  =\r\n",
+      {"ctrl-z ends the file",
+       Header + "2\r\ntitle    =a\r\nbody     =1\x1a\r\nendbody  =\r\n",
        {{"a", "1"}}},
       {"header only", Header + "5\r\n", {}},
       {"empty file", "", {}},
@@ -127,7 +136,8 @@ TEST_F(EntryTextFileTest, ImportStopsAtTheEndOfTheFile) {
 
 TEST_F(EntryTextFileTest, ImportOfAnAnnouncedCountLeavesLaterSlotsAlone) {
   Store({{"old1", "x"}, {"old2", "y"}, {"old3", "z"}});
-  PutFile("scard.txt", Header + "1\r\ntitle    =new\r\nbody     =n\r\nendbody  =\r\ntitle    =b\r\n");
+  PutFile("scard.txt",
+          Header + "1\r\ntitle    =new\r\nbody     =n\r\nendbody  =\r\ntitle    =b\r\n");
   EXPECT_TRUE(ImportText());
   EXPECT_EQ(EntryCount, 1);
   EXPECT_EQ(ReadTitle(1), "new");

@@ -21,7 +21,9 @@ namespace {
 using SlotFileTest = StorageTest;
 using Call = FaultyFileSystem::Call;
 
-std::string Slot(int n) { return FileBytes("scards.dat").substr(n * SlotSize, SlotSize); }
+std::string Slot(int n) {
+  return FileBytes("scards.dat").substr(n * SlotSize, SlotSize);
+}
 
 int CodeOf(const std::function<void()>& action) {
   try {
@@ -39,7 +41,9 @@ TEST_F(SlotFileTest, SlotBytesAreLaidOutFieldByField) {
   WriteBody(1, "Hello");
   std::string expected(SlotSize, '\0');
   expected.replace(0, 9, "\x08Greeting");
-  expected.replace(81, 2, "\x01" "5");
+  expected.replace(81, 2,
+                   "\x01"
+                   "5");
   expected.replace(92, 6, "\x05Hello");
   EXPECT_EQ(FileBytes("scards.dat").size(), 2 * SlotSize);
   EXPECT_EQ(Slot(1), expected);
@@ -53,7 +57,9 @@ TEST_F(SlotFileTest, LongBodyFillsTheFourPartsAndRecordsItsFullLength) {
   std::string slot = Slot(3);
   EXPECT_EQ(slot[0], 80);
   EXPECT_EQ(slot.substr(1, 80), std::string(80, 'T'));
-  EXPECT_EQ(slot.substr(81, 5), "\x04" "1500");
+  EXPECT_EQ(slot.substr(81, 5),
+            "\x04"
+            "1500");
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(static_cast<unsigned char>(slot[92 + k * 256]), 255);
     EXPECT_EQ(slot.substr(93 + k * 256, 255), body.substr(k * 255, 255));
@@ -126,7 +132,9 @@ TEST_F(SlotFileTest, FailuresCarryTheFailedOperationsCode) {
     Call call;
     int error;
     int code;
-  } cases[] = {{Call::Open, EACCES, 5}, {Call::Open, ENOENT, 2}, {Call::Read, EIO, EIO},
+  } cases[] = {{Call::Open, EACCES, 5},
+               {Call::Open, ENOENT, 2},
+               {Call::Read, EIO, EIO},
                {Call::Write, ENOSPC, 101}};
   for (const auto& c : cases) {
     FaultyFileSystem faults;

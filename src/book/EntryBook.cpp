@@ -1,0 +1,51 @@
+#include "EntryBook.h"
+
+#include "BookFields.h"
+#include "BookState.h"
+#include "platform/TextHelpers.h"
+#include "platform/qt/Controls.h"
+#include "storage/EntryTextFile.h"
+#include "storage/SlotFile.h"
+
+namespace {
+BookFields fields;
+}
+
+BookFields& Fields() {
+  return fields;
+}
+void SetBookFields(const BookFields& new_fields) {
+  fields = new_fields;
+}
+
+void OpenEntries() {
+  // A text file that holds no entry is treated like none, so the book never starts empty.
+  if (!ImportText() || EntryCount < 1) {
+    EntryCount = 1;
+    CurrentEntry = 1;
+    fields.Edit1->SetText("a");
+    fields.Memo1->SetText("b");
+    WriteTitle(1, fields.Edit1->Text());
+    WriteBody(1, fields.Memo1->Text());
+    ExportText();
+  }
+  ShowEntry(CurrentEntry);
+  FillEntryList();
+}
+
+void ShowEntry(int n) {
+  fields.Edit1->SetText(Trim(ReadTitle(n)));
+  fields.Memo1->SetText(Trim(ReadBody(n)));
+  fields.Memo1->SelectAll();
+  fields.Memo1->CopyToClipboard();
+  fields.Panel2->SetCaption(DecimalText(CurrentEntry));
+  if (!StartupPending) fields.Edit1->SetFocus();
+}
+
+void FillEntryList() {
+  fields.ComboBox1->Clear();
+  for (int i = 1; i <= EntryCount; ++i) {
+    fields.ComboBox1->AddItem(Trim(ReadTitle(i)));
+    fields.ComboBox1->SetItemIndex(CurrentEntry - 1);
+  }
+}

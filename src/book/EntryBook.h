@@ -1,0 +1,16 @@
+#pragma once
+
+// Opening the entries at start-up and showing them. Each throws IoError when an entry file
+// fails.
+
+// Imports the entry text file into the slot file, or seeds the first entry "a" / "b" when
+// there is none (or it holds none), then shows entry 1 and fills the entry list.
+void OpenEntries();
+
+// Shows entry n in the title and contents fields, puts its body on the clipboard (an empty
+// body leaves the clipboard as it was), shows CurrentEntry in the item-number box and,
+// once start-up is over, gives the focus to the title field.
+void ShowEntry(int n);
+
+// Rebuilds the entry list from the slot file and selects entry CurrentEntry in it.
+void FillEntryList();

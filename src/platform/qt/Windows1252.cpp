@@ -1,0 +1,47 @@
+#include "Windows1252.h"
+
+namespace {
+
+constexpr char16_t Upper[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
+};
+
+constexpr char16_t EndOfFileMark = 26;
+
+// The byte for c, or -1 when the code page has none.
+int ByteFor(char16_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+  for (int i = 0; i < 32; ++i)
+    if (Upper[i] == c) return 0x80 + i;
+  return -1;
+}
+
+}  // namespace
+
+QString FromWindows1252(const std::string& bytes) {
+  QString text;
+  text.reserve(static_cast<qsizetype>(bytes.size()));
+  for (char byte : bytes) {
+    unsigned char b = static_cast<unsigned char>(byte);
+    if (b == EndOfFileMark) continue;
+    text += QChar(b >= 0x80 && b < 0xA0 ? Upper[b - 0x80] : char16_t(b));
+  }
+  return text;
+}
+
+std::string ToWindows1252(const QString& text) {
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(text.size()));
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char16_t c = text[i].unicode();
+    if (c == EndOfFileMark) continue;
+    // A character outside the basic plane is one "?", not two.
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+    int byte = ByteFor(c);
+    bytes += static_cast<char>(byte < 0 ? '?' : byte);
+  }
+  return bytes;
+}
