@@ -7,7 +7,7 @@ SNIPCARD_PACKAGES=(
   libgtest-dev libbenchmark-dev
   xvfb xauth openbox xclip xdotool x11-utils imagemagick
   desktop-file-utils appstream
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation2
 )
 
 # Installs whatever of SNIPCARD_PACKAGES is missing: apt-get update once, and only when

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds Snipcard (Release) and starts it in the user's data folder, where its three files
+# live. Without a display it runs on a virtual X display, saves a screenshot of the window
+# after start-up, prints where, and stops it.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/packages.sh
+install_missing_packages
+
+build=build/release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPCARD_TESTS=OFF >/dev/null
+cmake --build "$build" --target snipcard
+program=$PWD/$build/src/ui/snipcard
+
+data_home=${XDG_DATA_HOME:-}
+case $data_home in /*) ;; *) data_home=$HOME/.local/share ;; esac
+data_dir=$data_home/snipcard
+mkdir -p "$data_dir"
+cd "$data_dir"
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$program" "$@"
+fi
+
+# No display: a virtual one with a window manager, a screenshot, then stop.
+shot=${SNIPCARD_SCREENSHOT:-$data_dir/snipcard-screenshot.png}
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "${app:-}" "${wm:-}" "$xvfb" 2>/dev/null || true' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+wm=$!
+"$program" "$@" &
+app=$!
+for _ in $(seq 100); do xdotool search --name '^Rudazodor$' >/dev/null 2>&1 && break; sleep 0.1; done
+sleep 1
+import -window root "$shot"
+echo "Snipcard started in $data_dir on a virtual display; screenshot: $shot"

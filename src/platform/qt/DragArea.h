@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+// The window's own background. A press of the left button on a free spot of it (one that
+// no child control covers) moves the window as its title bar would; presses on the
+// controls, also those they pass on, move nothing.
+class DragArea : public QWidget {
+ public:
+  explicit DragArea(QWidget* parent = nullptr);
+
+  // Where the window would be grabbed: a free spot of the background.
+  bool IsFreeSpot(const QPoint& position) const;
+
+  // Paints the background in colour.
+  void SetColour(const QColor& colour);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+};

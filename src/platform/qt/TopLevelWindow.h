@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QMainWindow>
+
+// A main window whose place and size are those of its outer frame, whose frame style and
+// stacking can change while it is shown, and that keeps its outer size when the window
+// manager's frame arrives or goes.
+class TopLevelWindow : public QMainWindow {
+ public:
+  explicit TopLevelWindow(QWidget* parent = nullptr);
+
+  // Left and top edge of the outer frame.
+  int Left() const { return frameGeometry().x(); }
+  int Top() const { return frameGeometry().y(); }
+  // Outer size.
+  int OuterWidth() const { return outer_.width(); }
+  int OuterHeight() const { return outer_.height(); }
+
+  void MoveTo(int left, int top);
+  void SetOuterSize(int width, int height);
+  void SetOuterHeight(int height) { SetOuterSize(outer_.width(), height); }
+
+  // Framed: a sizeable border and a title bar showing the caption and no buttons.
+  // Borderless: no border, no title bar.
+  void SetFramed(bool framed);
+  bool Framed() const { return !(windowFlags() & Qt::FramelessWindowHint); }
+
+  // Keeps the window above all others, or not. A shown window stays where it is.
+  void SetStaysOnTop(bool on_top);
+  bool StaysOnTop() const { return windowFlags() & Qt::WindowStaysOnTopHint; }
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  // What the frame adds to the client area's size; nothing for a borderless window.
+  QSize FrameExtra() const;
+  void ApplyOuterSize();
+  // Qt hides a window whose flags change; it is shown again at the same place.
+  void ChangeFlags(Qt::WindowFlags flags);
+
+  QSize outer_;
+  QSize frame_extra_;
+  QSize last_framed_extra_;
+  bool applying_ = false;
+};

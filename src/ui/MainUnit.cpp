@@ -1,0 +1,352 @@
+#include "MainUnit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+
+#include "DisplayPlacement.h"
+#include "book/BookFields.h"
+#include "book/BookState.h"
+#include "book/EntryBook.h"
+#include "book/EntryCommands.h"
+#include "platform/qt/ActivationWatch.h"
+#include "platform/qt/ErrorGuard.h"
+#include "platform/qt/Screen.h"
+#include "prefs/Preferences.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int DesignLeft = 244, DesignTop = 247;
+constexpr int DesignWidth = 583, DesignHeight = 390;
+constexpr int BigHeight = 390, SmallFirstHeight = 60, SmallBand = 10;
+constexpr int HintDelayShown = 2500;
+
+// The window's font: a sans-serif face at 11 pixels, the size the designed places fit.
+QFont WindowFont() {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  return font;
+}
+
+QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
+QColor Highlight() { return QApplication::palette().color(QPalette::Highlight); }
+QColor HighlightText() { return QApplication::palette().color(QPalette::HighlightedText); }
+
+void Paint(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, colour);
+  palette.setColor(QPalette::Base, colour);
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+// The hint shows when the pointer rests on the control, and is its accessible description.
+void SetHint(QWidget* widget, const char* hint) {
+  widget->setToolTip(QString::fromLatin1(hint));
+  widget->setToolTipDuration(HintDelayShown);
+  widget->setAccessibleDescription(QString::fromLatin1(hint));
+}
+
+template <class Control>
+Control* Place(Control* control, const char* name, int x, int y, int width, int height) {
+  control->setObjectName(QString::fromLatin1(name));
+  control->setGeometry(x, y, width, height);
+  return control;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int x, int y,
+                        int width, int height) {
+  auto* button = Place(new QPushButton(QString::fromLatin1(caption), parent), name, x, y, width,
+                       height);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QFrame* MakeBevel(QWidget* parent, const char* name, int x, int y) {
+  auto* bevel = Place(new QFrame(parent), name, x, y, 25, 25);
+  bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  return bevel;
+}
+
+}  // namespace
+
+TForm1::TForm1() {
+  Form1 = this;
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QString::fromLatin1(MainCaption));
+  setFont(WindowFont());
+  CreateControls();
+  CreateMenu();
+  SetTabOrder();
+  BindEvents();
+  SetBookFields({Edit1, Memo1, Panel2, ComboBox1});
+  MoveTo(DesignLeft, DesignTop);
+  SetOuterSize(DesignWidth, DesignHeight);
+  activation_ = new ActivationWatch(this, [this] { Launch(); });
+  FormCreate();
+}
+
+void TForm1::CreateControls() {
+  Client = new DragArea(this);
+  Client->setObjectName(QStringLiteral("Client"));
+  Client->SetColour(ButtonFace());
+  setCentralWidget(Client);
+
+  Panel1 = Place(new QFrame(Client), "Panel1", 0, 0, 609, 35);
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Paint(Panel1, ButtonFace());
+
+  Panel2 = Place(new CaptionPanel(Panel1), "Panel2", 10, 4, 33, 25);
+  Panel2->SetCaption("Panel2");
+  Paint(Panel2, HighlightText());
+  SetHint(Panel2, "Item #");
+
+  ComboBox1 = Place(new DropDownList(Panel1), "ComboBox1", 50, 4, 237, 21);
+  ComboBox1->setEditText(QStringLiteral("ComboBox1"));
+  SetHint(ComboBox1, "Select an Entry");
+
+  Button1 = MakeButton(Panel1, "Button1", "NEW", 296, 4, 41, 25);
+  SetHint(Button1, "Add New Entry");
+  Button2 = MakeButton(Panel1, "Button2", "SAV", 336, 4, 41, 25);
+  SetHint(Button2, "Save Entry");
+  Button3 = MakeButton(Panel1, "Button3", "DEL", 376, 4, 41, 25);
+  SetHint(Button3, "Delete Entry");
+  Button4 = MakeButton(Panel1, "Button4", "PASTE", 416, 4, 41, 25);
+  SetHint(Button4, "Paste New Entry");
+
+  Bevel1 = MakeBevel(Panel1, "Bevel1", 460, 4);
+  Image3 = Place(new Picture(Panel1), "Image3", 464, 6, 20, 18);
+  Image3->Load(QStringLiteral(":/icons/help.xpm"));
+  SetHint(Image3, "Help");
+
+  Button6 = MakeButton(Panel1, "Button6", "__", 488, 4, 25, 25);
+  SetHint(Button6, "Minimize");
+
+  Bevel2 = MakeBevel(Panel1, "Bevel2", 516, 4);
+  // Both display icons share one place; as designed, the big-display icon lies on top.
+  Image2 = Place(new Picture(Panel1), "Image2", 518, 6, 19, 23);
+  Image2->Load(QStringLiteral(":/icons/small.xpm"));
+  SetHint(Image2, "Small Display");
+  Image1 = Place(new Picture(Panel1), "Image1", 518, 6, 19, 19);
+  Image1->Load(QStringLiteral(":/icons/big.xpm"));
+  SetHint(Image1, "Big Display");
+
+  Button7 = MakeButton(Panel1, "Button7", "X", 544, 4, 25, 25);
+  QFont bold = WindowFont();
+  bold.setBold(true);
+  Button7->setFont(bold);
+  SetHint(Button7, "Exit");
+
+  // Below the strip's 35 pixels: never seen, yet reachable with the Tab key.
+  Button5 = MakeButton(Panel1, "Button5", "BIG", 460, 56, 49, 25);
+
+  StaticText1 = Place(new QLabel(QStringLiteral("Title :"), Client), "StaticText1", 56, 44, 30, 17);
+  Edit1 = Place(new EditField(Client), "Edit1", 56, 64, 385, 21);
+  Edit1->SetText("Edit1");
+  StaticText2 =
+      Place(new QLabel(QStringLiteral("Contents :"), Client), "StaticText2", 56, 96, 52, 17);
+  Memo1 = Place(new MemoField(Client), "Memo1", 56, 112, 393, 217);
+  Memo1->SetText("Memo1");
+}
+
+void TForm1::CreateMenu() {
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  setMenuBar(MainMenu1);
+
+  File1 = MainMenu1->addMenu(QStringLiteral("File"));
+  File1->setObjectName(QStringLiteral("File1"));
+  Exit1 = File1->addAction(QStringLiteral("Exit"));
+  Exit1->setObjectName(QStringLiteral("Exit1"));
+
+  Option1 = MainMenu1->addMenu(QStringLiteral("Options"));
+  Option1->setObjectName(QStringLiteral("Option1"));
+  AlwaysOnTop1 = Option1->addAction(QStringLiteral("Always On Top"));
+  AlwaysOnTop1->setObjectName(QStringLiteral("AlwaysOnTop1"));
+  AlwaysOnTop1->setCheckable(true);
+  ToggleBigSmasllScreenSize1 = Option1->addAction(QStringLiteral("Toggle Big/Small Screen Size"));
+  ToggleBigSmasllScreenSize1->setObjectName(QStringLiteral("ToggleBigSmasllScreenSize1"));
+
+  Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
+  Help1->setObjectName(QStringLiteral("Help1"));
+  About1 = Help1->addAction(QStringLiteral("Contents"));
+  About1->setObjectName(QStringLiteral("About1"));
+  About2 = Help1->addAction(QStringLiteral("About"));
+  About2->setObjectName(QStringLiteral("About2"));
+}
+
+void TForm1::SetTabOrder() {
+  // Inside the strip, then the two fields; the labels and the item-number box take no focus.
+  QWidget* order[] = {Button1, Button2, Button4, Button5, ComboBox1,
+                      Button3, Button6, Button7, Edit1,   Memo1};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+}
+
+void TForm1::BindEvents() {
+  auto guard = [](void (TForm1::*handler)(), TForm1* form) {
+    return [handler, form] { Guarded([&] { (form->*handler)(); }); };
+  };
+  connect(Button1, &QPushButton::clicked, this, guard(&TForm1::Button1Click, this));
+  connect(Button2, &QPushButton::clicked, this, guard(&TForm1::Button2Click, this));
+  connect(Button3, &QPushButton::clicked, this, guard(&TForm1::Button3Click, this));
+  connect(Button4, &QPushButton::clicked, this, guard(&TForm1::Button4Click, this));
+  connect(Button5, &QPushButton::clicked, this, guard(&TForm1::Button5Click, this));
+  connect(Button6, &QPushButton::clicked, this, guard(&TForm1::Button6Click, this));
+  connect(Button7, &QPushButton::clicked, this, guard(&TForm1::Button7Click, this));
+  ComboBox1->OnClick = guard(&TForm1::ComboBox1Change, this);
+  ComboBox1->OnChange = guard(&TForm1::ComboBox1Change, this);
+  Edit1->OnKeyPress = [this](char key) { return Edit1KeyPress(key); };
+  Memo1->OnKeyPress = [this](char key) { return Memo1KeyPress(key); };
+  Image1->OnClick = guard(&TForm1::Image1Click, this);
+  Image2->OnClick = guard(&TForm1::Image2click, this);
+  connect(Exit1, &QAction::triggered, this, guard(&TForm1::Exit1Click, this));
+  connect(AlwaysOnTop1, &QAction::triggered, this, guard(&TForm1::AlwaysOnTop1Click, this));
+  connect(ToggleBigSmasllScreenSize1, &QAction::triggered, this,
+          guard(&TForm1::ToggleBigSmasllScreenSize1Click, this));
+}
+
+void TForm1::FormCreate() {
+  // A failed start-up is shown before the window, which then keeps its designed state.
+  if (!Guarded([this] { StartUp(); })) return;
+  if (BigDisplay) ShowBigDisplay();
+  else ShowSmallDisplay();
+}
+
+void TForm1::StartUp() {
+  if (!StartupPending) return;
+  SetDefaults();
+  LoadPreferences();
+  OpenEntries();
+  StartupPending = false;
+  MoveTo(SavedLeft, SavedTop);
+  if (BigDisplay) ShowBigDisplay();
+  else ShowSmallDisplay();
+}
+
+void TForm1::SetMenusShown(bool shown) {
+  for (QMenu* menu : {File1, Option1, Help1}) {
+    menu->menuAction()->setVisible(shown);
+    menu->menuAction()->setEnabled(shown);
+  }
+  // With no menu left to show, the menu bar takes no room.
+  MainMenu1->setVisible(shown);
+}
+
+void TForm1::ShowBigDisplay() {
+  SetOuterHeight(BigHeight);
+  Button5->setText(QStringLiteral("SMALL"));
+  SetMenusShown(true);
+  Image1->setVisible(false);
+  Image2->setVisible(true);
+  Button2->setEnabled(true);
+  Button3->setEnabled(true);
+  Panel1->move(0, 0);
+  Client->SetColour(ButtonFace());
+  if (RestyleWindow) {
+    setWindowTitle(QString::fromLatin1(MainCaption));
+    SetFramed(true);
+    ApplyStacking();
+  }
+  RestyleWindow = false;
+}
+
+void TForm1::ShowSmallDisplay() {
+  SetOuterHeight(SmallFirstHeight);
+  Button5->setText(QStringLiteral("BIG"));
+  SetMenusShown(false);
+  Image1->setVisible(true);
+  Image2->setVisible(false);
+  Button2->setEnabled(false);
+  Button3->setEnabled(false);
+  Panel1->move(0, SmallBand);
+  SetOuterHeight(Panel1->height() + SmallBand);
+  Client->SetColour(Highlight());
+  setWindowTitle(QString());
+  SetFramed(false);
+  if (RestyleWindow) ApplyStacking();
+  RestyleWindow = false;
+}
+
+void TForm1::ToggleDisplay() {
+  bool going_small = BigDisplay;
+  BigDisplay = !BigDisplay;
+  int top = TopAfterToggle(going_small, Top(), OuterHeight(), ScreenHeight());
+  if (top != Top()) MoveTo(Left(), top);
+  if (BigDisplay) ShowBigDisplay();
+  else ShowSmallDisplay();
+}
+
+void TForm1::ApplyStacking() {
+  AlwaysOnTop1->setChecked(OnTop);
+  SetStaysOnTop(OnTop);
+}
+
+void TForm1::ToggleOnTop() {
+  bool on_top = !AlwaysOnTop1->isChecked();
+  AlwaysOnTop1->setChecked(on_top);
+  OnTop = on_top;
+  SetStaysOnTop(on_top);
+}
+
+void TForm1::Launch() {
+  Guarded([this] { ApplyStacking(); });
+}
+
+void TForm1::Button1Click() {
+  if (NewEntry() && !BigDisplay) ToggleDisplay();
+}
+
+void TForm1::Button2Click() { SaveCurrentEntry(); }
+void TForm1::Button3Click() { DeleteCurrentEntry(); }
+
+void TForm1::Button4Click() {
+  PasteEntry();
+  if (!BigDisplay) {
+    BigDisplay = true;
+    ShowBigDisplay();
+  }
+}
+
+void TForm1::Button5Click() { ToggleDisplay(); }
+void TForm1::Button6Click() { showMinimized(); }
+
+void TForm1::Button7Click() {
+  SavePreferences(Left(), Top());
+  close();
+}
+
+void TForm1::ComboBox1Change() { SelectEntry(); }
+
+bool TForm1::Edit1KeyPress(char key) {
+  return Guarded([key] { SaveOnEnter(key); });
+}
+
+bool TForm1::Memo1KeyPress(char key) {
+  return Guarded([key] { SaveOnEnter(key); });
+}
+
+void TForm1::Image1Click() {
+  RestyleWindow = true;
+  ToggleDisplay();
+}
+
+void TForm1::Image2click() {
+  RestyleWindow = true;
+  ToggleDisplay();
+}
+
+void TForm1::Exit1Click() {
+  SavePreferences(Left(), Top());
+  close();
+}
+
+void TForm1::AlwaysOnTop1Click() { ToggleOnTop(); }
+void TForm1::ToggleBigSmasllScreenSize1Click() { ToggleDisplay(); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  Guarded([this] { SavePreferences(Left(), Top()); });
+  event->accept();
+  QCoreApplication::quit();
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "platform/qt/Controls.h"
+#include "platform/qt/DragArea.h"
+#include "platform/qt/Picture.h"
+#include "platform/qt/TopLevelWindow.h"
+
+class ActivationWatch;
+
+// The main window: the tool strip with the entry list and the command buttons, the title
+// and contents fields below it, and the menu. Its two layouts are the big display and the
+// small borderless strip.
+class TForm1 : public TopLevelWindow {
+ public:
+  // Makes the window in its designed state, then runs FormCreate.
+  TForm1();
+
+  // Big layout: height 390, menus, both fields reachable, the window's button-face colour.
+  void ShowBigDisplay();
+  // Small layout: the tool strip under a 10-pixel band in the highlight colour, no border,
+  // no caption, no menus; "SAV" and "DEL" disabled.
+  void ShowSmallDisplay();
+  // Switches to the other display mode, moving the window so that it stays on the screen.
+  void ToggleDisplay();
+  // Brings the "Always On Top" check mark and the window's stacking in line with OnTop.
+  void ApplyStacking();
+  // The "Always On Top" command, decided by the check mark.
+  void ToggleOnTop();
+
+  // Event handlers, each run through the error guard.
+  void FormCreate();
+  void Launch();
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  void Button5Click();
+  void Button6Click();
+  void Button7Click();
+  void ComboBox1Change();
+  bool Edit1KeyPress(char key);
+  bool Memo1KeyPress(char key);
+  void Image1Click();
+  void Image2click();
+  void Exit1Click();
+  void AlwaysOnTop1Click();
+  void ToggleBigSmasllScreenSize1Click();
+
+  DragArea* Client;
+  QFrame* Panel1;
+  CaptionPanel* Panel2;
+  DropDownList* ComboBox1;
+  QPushButton* Button1;
+  QPushButton* Button2;
+  QPushButton* Button3;
+  QPushButton* Button4;
+  QFrame* Bevel1;
+  Picture* Image3;
+  QPushButton* Button6;
+  QFrame* Bevel2;
+  Picture* Image1;
+  Picture* Image2;
+  QPushButton* Button7;
+  QPushButton* Button5;
+  QLabel* StaticText1;
+  EditField* Edit1;
+  QLabel* StaticText2;
+  MemoField* Memo1;
+
+  QMenuBar* MainMenu1;
+  QMenu* File1;
+  QAction* Exit1;
+  QMenu* Option1;
+  QAction* AlwaysOnTop1;
+  QAction* ToggleBigSmasllScreenSize1;
+  QMenu* Help1;
+  QAction* About1;
+  QAction* About2;
+
+ protected:
+  // FormClose: every close of the window writes the preferences, then the program ends.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreateMenu();
+  void SetTabOrder();
+  void BindEvents();
+  void StartUp();
+  void SetMenusShown(bool shown);
+
+  ActivationWatch* activation_;
+};
+
+// The program's main window, once made.
+extern TForm1* Form1;
+
+// The window's caption as designed.
+inline constexpr const char* MainCaption = "Rudazodor";
