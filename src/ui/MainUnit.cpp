@@ -30,9 +30,15 @@ QFont WindowFont() {
   return font;
 }
 
-QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
-QColor Highlight() { return QApplication::palette().color(QPalette::Highlight); }
-QColor HighlightText() { return QApplication::palette().color(QPalette::HighlightedText); }
+QColor ButtonFace() {
+  return QApplication::palette().color(QPalette::Button);
+}
+QColor Highlight() {
+  return QApplication::palette().color(QPalette::Highlight);
+}
+QColor HighlightText() {
+  return QApplication::palette().color(QPalette::HighlightedText);
+}
 
 void Paint(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
@@ -58,8 +64,8 @@ Control* Place(Control* control, const char* name, int x, int y, int width, int 
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int x, int y,
                         int width, int height) {
-  auto* button = Place(new QPushButton(QString::fromLatin1(caption), parent), name, x, y, width,
-                       height);
+  auto* button =
+      Place(new QPushButton(QString::fromLatin1(caption), parent), name, x, y, width, height);
   button->setAutoDefault(false);
   return button;
 }
@@ -210,8 +216,10 @@ void TForm1::BindEvents() {
 void TForm1::FormCreate() {
   // A failed start-up is shown before the window, which then keeps its designed state.
   if (!Guarded([this] { StartUp(); })) return;
-  if (BigDisplay) ShowBigDisplay();
-  else ShowSmallDisplay();
+  if (BigDisplay)
+    ShowBigDisplay();
+  else
+    ShowSmallDisplay();
 }
 
 void TForm1::StartUp() {
@@ -221,8 +229,10 @@ void TForm1::StartUp() {
   OpenEntries();
   StartupPending = false;
   MoveTo(SavedLeft, SavedTop);
-  if (BigDisplay) ShowBigDisplay();
-  else ShowSmallDisplay();
+  if (BigDisplay)
+    ShowBigDisplay();
+  else
+    ShowSmallDisplay();
 }
 
 void TForm1::SetMenusShown(bool shown) {
@@ -274,8 +284,10 @@ void TForm1::ToggleDisplay() {
   BigDisplay = !BigDisplay;
   int top = TopAfterToggle(going_small, Top(), OuterHeight(), ScreenHeight());
   if (top != Top()) MoveTo(Left(), top);
-  if (BigDisplay) ShowBigDisplay();
-  else ShowSmallDisplay();
+  if (BigDisplay)
+    ShowBigDisplay();
+  else
+    ShowSmallDisplay();
 }
 
 void TForm1::ApplyStacking() {
@@ -298,8 +310,12 @@ void TForm1::Button1Click() {
   if (NewEntry() && !BigDisplay) ToggleDisplay();
 }
 
-void TForm1::Button2Click() { SaveCurrentEntry(); }
-void TForm1::Button3Click() { DeleteCurrentEntry(); }
+void TForm1::Button2Click() {
+  SaveCurrentEntry();
+}
+void TForm1::Button3Click() {
+  DeleteCurrentEntry();
+}
 
 void TForm1::Button4Click() {
   PasteEntry();
@@ -309,15 +325,21 @@ void TForm1::Button4Click() {
   }
 }
 
-void TForm1::Button5Click() { ToggleDisplay(); }
-void TForm1::Button6Click() { showMinimized(); }
+void TForm1::Button5Click() {
+  ToggleDisplay();
+}
+void TForm1::Button6Click() {
+  showMinimized();
+}
 
 void TForm1::Button7Click() {
   SavePreferences(Left(), Top());
   close();
 }
 
-void TForm1::ComboBox1Change() { SelectEntry(); }
+void TForm1::ComboBox1Change() {
+  SelectEntry();
+}
 
 bool TForm1::Edit1KeyPress(char key) {
   return Guarded([key] { SaveOnEnter(key); });
@@ -342,8 +364,15 @@ void TForm1::Exit1Click() {
   close();
 }
 
-void TForm1::AlwaysOnTop1Click() { ToggleOnTop(); }
-void TForm1::ToggleBigSmasllScreenSize1Click() { ToggleDisplay(); }
+void TForm1::AlwaysOnTop1Click() {
+  // Qt has already flipped the mark of a checkable item; the command decides by the mark as
+  // it was.
+  AlwaysOnTop1->setChecked(!AlwaysOnTop1->isChecked());
+  ToggleOnTop();
+}
+void TForm1::ToggleBigSmasllScreenSize1Click() {
+  ToggleDisplay();
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
   Guarded([this] { SavePreferences(Left(), Top()); });

@@ -1,31 +1,41 @@
 #include "TopLevelWindow.h"
 
 #include <QEvent>
+#include <QWindow>
 
 namespace {
 
-constexpr Qt::WindowFlags FramedFlags =
-    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+constexpr Qt::WindowFlags FramedFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 constexpr Qt::WindowFlags BorderlessFlags = Qt::Window | Qt::FramelessWindowHint;
+constexpr int SettleInterval = 20;  // milliseconds
+constexpr int SettleTicks = 50;
 
 }  // namespace
 
 TopLevelWindow::TopLevelWindow(QWidget* parent) : QMainWindow(parent) {
   setWindowFlags(FramedFlags);
+  settle_.setInterval(SettleInterval);
+  connect(&settle_, &QTimer::timeout, this, [this] { SettleFrame(); });
 }
 
-void TopLevelWindow::MoveTo(int left, int top) { move(left, top); }
+void TopLevelWindow::MoveTo(int left, int top) {
+  move(left, top);
+}
 
 void TopLevelWindow::SetOuterSize(int width, int height) {
   outer_ = QSize(width, height);
   ApplyOuterSize();
 }
 
+QSize TopLevelWindow::MeasuredFrame() const {
+  return frameGeometry().size() - geometry().size();
+}
+
 QSize TopLevelWindow::FrameExtra() const {
-  if (!Framed()) return QSize(0, 0);
-  QSize extra = frameGeometry().size() - geometry().size();
-  // Until the window manager has framed a shown window, the last frame seen stands in.
-  return extra.isEmpty() && !last_framed_extra_.isEmpty() ? last_framed_extra_ : extra;
+  QSize extra = MeasuredFrame();
+  // Until the window manager has framed a framed window, the last frame seen stands in.
+  if (Framed() && extra.isEmpty() && !last_framed_extra_.isEmpty()) return last_framed_extra_;
+  return extra;
 }
 
 void TopLevelWindow::ApplyOuterSize() {
@@ -44,21 +54,43 @@ bool TopLevelWindow::event(QEvent* event) {
     return QMainWindow::event(event);
   bool handled = QMainWindow::event(event);
   if (!applying_) {
-    QSize extra = Framed() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
-    if (extra != frame_extra_) ApplyOuterSize();  // the frame came or went
-    else if (type == QEvent::Resize && isVisible()) outer_ = frameGeometry().size();  // the user
+    QSize extra = MeasuredFrame();
+    if (extra != frame_extra_)
+      ApplyOuterSize();  // the frame came or went
+    else if (type == QEvent::Resize && isVisible())
+      outer_ = frameGeometry().size();  // the user
   }
   return handled;
 }
 
 void TopLevelWindow::ChangeFlags(Qt::WindowFlags flags) {
   if (flags == windowFlags()) return;
-  QPoint place = frameGeometry().topLeft();
-  bool shown = isVisible();
-  setWindowFlags(flags);
-  move(place);
+  QWindow* window = windowHandle();
+  if (!window) {
+    setWindowFlags(flags);
+    return;
+  }
+  // Told to the existing window, the change keeps it shown where it is; QWidget's own
+  // setWindowFlags would hide it and let the window manager place it anew.
+  overrideWindowFlags(flags);
+  window->setFlags(flags);
   ApplyOuterSize();
-  if (shown) show();
+  // The window manager adds or removes the frame a moment later, telling nobody but the
+  // frame's extents; watch them for a while so that the outer frame keeps its place and size.
+  settle_place_ = frameGeometry().topLeft();
+  settle_frame_ = MeasuredFrame();
+  settle_ticks_ = 0;
+  settle_.start();
+}
+
+void TopLevelWindow::SettleFrame() {
+  if (MeasuredFrame() != settle_frame_) {
+    settle_.stop();
+    move(settle_place_);
+    ApplyOuterSize();
+  } else if (++settle_ticks_ >= SettleTicks) {
+    settle_.stop();
+  }
 }
 
 void TopLevelWindow::SetFramed(bool framed) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QTimer>
 
 // A main window whose place and size are those of its outer frame, whose frame style and
 // stacking can change while it is shown, and that keeps its outer size when the window
@@ -33,14 +34,22 @@ class TopLevelWindow : public QMainWindow {
   bool event(QEvent* event) override;
 
  private:
-  // What the frame adds to the client area's size; nothing for a borderless window.
+  // What the frame adds to the client area's size, as the platform reports it now.
+  QSize MeasuredFrame() const;
+  // The same, or the frame last seen while the window manager has yet to frame the window.
   QSize FrameExtra() const;
   void ApplyOuterSize();
-  // Qt hides a window whose flags change; it is shown again at the same place.
+  // Changes the flags of a shown window in place.
   void ChangeFlags(Qt::WindowFlags flags);
+  // Puts the outer frame back in place once the window manager has changed the frame.
+  void SettleFrame();
 
   QSize outer_;
   QSize frame_extra_;
   QSize last_framed_extra_;
   bool applying_ = false;
+  QTimer settle_;
+  QPoint settle_place_;
+  QSize settle_frame_;
+  int settle_ticks_ = 0;
 };

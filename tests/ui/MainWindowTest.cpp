@@ -1,0 +1,389 @@
+#include <QDialog>
+#include <QStyleOptionButton>
+
+#include "MainWindowFixture.h"
+#include "book/EntryCommands.h"
+#include "platform/qt/Screen.h"
+#include "prefs/Preferences.h"
+#include "storage/SlotFile.h"
+#include "support/FaultyFileSystem.h"
+#include "ui/DisplayPlacement.h"
+
+namespace {
+
+const std::string Prefs(int left, int top, const char* display, const char* stacking) {
+  return "XPOS      ; " + std::to_string(left) + "\r\nYPOS      ; " + std::to_string(top) +
+         "\r\nDisplay   ; " + display + "\r\nAllOnTop  ; " + stacking + "\r\n";
+}
+
+QString FocusName() {
+  QWidget* w = QApplication::focusWidget();
+  while (w && w->objectName().isEmpty()) w = w->parentWidget();
+  return w ? w->objectName() : QString();
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, ControlsSitAtTheirDesignedPlaces) {
+  TForm1* form = Make();
+  const struct {
+    const char* name;
+    const char* parent;
+    QRect place;
+    const char* caption;
+    const char* hint;
+  } cases[] = {
+      {"Panel1", "Client", {0, 0, 609, 35}, "", ""},
+      {"Panel2", "Panel1", {10, 4, 33, 25}, "1", "Item #"},
+      {"ComboBox1", "Panel1", {50, 4, 237, 21}, "a", "Select an Entry"},
+      {"Button1", "Panel1", {296, 4, 41, 25}, "NEW", "Add New Entry"},
+      {"Button2", "Panel1", {336, 4, 41, 25}, "SAV", "Save Entry"},
+      {"Button3", "Panel1", {376, 4, 41, 25}, "DEL", "Delete Entry"},
+      {"Button4", "Panel1", {416, 4, 41, 25}, "PASTE", "Paste New Entry"},
+      {"Bevel1", "Panel1", {460, 4, 25, 25}, "", ""},
+      {"Image3", "Panel1", {464, 6, 20, 18}, "", "Help"},
+      {"Button6", "Panel1", {488, 4, 25, 25}, "__", "Minimize"},
+      {"Bevel2", "Panel1", {516, 4, 25, 25}, "", ""},
+      {"Image1", "Panel1", {518, 6, 19, 19}, "", "Big Display"},
+      {"Image2", "Panel1", {518, 6, 19, 23}, "", "Small Display"},
+      {"Button7", "Panel1", {544, 4, 25, 25}, "X", "Exit"},
+      {"Button5", "Panel1", {460, 56, 49, 25}, "SMALL", ""},
+      {"StaticText1", "Client", {56, 44, 30, 17}, "Title :", ""},
+      {"Edit1", "Client", {56, 64, 385, 21}, "a", ""},
+      {"StaticText2", "Client", {56, 96, 52, 17}, "Contents :", ""},
+      {"Memo1", "Client", {56, 112, 393, 217}, "b", ""},
+  };
+  for (const auto& c : cases) {
+    auto* w = form->findChild<QWidget*>(QString::fromLatin1(c.name));
+    ASSERT_TRUE(w) << c.name;
+    EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(c.parent)) << c.name;
+    EXPECT_EQ(w->geometry(), c.place) << c.name;
+    EXPECT_EQ(w->toolTip(), QString::fromLatin1(c.hint)) << c.name;
+    EXPECT_EQ(w->accessibleDescription(), QString::fromLatin1(c.hint)) << c.name;
+    if (c.hint[0]) {
+      EXPECT_EQ(w->toolTipDuration(), 2500) << c.name;
+    }
+    QString caption;
+    if (auto* b = qobject_cast<QPushButton*>(w))
+      caption = b->text();
+    else if (auto* l = qobject_cast<QLabel*>(w))
+      caption = l->text();
+    else if (auto* e = qobject_cast<QLineEdit*>(w))
+      caption = e->text();
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+      caption = m->toPlainText();
+    else if (auto* box = qobject_cast<QComboBox*>(w))
+      caption = box->currentText();
+    EXPECT_EQ(caption, QString::fromLatin1(c.caption)) << c.name;
+  }
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Rudazodor"));
+  EXPECT_EQ(form->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
+  EXPECT_TRUE(form->Button7->font().bold());
+  EXPECT_EQ(form->Image3->pixmap().size(), QSize(20, 18));
+  EXPECT_EQ(form->Image1->pixmap().size(), QSize(19, 20));
+  EXPECT_EQ(form->Image2->pixmap().size(), QSize(17, 18));
+  EXPECT_EQ(form->ComboBox1->maxVisibleItems(), 8);
+}
+
+TEST_F(MainWindowTest, EveryCaptionFitsItsControl) {
+  TForm1* form = Make();
+  for (QPushButton* b : {form->Button1, form->Button2, form->Button3, form->Button4, form->Button5,
+                         form->Button6, form->Button7}) {
+    for (const char* text : {"SMALL", "BIG"}) {
+      if (b != form->Button5 && QString::fromLatin1(text) != b->text()) continue;
+      QStyleOptionButton option;
+      option.initFrom(b);
+      QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+      EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), room.width())
+          << b->objectName().toStdString();
+    }
+  }
+  for (QLabel* label : {form->StaticText1, form->StaticText2})
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+        << label->objectName().toStdString();
+  form->Button5->setText(QStringLiteral("SMALL"));
+  EXPECT_LE(form->Button5->fontMetrics().horizontalAdvance(QStringLiteral("SMALL")), 49 - 8);
+}
+
+TEST_F(MainWindowTest, TabVisitsTheStripThenTheFields) {
+  TForm1* form = Start();
+  form->Button1->setFocus();
+  QStringList visited{FocusName()};
+  for (int i = 0; i < 10; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << FocusName();
+  }
+  EXPECT_EQ(visited.join(u' '), QStringLiteral("Button1 Button2 Button4 Button5 ComboBox1 Button3 "
+                                               "Button6 Button7 Edit1 Memo1 Button1"));
+}
+
+TEST_F(MainWindowTest, MenuHasItsItemsAndTheCheckMark) {
+  TForm1* form = Make();
+  QStringList menus;
+  for (QAction* a : form->MainMenu1->actions()) {
+    QStringList items;
+    for (QAction* item : a->menu()->actions()) items << item->text();
+    menus << a->text() + u':' + items.join(u',');
+  }
+  EXPECT_EQ(menus.join(u'|'), QStringLiteral("File:Exit|Options:Always On Top,Toggle Big/Small "
+                                             "Screen Size|Help:Contents,About"));
+  EXPECT_TRUE(form->AlwaysOnTop1->isCheckable());
+  EXPECT_FALSE(form->AlwaysOnTop1->isChecked());
+}
+
+TEST_F(MainWindowTest, FirstRunOpensBigAtTheOriginWithTheSeededEntry) {
+  TForm1* form = Start();
+  EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(0, 0));
+  EXPECT_EQ(form->OuterHeight(), 390);
+  EXPECT_EQ(form->frameGeometry().size(), QSize(583, 390));
+  EXPECT_EQ(form->ComboBox1->Text(), "a");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("b"));
+  EXPECT_TRUE(form->Edit1->hasFocus() || !StartupPending);
+  form->close();
+  EXPECT_EQ(ListDirectory(), "scard.prf scard.txt scards.dat");
+  std::string expected = Prefs(0, 0, "big", "onbottom") + "misc05    ;\r\n";
+  EXPECT_EQ(FileBytes("scard.prf").substr(0, expected.size()), expected);
+}
+
+TEST_F(MainWindowTest, BothLayoutsAsDesigned) {
+  PutFile("scard.prf", Prefs(100, 150, "small", "onbottom"));
+  TForm1* form = Start();
+  EXPECT_EQ(form->frameGeometry(), QRect(100, 150, 583, 45));
+  EXPECT_EQ(form->Panel1->pos(), QPoint(0, 10));
+  EXPECT_FALSE(form->MainMenu1->isVisible());
+  EXPECT_FALSE(form->Option1->menuAction()->isEnabled());
+  EXPECT_TRUE(form->Image1->isVisible());
+  EXPECT_FALSE(form->Image2->isVisible());
+  EXPECT_FALSE(form->Button2->isEnabled());
+  EXPECT_FALSE(form->Button3->isEnabled());
+  EXPECT_EQ(form->Button5->text(), QStringLiteral("BIG"));
+  EXPECT_EQ(form->windowTitle(), QString());
+  EXPECT_FALSE(form->Framed());
+  EXPECT_EQ(form->Client->palette().color(QPalette::Window),
+            QApplication::palette().color(QPalette::Highlight));
+  EXPECT_EQ(form->Panel1->palette().color(QPalette::Window),
+            QApplication::palette().color(QPalette::Button));
+
+  Click(form->Button5);  // 150 is not below a quarter of 768: the window stays
+  EXPECT_EQ(form->frameGeometry(), QRect(100, 150, 583, 390));
+  EXPECT_TRUE(form->MainMenu1->isVisible());
+  EXPECT_TRUE(form->Image2->isVisible());
+  EXPECT_FALSE(form->Image1->isVisible());
+  EXPECT_TRUE(form->Button2->isEnabled());
+  EXPECT_EQ(form->Button5->text(), QStringLiteral("SMALL"));
+  EXPECT_EQ(form->Panel1->pos(), QPoint(0, 0));
+  EXPECT_EQ(form->Client->palette().color(QPalette::Window),
+            QApplication::palette().color(QPalette::Button));
+  EXPECT_FALSE(form->Framed());  // only the display icons restore the frame
+  EXPECT_EQ(form->windowTitle(), QString());
+}
+
+TEST(DisplayPlacement, KeepsTheWindowOnTheScreen) {
+  const struct {
+    bool going_small;
+    int top, height, screen, expected;
+  } cases[] = {
+      {true, 500, 390, 768, 668},   // moved to 820, kept at 668
+      {true, 100, 390, 768, 100},   // 490 is not above 506.88
+      {true, 117, 390, 768, 437},   // 507 is
+      {true, 270, 390, 1000, 270},  // 660 is exactly 0.66 of 1000: not above
+      {true, 271, 390, 1000, 591},  {false, 668, 45, 768, 348},
+      {false, 150, 45, 768, 150},                                // not above 192
+      {false, 192, 45, 768, 192},                                // exactly a quarter: not above
+      {false, 193, 45, 768, 0},                                  // moved to -127, kept at 0
+      {false, 200, 45, 768, 0},     {false, -50, 45, 768, -50},  // not moved, not clamped
+      {false, 5000, 45, 768, 4680},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TopAfterToggle(c.going_small, c.top, c.height, c.screen), c.expected)
+        << c.going_small << ' ' << c.top << ' ' << c.screen;
+}
+
+TEST_F(MainWindowTest, ToggleMovesTheRealWindow) {
+  ASSERT_EQ(ScreenHeight(), 800);  // the offscreen platform's screen
+  PutFile("scard.prf", Prefs(30, 500, "big", "onbottom"));
+  TForm1* form = Start();
+  form->ToggleBigSmasllScreenSize1->trigger();  // moved to 820, kept at 700
+  EXPECT_EQ(form->frameGeometry(), QRect(30, 700, 583, 45));
+  EXPECT_FALSE(BigDisplay);
+  Click(form->Button5);
+  EXPECT_EQ(form->frameGeometry(), QRect(30, 380, 583, 390));
+  EXPECT_TRUE(BigDisplay);
+}
+
+TEST_F(MainWindowTest, DisplayIconsRestyleTheWindow) {
+  PutFile("scard.prf", Prefs(10, 20, "big", "ontop"));
+  TForm1* form = Start();
+  Click(form->Image2);
+  EXPECT_FALSE(form->Framed());
+  EXPECT_TRUE(form->StaysOnTop());
+  EXPECT_FALSE(RestyleWindow);
+  Click(form->Image1);
+  EXPECT_TRUE(form->Framed());
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Rudazodor"));
+  EXPECT_TRUE(form->StaysOnTop());
+  EXPECT_TRUE(form->AlwaysOnTop1->isChecked());
+  EXPECT_FALSE(RestyleWindow);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->frameGeometry(), QRect(10, 20, 583, 390));
+}
+
+TEST_F(MainWindowTest, StackingFollowsThePreferencesAndTheMenu) {
+  PutFile("scard.prf", Prefs(40, 50, "big", "ontop"));
+  TForm1* form = Start();
+  EXPECT_TRUE(form->AlwaysOnTop1->isChecked());
+  EXPECT_TRUE(form->StaysOnTop());
+  form->AlwaysOnTop1->trigger();
+  EXPECT_FALSE(OnTop);
+  EXPECT_FALSE(form->AlwaysOnTop1->isChecked());
+  EXPECT_FALSE(form->StaysOnTop());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(40, 50));
+  form->AlwaysOnTop1->trigger();
+  EXPECT_TRUE(OnTop);
+  EXPECT_TRUE(form->StaysOnTop());
+}
+
+TEST_F(MainWindowTest, ActivationAppliesStackingOnlyWhenComingFromAnotherOfOurWindows) {
+  TForm1* form = Start();
+  QWidget other;
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+
+  // Changes made behind the window's back show whether Launch ran.
+  auto mark = [&] { OnTop = true; };
+  auto launched = [&] {
+    bool ran = form->AlwaysOnTop1->isChecked();
+    OnTop = false;
+    form->ApplyStacking();
+    return ran;
+  };
+
+  mark();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  EXPECT_TRUE(launched());
+
+  QDialog box(form);
+  box.setModal(true);
+  box.show();
+  box.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+  mark();
+  box.close();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  EXPECT_FALSE(launched());
+}
+
+TEST_F(MainWindowTest, ButtonsRunTheirCommands) {
+  TForm1* form = Start();
+  Click(form->Button1);
+  EXPECT_EQ(EntryCount, 2);
+  EXPECT_EQ(form->Panel2->Caption(), "2");
+  form->Edit1->setText(QStringLiteral("second"));
+  Click(form->Button2);
+  EXPECT_EQ(ReadTitle(2), "second");
+  QGuiApplication::clipboard()->setText(QStringLiteral("pasted text"));
+  Click(form->Button4);
+  EXPECT_EQ(EntryCount, 3);
+  EXPECT_EQ(ReadTitle(3), "pasted text");
+  Click(form->Button3);
+  EXPECT_EQ(EntryCount, 2);
+  EXPECT_EQ(form->Edit1->Text(), "second");
+  EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(MainWindowTest, NewAndPasteInTheSmallLayoutGoBig) {
+  PutFile("scard.prf", Prefs(0, 600, "small", "onbottom"));
+  TForm1* form = Start();
+  Click(form->Button1);  // 600 is below a quarter of the screen: moved up
+  EXPECT_TRUE(BigDisplay);
+  EXPECT_EQ(form->frameGeometry(), QRect(0, 280, 583, 390));
+
+  Click(form->Button5);
+  EXPECT_EQ(form->Top(), 600);
+  QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+  Click(form->Button4);  // big again, without moving
+  EXPECT_TRUE(BigDisplay);
+  EXPECT_EQ(form->frameGeometry(), QRect(0, 600, 583, 390));
+}
+
+TEST_F(MainWindowTest, EveryWayOfClosingWritesThePreferences) {
+  for (int way = 0; way < 3; ++way) {
+    ScratchDirectory dir;
+    TForm1* form = Start();
+    form->MoveTo(70 + way, -8);
+    BigDisplay = true;
+    if (way == 0) Click(form->Button7);
+    if (way == 1) form->Exit1->trigger();
+    if (way == 2) form->close();
+    EXPECT_FALSE(form->isVisible()) << way;
+    std::string expected = "XPOS      ; " + std::to_string(70 + way) + "\r\nYPOS      ; -8\r\n";
+    EXPECT_EQ(FileBytes("scard.prf").substr(0, expected.size()), expected) << way;
+    form_.reset();
+  }
+}
+
+TEST_F(MainWindowTest, MinimizeButtonMinimizes) {
+  TForm1* form = Start();
+  Click(form->Button6);
+  EXPECT_TRUE(form->isMinimized());
+}
+
+TEST_F(MainWindowTest, PressOnTheFreeBackgroundOnlyGrabsTheWindow) {
+  TForm1* form = Start();
+  EXPECT_TRUE(form->Client->IsFreeSpot(QPoint(10, 100)));
+  EXPECT_FALSE(form->Client->IsFreeSpot(QPoint(10, 10)));    // the strip
+  EXPECT_FALSE(form->Client->IsFreeSpot(QPoint(300, 200)));  // the contents field
+  EXPECT_FALSE(form->Client->IsFreeSpot(QPoint(60, 70)));    // the title field
+  form->ShowSmallDisplay();
+  EXPECT_TRUE(form->Client->IsFreeSpot(QPoint(200, 5)));  // the band above the strip
+  EXPECT_FALSE(form->Client->IsFreeSpot(QPoint(200, 20)));
+}
+
+TEST_F(MainWindowTest, PickingFromTheListShowsTheEntry) {
+  PutFile("scard.txt",
+          "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = 2      \r\n"
+          "title    =one\r\nbody     =1\r\nendbody  =\r\ntitle    =two\r\nbody     =2\r\nendbody  "
+          "=\r\n");
+  TForm1* form = Start();
+  form->ComboBox1->setFocus();
+  QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+  EXPECT_EQ(CurrentEntry, 2);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("2"));
+  EXPECT_TRUE(form->Edit1->hasFocus());
+  QTest::keyClick(form->Edit1, Qt::Key_Return);
+  EXPECT_TRUE(form->Memo1->hasFocus());
+}
+
+TEST_F(MainWindowTest, FailedStartUpKeepsTheDesignAndWritesNoEntry) {
+  PutFile("scard.txt", "-- Project Environment Data --\r\nprecious\r\n");
+  std::string before = FileBytes("scard.txt");
+  {
+    FaultyFileSystem faults;
+    faults.Fail(FaultyFileSystem::Call::Open, 1, EACCES);
+    Make();
+  }
+  EXPECT_EQ(dialogs_.Errors(), std::vector<std::string>{"File access denied."});
+  TForm1* form = form_.get();
+  EXPECT_TRUE(StartupPending);
+  EXPECT_EQ(form->frameGeometry(), QRect(244, 247, 583, 390));
+  EXPECT_TRUE(form->Framed());
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Rudazodor"));
+  EXPECT_EQ(form->Button5->text(), QStringLiteral("BIG"));
+  EXPECT_FALSE(form->Image1->isHidden());
+  EXPECT_FALSE(form->Image2->isHidden());
+  EXPECT_EQ(form->Panel1->childAt(520, 8), form->Image1);  // the big-display icon on top
+  EXPECT_EQ(form->Edit1->Text(), "Edit1");
+
+  form->show();
+  Click(form->Button1);
+  Click(form->Button4);
+  form->Edit1->setFocus();
+  QTest::keyClick(form->Edit1, Qt::Key_Return);
+  EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>(3, BookNotOpenText));
+  EXPECT_EQ(FileBytes("scard.txt"), before);
+}
