@@ -4,7 +4,7 @@
 #   packaging/validate-install.sh PREFIX
 #
 # PREFIX is the tree `cmake --install` wrote (for a DESTDIR install, pass
-# "$DESTDIR$prefix" and export DESTDIR as well). Checks the program, the
+# "$DESTDIR$prefix"). Checks the program, the
 # launcher (and runs it once with --version in a throwaway data folder), the
 # icons, the desktop entry (desktop-file-validate, no message allowed) and the
 # AppStream metadata (appstreamcli validate --no-net, no error or warning).
@@ -60,24 +60,20 @@ if [ ! -f "$launcher" ] || [ ! -x "$launcher" ]; then
     fail "launcher $launcher is missing or not executable"
 elif ! sh -n "$launcher"; then
     fail "launcher $launcher is not a valid sh script"
-elif grep -q '@SNIPCARD_BINARY@' "$launcher"; then
-    fail "launcher $launcher still holds the placeholder @SNIPCARD_BINARY@"
+elif grep -q '@SNIPCARD_BINARY_FROM_BINDIR@' "$launcher"; then
+    fail "launcher $launcher still holds the placeholder @SNIPCARD_BINARY_FROM_BINDIR@"
 else
-    target=$(sed -n 's/^exec "\([^"]*\)" "\$@"$/\1/p' "$launcher")
-    staged=${DESTDIR:-}$target
-    if [ -z "$target" ]; then
-        fail "launcher $launcher has no line exec \"PROGRAM\" \"\$@\""
-    elif [ ! -e "$staged" ] || [ ! -e "$binary" ] ||
-         [ "$(realpath -e -- "$staged")" != "$(realpath -e -- "$binary")" ]; then
-        fail "launcher $launcher runs $target, not the installed $binary" \
-             "(configure with -DCMAKE_INSTALL_PREFIX set to the install prefix)"
+    relative=$(sed -n 's/^exec "\$here\/\([^"]*\)" "\$@"$/\1/p' "$launcher")
+    if [ -z "$relative" ]; then
+        fail "launcher $launcher has no line exec \"\$here/PROGRAM\" \"\$@\""
+    elif [ ! -e "$bindir/$relative" ] || [ ! -e "$binary" ] ||
+         [ "$(realpath -e -- "$bindir/$relative")" != "$(realpath -e -- "$binary")" ]; then
+        fail "launcher $launcher runs $bindir/$relative, not the installed $binary"
     else
-        pass "launcher $launcher runs $target"
+        pass "launcher $launcher runs $relative"
         launcher_ok=1
     fi
-    if [ $launcher_ok -eq 1 ] && [ -n "${DESTDIR:-}" ]; then
-        echo "validate-install: note: launcher not run (staged under DESTDIR)"
-    elif [ $launcher_ok -eq 1 ]; then
+    if [ $launcher_ok -eq 1 ]; then
         # One real run: the launcher creates the data folder and passes
         # the arguments on.
         scratch=$(mktemp -d)

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 
+#include "About.h"
 #include "DisplayPlacement.h"
 #include "book/BookFields.h"
 #include "book/BookState.h"
@@ -10,6 +12,7 @@
 #include "book/EntryCommands.h"
 #include "platform/qt/ActivationWatch.h"
 #include "platform/qt/ErrorGuard.h"
+#include "platform/qt/Help.h"
 #include "platform/qt/Screen.h"
 #include "prefs/Preferences.h"
 
@@ -211,6 +214,23 @@ void TForm1::BindEvents() {
   connect(AlwaysOnTop1, &QAction::triggered, this, guard(&TForm1::AlwaysOnTop1Click, this));
   connect(ToggleBigSmasllScreenSize1, &QAction::triggered, this,
           guard(&TForm1::ToggleBigSmasllScreenSize1Click, this));
+  connect(About1, &QAction::triggered, this, guard(&TForm1::About1Click, this));
+  connect(About2, &QAction::triggered, this, guard(&TForm1::About2Click, this));
+  Image3->OnClick = guard(&TForm1::Image3click, this);
+  for (QMenu* menu : {File1, Option1, Help1}) menu->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+    HelpCommand(HelpContext, 0);
+    return true;
+  }
+  return TopLevelWindow::eventFilter(watched, event);
+}
+
+void ShowHelpContents() {
+  SetHelpFile(HelpFileName);
+  HelpCommand(HelpContents, 0);
 }
 
 void TForm1::FormCreate() {
@@ -362,6 +382,17 @@ void TForm1::Image2click() {
 void TForm1::Exit1Click() {
   SavePreferences(Left(), Top());
   close();
+}
+
+void TForm1::About1Click() {
+  ShowHelpContents();
+}
+void TForm1::Image3click() {
+  ShowHelpContents();
+}
+
+void TForm1::About2Click() {
+  if (FAbout) FAbout->show();
 }
 
 void TForm1::AlwaysOnTop1Click() {

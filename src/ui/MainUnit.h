@@ -52,6 +52,9 @@ class TForm1 : public TopLevelWindow {
   void Exit1Click();
   void AlwaysOnTop1Click();
   void ToggleBigSmasllScreenSize1Click();
+  void About1Click();
+  void About2Click();
+  void Image3click();
 
   DragArea* Client;
   QFrame* Panel1;
@@ -95,6 +98,8 @@ class TForm1 : public TopLevelWindow {
   void BindEvents();
   void StartUp();
   void SetMenusShown(bool shown);
+  // F1 while one of the menus is open asks for help, as the platform does.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   ActivationWatch* activation_;
 };
@@ -104,3 +109,9 @@ extern TForm1* Form1;
 
 // The window's caption as designed.
 inline constexpr const char* MainCaption = "Rudazodor";
+
+// The help file the help commands ask for.
+inline constexpr const char* HelpFileName = "SNIPCARD.HLP";
+
+// The help contents, as the help icon and the "Contents" item ask for them.
+void ShowHelpContents();

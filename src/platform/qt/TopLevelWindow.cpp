@@ -5,15 +5,19 @@
 
 namespace {
 
-constexpr Qt::WindowFlags FramedFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+constexpr Qt::WindowFlags CaptionOnlyFlags =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 constexpr Qt::WindowFlags BorderlessFlags = Qt::Window | Qt::FramelessWindowHint;
 constexpr int SettleInterval = 20;  // milliseconds
 constexpr int SettleTicks = 50;
 
 }  // namespace
 
-TopLevelWindow::TopLevelWindow(QWidget* parent) : QMainWindow(parent) {
-  setWindowFlags(FramedFlags);
+TopLevelWindow::TopLevelWindow() : TopLevelWindow(CaptionOnlyFlags) {}
+
+TopLevelWindow::TopLevelWindow(Qt::WindowFlags framed_flags)
+    : QMainWindow(nullptr), framed_flags_(framed_flags) {
+  setWindowFlags(framed_flags_);
   settle_.setInterval(SettleInterval);
   connect(&settle_, &QTimer::timeout, this, [this] { SettleFrame(); });
 }
@@ -95,7 +99,7 @@ void TopLevelWindow::SettleFrame() {
 
 void TopLevelWindow::SetFramed(bool framed) {
   Qt::WindowFlags stacking = windowFlags() & Qt::WindowStaysOnTopHint;
-  ChangeFlags((framed ? FramedFlags : BorderlessFlags) | stacking);
+  ChangeFlags((framed ? framed_flags_ : BorderlessFlags) | stacking);
 }
 
 void TopLevelWindow::SetStaysOnTop(bool on_top) {

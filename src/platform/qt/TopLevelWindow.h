@@ -8,7 +8,10 @@
 // manager's frame arrives or goes.
 class TopLevelWindow : public QMainWindow {
  public:
-  explicit TopLevelWindow(QWidget* parent = nullptr);
+  // A window whose frame, when it has one, carries the caption and no buttons.
+  TopLevelWindow();
+  // A window whose frame is made with framed_flags.
+  explicit TopLevelWindow(Qt::WindowFlags framed_flags);
 
   // Left and top edge of the outer frame.
   int Left() const { return frameGeometry().x(); }
@@ -21,7 +24,7 @@ class TopLevelWindow : public QMainWindow {
   void SetOuterSize(int width, int height);
   void SetOuterHeight(int height) { SetOuterSize(outer_.width(), height); }
 
-  // Framed: a sizeable border and a title bar showing the caption and no buttons.
+  // Framed: a sizeable border and a title bar as the window was made with.
   // Borderless: no border, no title bar.
   void SetFramed(bool framed);
   bool Framed() const { return !(windowFlags() & Qt::FramelessWindowHint); }
@@ -44,6 +47,7 @@ class TopLevelWindow : public QMainWindow {
   // Puts the outer frame back in place once the window manager has changed the frame.
   void SettleFrame();
 
+  Qt::WindowFlags framed_flags_;
   QSize outer_;
   QSize frame_extra_;
   QSize last_framed_extra_;
