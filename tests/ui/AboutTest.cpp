@@ -56,8 +56,8 @@ TEST_F(AboutTest, WindowAsDesigned) {
   EXPECT_EQ(about->Button1->geometry(), QRect(284, 220, 77, 29));
   EXPECT_EQ(about->Button1->text(), QStringLiteral("Done"));
   for (QWidget* w : about->findChildren<QWidget*>()) {
-    if (w != about->Button1)
-      EXPECT_FALSE(w->focusPolicy() & Qt::TabFocus) << w->objectName().toStdString();
+    bool takes_focus = w->focusPolicy() & Qt::TabFocus;
+    EXPECT_EQ(takes_focus, w == about->Button1) << w->objectName().toStdString();
   }
   EXPECT_TRUE(about->windowFlags() & Qt::WindowMinMaxButtonsHint);
 }
