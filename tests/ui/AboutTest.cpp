@@ -41,7 +41,7 @@ TEST_F(AboutTest, WindowAsDesigned) {
   TFAbout* about = about_.get();
   EXPECT_TRUE(about->isHidden());
   EXPECT_EQ(about->windowTitle(), QStringLiteral("About"));
-  EXPECT_EQ(about->frameGeometry(),
+  EXPECT_EQ(about->OuterGeometry(),
             QRect(CentredOffset(ScreenWidth(), 392), CentredOffset(ScreenHeight(), 302), 392, 302));
   EXPECT_EQ(about->Label1->text(), QStringLiteral("Rudazodor Version 1.2"));
   EXPECT_EQ(about->Label1->font().pixelSize(), 16);
@@ -70,7 +70,7 @@ TEST_F(AboutTest, AboutShowsOneWindowThatDoneHidesAndThatIsNotRecentred) {
   about_->MoveTo(5, 6);
   form->About2->trigger();
   EXPECT_EQ(form->findChildren<TFAbout*>().size(), 0u);
-  EXPECT_EQ(about_->frameGeometry().topLeft(), QPoint(5, 6));
+  EXPECT_EQ(about_->OuterGeometry().topLeft(), QPoint(5, 6));
 
   OnTop = true;  // set behind the window's back: only a new activation shows it
   QTest::keyClick(about_->Button1, Qt::Key_Space);
@@ -80,7 +80,7 @@ TEST_F(AboutTest, AboutShowsOneWindowThatDoneHidesAndThatIsNotRecentred) {
   EXPECT_TRUE(form->AlwaysOnTop1->isChecked());  // the activation re-applied the stacking
 
   form->About2->trigger();
-  EXPECT_EQ(about_->frameGeometry().topLeft(), QPoint(5, 6));
+  EXPECT_EQ(about_->OuterGeometry().topLeft(), QPoint(5, 6));
   about_->close();  // from its title bar: hidden, not destroyed
   EXPECT_TRUE(about_->isHidden());
   EXPECT_EQ(FAbout, about_.get());

@@ -133,9 +133,9 @@ TEST_F(MainWindowTest, MenuHasItsItemsAndTheCheckMark) {
 
 TEST_F(MainWindowTest, FirstRunOpensBigAtTheOriginWithTheSeededEntry) {
   TForm1* form = Start();
-  EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(0, 0));
+  EXPECT_EQ(form->OuterGeometry().topLeft(), QPoint(0, 0));
   EXPECT_EQ(form->OuterHeight(), 390);
-  EXPECT_EQ(form->frameGeometry().size(), QSize(583, 390));
+  EXPECT_EQ(form->OuterGeometry().size(), QSize(583, 390));
   EXPECT_EQ(form->ComboBox1->Text(), "a");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("b"));
   EXPECT_TRUE(form->Edit1->hasFocus() || !StartupPending);
@@ -148,7 +148,7 @@ TEST_F(MainWindowTest, FirstRunOpensBigAtTheOriginWithTheSeededEntry) {
 TEST_F(MainWindowTest, BothLayoutsAsDesigned) {
   PutFile("scard.prf", Prefs(100, 150, "small", "onbottom"));
   TForm1* form = Start();
-  EXPECT_EQ(form->frameGeometry(), QRect(100, 150, 583, 45));
+  EXPECT_EQ(form->OuterGeometry(), QRect(100, 150, 583, 45));
   EXPECT_EQ(form->Panel1->pos(), QPoint(0, 10));
   EXPECT_FALSE(form->MainMenu1->isVisible());
   EXPECT_FALSE(form->Option1->menuAction()->isEnabled());
@@ -165,7 +165,7 @@ TEST_F(MainWindowTest, BothLayoutsAsDesigned) {
             QApplication::palette().color(QPalette::Button));
 
   Click(form->Button5);  // 150 is not below a quarter of 768: the window stays
-  EXPECT_EQ(form->frameGeometry(), QRect(100, 150, 583, 390));
+  EXPECT_EQ(form->OuterGeometry(), QRect(100, 150, 583, 390));
   EXPECT_TRUE(form->MainMenu1->isVisible());
   EXPECT_TRUE(form->Image2->isVisible());
   EXPECT_FALSE(form->Image1->isVisible());
@@ -204,10 +204,10 @@ TEST_F(MainWindowTest, ToggleMovesTheRealWindow) {
   PutFile("scard.prf", Prefs(30, 500, "big", "onbottom"));
   TForm1* form = Start();
   form->ToggleBigSmasllScreenSize1->trigger();  // moved to 820, kept at 700
-  EXPECT_EQ(form->frameGeometry(), QRect(30, 700, 583, 45));
+  EXPECT_EQ(form->OuterGeometry(), QRect(30, 700, 583, 45));
   EXPECT_FALSE(BigDisplay);
   Click(form->Button5);
-  EXPECT_EQ(form->frameGeometry(), QRect(30, 380, 583, 390));
+  EXPECT_EQ(form->OuterGeometry(), QRect(30, 380, 583, 390));
   EXPECT_TRUE(BigDisplay);
 }
 
@@ -225,7 +225,7 @@ TEST_F(MainWindowTest, DisplayIconsRestyleTheWindow) {
   EXPECT_TRUE(form->AlwaysOnTop1->isChecked());
   EXPECT_FALSE(RestyleWindow);
   EXPECT_TRUE(form->isVisible());
-  EXPECT_EQ(form->frameGeometry(), QRect(10, 20, 583, 390));
+  EXPECT_EQ(form->OuterGeometry(), QRect(10, 20, 583, 390));
 }
 
 TEST_F(MainWindowTest, StackingFollowsThePreferencesAndTheMenu) {
@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, StackingFollowsThePreferencesAndTheMenu) {
   EXPECT_FALSE(form->AlwaysOnTop1->isChecked());
   EXPECT_FALSE(form->StaysOnTop());
   EXPECT_TRUE(form->isVisible());
-  EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(40, 50));
+  EXPECT_EQ(form->OuterGeometry().topLeft(), QPoint(40, 50));
   form->AlwaysOnTop1->trigger();
   EXPECT_TRUE(OnTop);
   EXPECT_TRUE(form->StaysOnTop());
@@ -301,14 +301,14 @@ TEST_F(MainWindowTest, NewAndPasteInTheSmallLayoutGoBig) {
   TForm1* form = Start();
   Click(form->Button1);  // 600 is below a quarter of the screen: moved up
   EXPECT_TRUE(BigDisplay);
-  EXPECT_EQ(form->frameGeometry(), QRect(0, 280, 583, 390));
+  EXPECT_EQ(form->OuterGeometry(), QRect(0, 280, 583, 390));
 
   Click(form->Button5);
   EXPECT_EQ(form->Top(), 600);
   QGuiApplication::clipboard()->setText(QStringLiteral("x"));
   Click(form->Button4);  // big again, without moving
   EXPECT_TRUE(BigDisplay);
-  EXPECT_EQ(form->frameGeometry(), QRect(0, 600, 583, 390));
+  EXPECT_EQ(form->OuterGeometry(), QRect(0, 600, 583, 390));
 }
 
 TEST_F(MainWindowTest, EveryWayOfClosingWritesThePreferences) {
@@ -370,7 +370,7 @@ TEST_F(MainWindowTest, FailedStartUpKeepsTheDesignAndWritesNoEntry) {
   EXPECT_EQ(dialogs_.Errors(), std::vector<std::string>{"File access denied."});
   TForm1* form = form_.get();
   EXPECT_TRUE(StartupPending);
-  EXPECT_EQ(form->frameGeometry(), QRect(244, 247, 583, 390));
+  EXPECT_EQ(form->OuterGeometry(), QRect(244, 247, 583, 390));
   EXPECT_TRUE(form->Framed());
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Rudazodor"));
   EXPECT_EQ(form->Button5->text(), QStringLiteral("BIG"));

@@ -8,8 +8,8 @@ namespace {
 constexpr Qt::WindowFlags CaptionOnlyFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 constexpr Qt::WindowFlags BorderlessFlags = Qt::Window | Qt::FramelessWindowHint;
-constexpr int SettleInterval = 20;  // milliseconds
-constexpr int SettleTicks = 50;
+constexpr int WatchInterval = 20;  // milliseconds
+constexpr int WatchTicks = 100;
 
 }  // namespace
 
@@ -18,36 +18,47 @@ TopLevelWindow::TopLevelWindow() : TopLevelWindow(CaptionOnlyFlags) {}
 TopLevelWindow::TopLevelWindow(Qt::WindowFlags framed_flags)
     : QMainWindow(nullptr), framed_flags_(framed_flags) {
   setWindowFlags(framed_flags_);
-  settle_.setInterval(SettleInterval);
-  connect(&settle_, &QTimer::timeout, this, [this] { SettleFrame(); });
+  frame_watch_.setInterval(WatchInterval);
+  connect(&frame_watch_, &QTimer::timeout, this, [this] { CheckFrame(); });
+}
+
+void TopLevelWindow::WatchFrame() {
+  watch_ticks_ = 0;
+  frame_watch_.start();
+}
+
+void TopLevelWindow::CheckFrame() {
+  if (Margins() != applied_) ApplyGeometry();
+  if (++watch_ticks_ >= WatchTicks) frame_watch_.stop();
+}
+
+QMargins TopLevelWindow::Margins() const {
+  if (!Framed()) return QMargins();
+  QMargins reported = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  return reported.isNull() ? last_framed_ : reported;
+}
+
+QRect TopLevelWindow::OuterGeometry() const {
+  return geometry().marginsAdded(applying_ ? applied_ : Margins());
 }
 
 void TopLevelWindow::MoveTo(int left, int top) {
-  move(left, top);
+  place_ = QPoint(left, top);
+  ApplyGeometry();
 }
 
 void TopLevelWindow::SetOuterSize(int width, int height) {
   outer_ = QSize(width, height);
-  ApplyOuterSize();
+  ApplyGeometry();
 }
 
-QSize TopLevelWindow::MeasuredFrame() const {
-  return frameGeometry().size() - geometry().size();
-}
-
-QSize TopLevelWindow::FrameExtra() const {
-  QSize extra = MeasuredFrame();
-  // Until the window manager has framed a framed window, the last frame seen stands in.
-  if (Framed() && extra.isEmpty() && !last_framed_extra_.isEmpty()) return last_framed_extra_;
-  return extra;
-}
-
-void TopLevelWindow::ApplyOuterSize() {
-  if (outer_.isEmpty()) return;
+void TopLevelWindow::ApplyGeometry() {
+  QMargins margins = Margins();
+  if (Framed() && !margins.isNull()) last_framed_ = margins;
+  applied_ = margins;
   applying_ = true;
-  frame_extra_ = FrameExtra();
-  if (Framed() && !frame_extra_.isEmpty()) last_framed_extra_ = frame_extra_;
-  resize(outer_ - frame_extra_);
+  setGeometry(
+      QRect(place_, outer_.isEmpty() ? OuterGeometry().size() : outer_).marginsRemoved(margins));
   applying_ = false;
 }
 
@@ -57,12 +68,15 @@ bool TopLevelWindow::event(QEvent* event) {
   if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show)
     return QMainWindow::event(event);
   bool handled = QMainWindow::event(event);
-  if (!applying_) {
-    QSize extra = MeasuredFrame();
-    if (extra != frame_extra_)
-      ApplyOuterSize();  // the frame came or went
-    else if (type == QEvent::Resize && isVisible())
-      outer_ = frameGeometry().size();  // the user
+  if (applying_) return handled;
+  if (type == QEvent::Show) WatchFrame();
+  if (Margins() != applied_) {
+    ApplyGeometry();  // the frame came, went or changed: the outer frame stays
+  } else if (isVisible()) {
+    // Moved or resized by the user or the window manager.
+    QRect outer = geometry().marginsAdded(applied_);
+    place_ = outer.topLeft();
+    if (type == QEvent::Resize) outer_ = outer.size();
   }
   return handled;
 }
@@ -72,29 +86,15 @@ void TopLevelWindow::ChangeFlags(Qt::WindowFlags flags) {
   QWindow* window = windowHandle();
   if (!window) {
     setWindowFlags(flags);
+    ApplyGeometry();
     return;
   }
   // Told to the existing window, the change keeps it shown where it is; QWidget's own
   // setWindowFlags would hide it and let the window manager place it anew.
   overrideWindowFlags(flags);
   window->setFlags(flags);
-  ApplyOuterSize();
-  // The window manager adds or removes the frame a moment later, telling nobody but the
-  // frame's extents; watch them for a while so that the outer frame keeps its place and size.
-  settle_place_ = frameGeometry().topLeft();
-  settle_frame_ = MeasuredFrame();
-  settle_ticks_ = 0;
-  settle_.start();
-}
-
-void TopLevelWindow::SettleFrame() {
-  if (MeasuredFrame() != settle_frame_) {
-    settle_.stop();
-    move(settle_place_);
-    ApplyOuterSize();
-  } else if (++settle_ticks_ >= SettleTicks) {
-    settle_.stop();
-  }
+  ApplyGeometry();
+  WatchFrame();
 }
 
 void TopLevelWindow::SetFramed(bool framed) {

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QTimer>
 
 // A main window whose place and size are those of its outer frame, whose frame style and
-// stacking can change while it is shown, and that keeps its outer size when the window
-// manager's frame arrives or goes.
+// stacking change while it stays shown where it is, and that keeps its outer place and size
+// when the window manager's frame arrives or goes.
 class TopLevelWindow : public QMainWindow {
  public:
   // A window whose frame, when it has one, carries the caption and no buttons.
@@ -13,12 +14,12 @@ class TopLevelWindow : public QMainWindow {
   // A window whose frame is made with framed_flags.
   explicit TopLevelWindow(Qt::WindowFlags framed_flags);
 
-  // Left and top edge of the outer frame.
-  int Left() const { return frameGeometry().x(); }
-  int Top() const { return frameGeometry().y(); }
-  // Outer size.
-  int OuterWidth() const { return outer_.width(); }
-  int OuterHeight() const { return outer_.height(); }
+  // The outer frame: its left and top edges, its size.
+  QRect OuterGeometry() const;
+  int Left() const { return OuterGeometry().x(); }
+  int Top() const { return OuterGeometry().y(); }
+  int OuterWidth() const { return OuterGeometry().width(); }
+  int OuterHeight() const { return OuterGeometry().height(); }
 
   void MoveTo(int left, int top);
   void SetOuterSize(int width, int height);
@@ -29,7 +30,7 @@ class TopLevelWindow : public QMainWindow {
   void SetFramed(bool framed);
   bool Framed() const { return !(windowFlags() & Qt::FramelessWindowHint); }
 
-  // Keeps the window above all others, or not. A shown window stays where it is.
+  // Keeps the window above all others, or not.
   void SetStaysOnTop(bool on_top);
   bool StaysOnTop() const { return windowFlags() & Qt::WindowStaysOnTopHint; }
 
@@ -37,23 +38,25 @@ class TopLevelWindow : public QMainWindow {
   bool event(QEvent* event) override;
 
  private:
-  // What the frame adds to the client area's size, as the platform reports it now.
-  QSize MeasuredFrame() const;
-  // The same, or the frame last seen while the window manager has yet to frame the window.
-  QSize FrameExtra() const;
-  void ApplyOuterSize();
+  // What the frame adds around the client area: nothing for a borderless window; for a
+  // framed one what the window manager reports, or the frame last seen while the window
+  // manager has yet to frame it.
+  QMargins Margins() const;
+  // Places the client area so that the outer frame lies at place_ with size outer_.
+  void ApplyGeometry();
   // Changes the flags of a shown window in place.
   void ChangeFlags(Qt::WindowFlags flags);
-  // Puts the outer frame back in place once the window manager has changed the frame.
-  void SettleFrame();
+  // The window manager frames a window, or takes its frame away, a moment after it is shown
+  // or restyled, and tells no one but the frame's extents: they are watched for a while.
+  void WatchFrame();
+  void CheckFrame();
 
   Qt::WindowFlags framed_flags_;
+  QPoint place_;
   QSize outer_;
-  QSize frame_extra_;
-  QSize last_framed_extra_;
+  QMargins applied_;
+  QMargins last_framed_;
   bool applying_ = false;
-  QTimer settle_;
-  QPoint settle_place_;
-  QSize settle_frame_;
-  int settle_ticks_ = 0;
+  QTimer frame_watch_;
+  int watch_ticks_ = 0;
 };

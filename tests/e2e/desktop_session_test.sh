@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The real program in a real X session (Xvfb and openbox), checked as a person would see
+# it: the files it leaves, the window's place and size, the clipboard as another program
+# reads it, and the result of clicks.
+#   desktop_session_test.sh PROGRAM
+set -u
+program=$1
+work=$(mktemp -d)
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check() { if [ "$2" == "$3" ]; then echo "ok: $1"; else fail "$1: expected [$3], got [$2]"; fi; }
+
+cleanup() { kill "${app:-}" "${wm:-}" "${xvfb:-}" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+# A display number nobody uses.
+for n in $(seq 120 220); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=:$n; break; }
+done
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 0.5
+
+wait_for() {  # wait_for SECONDS COMMAND...: until COMMAND succeeds
+  local tries=$(($1 * 10)); shift
+  for _ in $(seq "$tries"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+window() {
+  local found
+  # The one shown window of the program: captioned in the big display, not in the small one.
+  found=$(xdotool search --onlyvisible --class snipcard 2>/dev/null | head -1)
+  [ -n "$found" ] && echo "$found"
+}
+clipboard() { timeout 5 xclip -o -selection clipboard; }
+frame_geometry() {  # left top width height of the outer frame
+  local extents
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ',')
+  xwininfo -id "$1" | awk -v e="${extents:-0 0 0 0}" '
+    BEGIN { split(e, f, " ") }
+    /Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2}
+    END { print x - f[1], y - f[3], w + f[1] + f[2], h + f[3] + f[4] }'
+}
+click() {  # click X Y, inside the client area of the main window
+  xdotool mousemove --window "$id" "$1" "$2" click 1
+  sleep 0.5
+}
+
+start() {
+  (cd "$work" && exec "$program") >"$work/program.log" 2>&1 &
+  app=$!
+  wait_for 20 window || { fail "no main window appeared"; cat "$work/program.log"; exit 1; }
+  id=$(window)
+  sleep 1
+}
+
+# First run in an empty folder.
+start
+check "clipboard after start-up" "$(clipboard)" "b"
+check "entry files" "$(cd "$work" && ls scard.txt scards.dat | tr '\n' ' ')" "scard.txt scards.dat "
+read -r left top width height < <(frame_geometry "$id")
+check "outer size" "$width x $height" "583 x 390"
+
+# A paste from another program's clipboard becomes entry 2.
+printf 'From xclip\n\tsecond line' | xclip -i -selection clipboard
+sleep 0.5
+click 437 33   # PASTE, on the strip below the menu bar
+check "pasted entry" "$(sed -n '7,9p' "$work/scard.txt" | tr -d '\r' | tr '\n' '|')" \
+  "title    =From xclipsecond line|body     =From xclip|second line|"
+
+# Picking entry 1 from the list puts its body back on the clipboard.
+xdotool windowactivate --sync "$id" >/dev/null 2>&1
+click 150 33
+xdotool key Up
+sleep 0.5
+check "clipboard after picking entry 1" "$(clipboard)" "b"
+
+# The small display: the strip without caption and border.
+click 527 36   # the small-display icon
+sleep 0.5
+read -r left top width height < <(frame_geometry "$id")
+check "small strip size" "$width x $height" "583 x 45"
+# The caption is gone; the platform names an untitled window after the program.
+check "small strip caption" "$(xdotool getwindowname "$id")" "snipcard"
+
+# "X" writes the preferences and ends the program.
+click 556 26   # X, in the strip under the 10-pixel band
+wait_for 10 sh -c "! kill -0 $app" || fail "the program did not end on X"
+check "preferences" "$(sed -n '3p' "$work/scard.prf" | tr -d '\r')" "Display   ; small"
+
+# Ended by a signal, the program leaves the preferences as they were.
+start
+before=$(md5sum "$work/scard.prf")
+kill -TERM "$app"
+wait "$app" 2>/dev/null
+check "preferences after a signal" "$(md5sum "$work/scard.prf")" "$before"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  cat "$work/program.log"
+  exit 1
+fi
+echo "all checks passed"
