@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 namespace {
 
 DialogHook hook;
+constexpr int MinimumCaptionRoom = 120;
 
 void RunBox(DialogKind kind, const std::string& text) {
   QDialog box;
@@ -36,6 +38,11 @@ void RunBox(DialogKind kind, const std::string& text) {
   auto* label = new QLabel(FromWindows1252(text));
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
+  // A wrapping label picks a narrow width by itself; it should wrap only past half the screen.
+  int widest = 0;
+  for (const QString& line : label->text().split(u'\n'))
+    widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+  label->setMinimumWidth(std::min(widest + 1, area.width() / 2));
   label->setMaximumWidth(area.width() / 2);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   row->addWidget(label, 1);
@@ -49,6 +56,8 @@ void RunBox(DialogKind kind, const std::string& text) {
   layout->addLayout(row);
   layout->addWidget(buttons, 0, Qt::AlignCenter);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  // Wide enough for the caption too.
+  box.setMinimumWidth(box.fontMetrics().horizontalAdvance(box.windowTitle()) + MinimumCaptionRoom);
 
   box.adjustSize();
   QSize size = box.sizeHint();
