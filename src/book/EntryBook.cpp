@@ -4,6 +4,7 @@
 #include "BookState.h"
 #include "platform/TextHelpers.h"
 #include "platform/qt/Controls.h"
+#include "platform/qt/Dialogs.h"
 #include "storage/EntryTextFile.h"
 #include "storage/SlotFile.h"
 
@@ -19,8 +20,14 @@ void SetBookFields(const BookFields& new_fields) {
 }
 
 void OpenEntries() {
-  // A text file that holds no entry is treated like none, so the book never starts empty.
-  if (!ImportText() || EntryCount < 1) {
+  bool imported = ImportText();
+  if (imported && EntryCount < 1) {
+    // The program never writes a file without an entry: this one was written by something
+    // else (another line-end convention, say), so it is kept before a new book is begun.
+    std::string kept = SetAsideTextFile();
+    ShowMessage(NoEntryReadText + kept + ".");
+  }
+  if (!imported || EntryCount < 1) {
     EntryCount = 1;
     CurrentEntry = 1;
     fields.Edit1->SetText("a");

@@ -4,8 +4,13 @@
 // fails.
 
 // Imports the entry text file into the slot file, or seeds the first entry "a" / "b" when
-// there is none (or it holds none), then shows entry 1 and fills the entry list.
+// there is none, then shows entry 1 and fills the entry list. A text file from which no
+// entry could be read is renamed aside first, and the user is told where it went.
 void OpenEntries();
+
+inline constexpr const char* NoEntryReadText =
+    "No entry could be read from scard.txt, so a new book was started. The old file was kept "
+    "as ";
 
 // Shows entry n in the title and contents fields, puts its body on the clipboard (an empty
 // body leaves the clipboard as it was), shows CurrentEntry in the item-number box and,

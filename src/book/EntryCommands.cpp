@@ -46,11 +46,12 @@ bool NewEntry() {
   return true;
 }
 
-void SaveCurrentEntry() {
-  if (RefusedBeforeOpening()) return;
+bool SaveCurrentEntry() {
+  if (RefusedBeforeOpening()) return false;
   WriteTitle(CurrentEntry, Trim(Fields().Edit1->Text()));
   WriteBody(CurrentEntry, Trim(Fields().Memo1->Text()));
   Publish();
+  return true;
 }
 
 void DeleteCurrentEntry() {
@@ -102,8 +103,9 @@ void SelectEntry() {
   ShowEntry(CurrentEntry);
 }
 
-void SaveOnEnter(char key) {
-  if (key != CR) return;
-  SaveCurrentEntry();
+bool SaveOnEnter(char key) {
+  if (key != CR) return true;
+  if (!SaveCurrentEntry()) return false;
   Fields().Memo1->SetFocus();
+  return true;
 }

@@ -14,8 +14,9 @@ inline constexpr std::size_t MaxBodyLength = 1020;
 // when an entry was added.
 bool NewEntry();
 
-// Stores the title and contents fields, trimmed, as the current entry.
-void SaveCurrentEntry();
+// Stores the title and contents fields, trimmed, as the current entry. Returns false when
+// the save was refused.
+bool SaveCurrentEntry();
 
 // Deletes the current entry and shows the one that takes its number; refused when it is
 // the only one.
@@ -31,8 +32,9 @@ std::string CleanPastedText(const std::string& text, bool keep_line_breaks);
 void SelectEntry();
 
 // The Enter key in the title or contents field: saves, then moves the focus to the
-// contents field. Any other key does nothing.
-void SaveOnEnter(char key);
+// contents field. Any other key does nothing. Returns whether the field should go on and
+// handle the key: not after a refused save.
+bool SaveOnEnter(char key);
 
 // The refusals' texts.
 inline constexpr const char* TooManyEntriesText = "A Maximum of 5o Entries is Supported.";

@@ -1,8 +1,11 @@
 #include "EntryTextFile.h"
 
+#include <cerrno>
 #include "EntryState.h"
 #include "SlotFile.h"
+
 #include "platform/FileSystem.h"
+#include "platform/IoError.h"
 #include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
 
@@ -60,6 +63,16 @@ void ExportText() {
     file.WriteLine(EndMarker);
   }
   file.Close();
+}
+
+std::string SetAsideTextFile() {
+  for (int n = 1;; ++n) {
+    std::string name = std::string(EntryTextFileName) + ".bak" + (n > 1 ? DecimalText(n) : "");
+    struct stat info;
+    if (Files().LinkStat(name, &info) == 0) continue;
+    if (Files().Rename(EntryTextFileName, name) != 0) ThrowErrno(errno);
+    return name;
+  }
 }
 
 bool ImportText() {

@@ -35,6 +35,10 @@ void ExportText();
 // entry the file holds.
 bool ImportText();
 
+// Renames the entry text file to the first free name of scard.txt.bak, scard.txt.bak2, ...
+// and returns that name, so that a file the program cannot read is kept, not overwritten.
+std::string SetAsideTextFile();
+
 // The pieces that ExportText writes as body lines: 100 characters each and a last one
 // that is shorter (possibly empty), except that a piece ends early rather than split a
 // CR LF pair or turn a line of the body that begins with a marker into a bare

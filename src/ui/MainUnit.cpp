@@ -195,7 +195,7 @@ void TForm1::SetTabOrder() {
 
 void TForm1::BindEvents() {
   auto guard = [](void (TForm1::*handler)(), TForm1* form) {
-    return [handler, form] { Guarded([&] { (form->*handler)(); }); };
+    return [handler, form] { return Guarded([&] { (form->*handler)(); }); };
   };
   connect(Button1, &QPushButton::clicked, this, guard(&TForm1::Button1Click, this));
   connect(Button2, &QPushButton::clicked, this, guard(&TForm1::Button2Click, this));
@@ -362,11 +362,13 @@ void TForm1::ComboBox1Change() {
 }
 
 bool TForm1::Edit1KeyPress(char key) {
-  return Guarded([key] { SaveOnEnter(key); });
+  bool pass = false;
+  return Guarded([&] { pass = SaveOnEnter(key); }) && pass;
 }
 
 bool TForm1::Memo1KeyPress(char key) {
-  return Guarded([key] { SaveOnEnter(key); });
+  bool pass = false;
+  return Guarded([&] { pass = SaveOnEnter(key); }) && pass;
 }
 
 void TForm1::Image1Click() {

@@ -29,11 +29,14 @@ class BookTest : public ::testing::Test {
     f.Edit1->setGeometry(0, 0, 200, 20);
     f.Memo1->setGeometry(0, 30, 200, 100);
     f.ComboBox1->setGeometry(0, 140, 200, 20);
-    auto on_enter = [](char key) { return Guarded([key] { SaveOnEnterForTest(key); }); };
+    auto on_enter = [](char key) {
+      bool pass = false;
+      return Guarded([&] { pass = SaveOnEnterForTest(key); }) && pass;
+    };
     f.Edit1->OnKeyPress = on_enter;
     f.Memo1->OnKeyPress = on_enter;
-    f.ComboBox1->OnClick = [] { Guarded(SelectEntryForTest); };
-    f.ComboBox1->OnChange = [] { Guarded(SelectEntryForTest); };
+    f.ComboBox1->OnClick = [] { return Guarded(SelectEntryForTest); };
+    f.ComboBox1->OnChange = [] { return Guarded(SelectEntryForTest); };
     SetBookFields(f);
     Clipboard()->setText("before");
   }
@@ -52,7 +55,7 @@ class BookTest : public ::testing::Test {
   // The titles in the entry list.
   std::vector<std::string> ListedTitles() const;
 
-  static void SaveOnEnterForTest(char key);
+  static bool SaveOnEnterForTest(char key);
   static void SelectEntryForTest();
 
   ScratchDirectory dir_;

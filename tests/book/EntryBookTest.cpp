@@ -1,3 +1,5 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include "BookFixture.h"
@@ -9,8 +11,8 @@
 #include "storage/SlotFile.h"
 #include "support/FaultyFileSystem.h"
 
-void BookTest::SaveOnEnterForTest(char key) {
-  SaveOnEnter(key);
+bool BookTest::SaveOnEnterForTest(char key) {
+  return SaveOnEnter(key);
 }
 void BookTest::SelectEntryForTest() {
   SelectEntry();
@@ -71,12 +73,27 @@ TEST_F(OpenEntriesTest, StoredEntriesAreImportedAndTheFirstShown) {
   EXPECT_EQ(f.ComboBox1->Text(), "first");
 }
 
-TEST_F(OpenEntriesTest, ATextFileWithNoEntrySeedsTheBook) {
-  PutFile("scard.txt", Header + "0      \r\n");
-  OpenEntries();
-  EXPECT_EQ(EntryCount, 1);
-  EXPECT_EQ(ListedTitles(), std::vector<std::string>{"a"});
-  EXPECT_EQ(ClipboardText(), "b");
+TEST_F(OpenEntriesTest, ATextFileWithNoEntryIsKeptAsideAndTheBookSeeded) {
+  const std::string unreadable[] = {
+      Header + "0      \r\n",
+      // Line ends of another convention: the whole file reads as one line.
+      "-- Project Environment Data --\nRevision = 1.2\nNumber Phrases = 1      \n"
+      "title    =Mine\nbody     =precious\nendbody  =\n",
+  };
+  PutFile("scard.txt.bak", "an older backup");
+  for (int run = 0; run < 2; ++run) {
+    PutFile("scard.txt", unreadable[run]);
+    SetDefaults();
+    OpenEntries();
+    std::string kept = run == 0 ? "scard.txt.bak2" : "scard.txt.bak3";
+    EXPECT_EQ(FileBytes(kept), unreadable[run]);
+    EXPECT_EQ(dialogs_.Messages().back(), NoEntryReadText + kept + ".");
+    EXPECT_EQ(EntryCount, 1);
+    EXPECT_EQ(ListedTitles(), std::vector<std::string>{"a"});
+    EXPECT_EQ(ClipboardText(), "b");
+  }
+  EXPECT_EQ(FileBytes("scard.txt.bak"), "an older backup");
+  EXPECT_EQ(dialogs_.Messages().size(), 2u);
 }
 
 TEST_F(OpenEntriesTest, ShowingAnEmptyBodyLeavesTheClipboardAndFocusesOnlyAfterStartUp) {
@@ -134,11 +151,23 @@ TEST(Controls, ContentsFieldReadsCrLfWhateverLineEndsWentIn) {
   EXPECT_EQ(memo.Text(), "x\r\ny\xa0z");
 }
 
+TEST(Controls, TitleFieldTakesNoLineBreakFromThePaste) {
+  EditField edit;
+  edit.SetText("set\r\nby the program");
+  EXPECT_EQ(edit.Text(), "set\r\nby the program");
+  edit.setText(QStringLiteral("XY"));
+  edit.setCursorPosition(1);
+  QGuiApplication::clipboard()->setText(QStringLiteral("first\r\nsecond\nthird"));
+  edit.paste();
+  EXPECT_EQ(edit.Text(), "XfirstY");
+  EXPECT_EQ(edit.cursorPosition(), 6);
+}
+
 TEST(Controls, EntryListChangesByTheProgramRaiseNoEvent) {
   DropDownList list;
   int clicks = 0, changes = 0;
-  list.OnClick = [&] { ++clicks; };
-  list.OnChange = [&] { ++changes; };
+  list.OnClick = [&] { return ++clicks > 0; };
+  list.OnChange = [&] { return ++changes > 0; };
   list.AddItem("one");
   list.AddItem("two");
   list.SetItemIndex(1);

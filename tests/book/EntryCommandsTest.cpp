@@ -210,6 +210,15 @@ TEST_F(EntryCommandsTest, PickingAnEntryShowsItAndDiscardsUnsavedEdits) {
   EXPECT_EQ(ReadBody(1), "1");
 }
 
+TEST_F(EntryCommandsTest, AFailedPickShowsOneError) {
+  OpenBook({{"one", "1"}, {"two", "2"}});
+  f.ComboBox1->setFocus();
+  FaultyFileSystem faults;
+  faults.Fail(FaultyFileSystem::Call::Open, 1, EACCES);
+  QTest::keyClick(f.ComboBox1, Qt::Key_Down);
+  EXPECT_EQ(dialogs_.Errors(), std::vector<std::string>{"File access denied."});
+}
+
 TEST_F(EntryCommandsTest, TypingIntoTheEntryListChangesNothing) {
   OpenBook({{"one", "1"}, {"two", "2"}});
   f.ComboBox1->setFocus();
@@ -251,7 +260,10 @@ TEST_F(EntryCommandsTest, ABookNeverOpenedIsNeverWritten) {
   SaveCurrentEntry();
   DeleteCurrentEntry();
   PasteEntry();
-  SaveOnEnter('\r');
+  f.Memo1->SetText("typed");
+  f.Memo1->setFocus();
+  QTest::keyClick(f.Memo1, Qt::Key_Return);  // refused: the key is dropped
+  EXPECT_EQ(f.Memo1->Text(), "typed");
   EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>(5, BookNotOpenText));
   EXPECT_EQ(FileBytes("scard.txt"), before);
   EXPECT_FALSE(Exists("scards.dat"));

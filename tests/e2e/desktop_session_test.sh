@@ -17,6 +17,7 @@ trap cleanup EXIT
 for n in $(seq 120 220); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=:$n; break; }
 done
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=$display

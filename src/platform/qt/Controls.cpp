@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -45,7 +46,32 @@ void Activate(QWidget* widget) {
 
 }  // namespace
 
-EditField::EditField(QWidget* parent) : QLineEdit(parent) {}
+EditField::EditField(QWidget* parent) : QLineEdit(parent) {
+  // textEdited comes before textChanged, so current_ still holds the text before the edit.
+  connect(this, &QLineEdit::textChanged, this, [this] { current_ = this->text(); });
+  connect(this, &QLineEdit::textEdited, this,
+          [this](const QString& text) { CutPastedLineBreaks(text); });
+}
+
+void EditField::CutPastedLineBreaks(const QString& text) {
+  static const QRegularExpression LineBreak(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
+  if (!text.contains(LineBreak)) return;
+  // What was inserted lies between the part before and the part after that stayed.
+  const QString before = current_;
+  qsizetype head = 0;
+  while (head < text.size() && head < before.size() && text[head] == before[head]) ++head;
+  qsizetype tail = 0;
+  while (tail < text.size() - head && tail < before.size() - head &&
+         text[text.size() - 1 - tail] == before[before.size() - 1 - tail])
+    ++tail;
+  QString inserted = text.mid(head, text.size() - head - tail);
+  qsizetype cut = inserted.indexOf(LineBreak);
+  if (cut >= 0) inserted.truncate(cut);
+  QString kept = text.left(head) + inserted + text.right(tail);
+  kept.remove(LineBreak);  // a line break that came some other way
+  setText(kept);
+  setCursorPosition(static_cast<int>(head + inserted.size()));
+}
 
 std::string EditField::Text() const {
   return ToWindows1252(text());
@@ -126,7 +152,7 @@ DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
   setMaxVisibleItems(8);
   connect(this, &QComboBox::activated, this, [this] {
     typed_ = false;
-    if (OnClick) OnClick();
+    if (OnClick && !OnClick()) return;
     if (OnChange) OnChange();
   });
   connect(lineEdit(), &QLineEdit::textEdited, this, [this] {

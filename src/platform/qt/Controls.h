@@ -14,7 +14,9 @@
 // whether the control should go on and handle the key as usual.
 using KeyPressHandler = std::function<bool(char key)>;
 
-// One-line edit: the title field.
+// One-line edit: the title field. Like any one-line edit it takes no line break from the
+// user: text pasted into it keeps only what comes before its first line break. (Text the
+// program sets is kept as it is.)
 class EditField : public QLineEdit {
  public:
   explicit EditField(QWidget* parent = nullptr);
@@ -28,6 +30,11 @@ class EditField : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void CutPastedLineBreaks(const QString& text);
+
+  QString current_;
 };
 
 // Multi-line edit with word wrap and a vertical scroll bar: the contents field.
@@ -66,7 +73,8 @@ class CaptionPanel : public QLabel {
 // typing never inserts one. OnClick and OnChange follow the user only: a pick from the list
 // (mouse, arrow keys or wheel) raises OnClick and then OnChange; typing into the edit field
 // raises OnChange once per change of its text. What the program does (Clear, AddItem,
-// SetItemIndex) raises neither.
+// SetItemIndex) raises neither. A handler returns false when it failed, which ends the pick:
+// a failed OnClick is not followed by OnChange.
 class DropDownList : public QComboBox {
  public:
   explicit DropDownList(QWidget* parent = nullptr);
@@ -82,8 +90,8 @@ class DropDownList : public QComboBox {
   int ItemCount() const { return count(); }
   std::string Item(int index) const;
 
-  std::function<void()> OnClick;
-  std::function<void()> OnChange;
+  std::function<bool()> OnClick;
+  std::function<bool()> OnChange;
 
  private:
   bool typed_ = false;

@@ -1,7 +1,6 @@
 #include "Dialogs.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -10,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Application.h"
 #include "Windows1252.h"

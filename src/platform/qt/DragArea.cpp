@@ -3,7 +3,9 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-DragArea::DragArea(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
+DragArea::DragArea(QWidget* parent) : QWidget(parent) {
+  setAutoFillBackground(true);
+}
 
 bool DragArea::IsFreeSpot(const QPoint& position) const {
   return rect().contains(position) && childAt(position) == nullptr;

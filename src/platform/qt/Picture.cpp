@@ -8,7 +8,9 @@ Picture::Picture(QWidget* parent) : QLabel(parent) {
   setScaledContents(false);
 }
 
-void Picture::Load(const QString& resource) { setPixmap(QPixmap(resource)); }
+void Picture::Load(const QString& resource) {
+  setPixmap(QPixmap(resource));
+}
 
 void Picture::mousePressEvent(QMouseEvent* event) {
   pressed_ = event->button() == Qt::LeftButton;
@@ -16,8 +18,8 @@ void Picture::mousePressEvent(QMouseEvent* event) {
 }
 
 void Picture::mouseReleaseEvent(QMouseEvent* event) {
-  bool click = pressed_ && event->button() == Qt::LeftButton &&
-               rect().contains(event->position().toPoint());
+  bool click =
+      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
   event->accept();
   if (click && OnClick) OnClick();

@@ -10,5 +10,9 @@ QSize PrimarySize() {
 }
 }  // namespace
 
-int ScreenWidth() { return PrimarySize().width(); }
-int ScreenHeight() { return PrimarySize().height(); }
+int ScreenWidth() {
+  return PrimarySize().width();
+}
+int ScreenHeight() {
+  return PrimarySize().height();
+}
