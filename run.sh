@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
+source scripts/xsession.sh
 install_missing_packages
 
 build=build/release
@@ -24,17 +25,11 @@ fi
 
 # No display: a virtual one with a window manager, a screenshot, then stop.
 shot=${SNIPCARD_SCREENSHOT:-$data_dir/snipcard-screenshot.png}
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "${app:-}" "${wm:-}" "$xvfb" 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-wm=$!
+trap 'kill "${app:-}" 2>/dev/null || true; stop_virtual_display' EXIT
+start_virtual_display
 "$program" "$@" &
 app=$!
-for _ in $(seq 100); do xdotool search --name '^Rudazodor$' >/dev/null 2>&1 && break; sleep 0.1; done
+wait_for_snipcard_window 20
 sleep 1
 import -window root "$shot"
 echo "Snipcard started in $data_dir on a virtual display; screenshot: $shot"

@@ -7,9 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 source scripts/packages.sh
+source scripts/xsession.sh
 install_missing_packages
 
-program=${1:-}
+program=${1:+$(realpath "$1")}
 if [ -z "$program" ]; then
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPCARD_TESTS=OFF >/dev/null
   cmake --build build/release --target snipcard >/dev/null
@@ -17,15 +18,8 @@ if [ -z "$program" ]; then
 fi
 
 work=$(mktemp -d)
-trap 'kill "${app:-}" "${wm:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-display=:$((300 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 0.5
+trap 'kill "${app:-}" 2>/dev/null || true; stop_virtual_display; rm -rf "$work"' EXIT
+start_virtual_display
 
 printf '%s\r\n' '-- Project Environment Data --' 'Revision = 1.2' 'Number Phrases = 3      ' \
   'title    =Postal address' 'body     =The Snipcard team' '12 Example Lane' 'Sampletown' \
@@ -38,15 +32,9 @@ shoot() {  # shoot LAYOUT OUTPUT
     > "$work/scard.prf"
   (cd "$work" && exec "$program") >/dev/null 2>&1 &
   app=$!
-  for _ in $(seq 100); do xdotool search --onlyvisible --class snipcard >/dev/null 2>&1 && break; sleep 0.1; done
+  wait_for_snipcard_window 20 || { echo "Snipcard's window did not show" >&2; exit 1; }
   sleep 1.5
-  local id extents
-  id=$(xdotool search --onlyvisible --class snipcard | head -1)
-  extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ',')
-  read -r x y w h < <(xwininfo -id "$id" | awk -v e="${extents:-0 0 0 0}" '
-    BEGIN { split(e, f, " ") }
-    /Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2}
-    END { print x - f[1], y - f[3], w + f[1] + f[2], h + f[3] + f[4] }')
+  read -r x y w h < <(frame_geometry "$(snipcard_window)")
   import -window root -crop "${w}x${h}+${x}+${y}" +repage "$2"
   kill "$app"
   wait "$app" 2>/dev/null || true

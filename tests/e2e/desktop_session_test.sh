@@ -4,48 +4,23 @@
 # reads it, and the result of clicks.
 #   desktop_session_test.sh PROGRAM
 set -u
-program=$1
+program=$(realpath "$1")
 work=$(mktemp -d)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 check() { if [ "$2" == "$3" ]; then echo "ok: $1"; else fail "$1: expected [$3], got [$2]"; fi; }
 
-cleanup() { kill "${app:-}" "${wm:-}" "${xvfb:-}" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
+source "$(dirname "$0")/../../scripts/xsession.sh"
+cleanup() { kill "${app:-}" 2>/dev/null; stop_virtual_display; wait 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
-
-# A display number nobody uses.
-for n in $(seq 120 220); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=:$n; break; }
-done
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 0.5
+start_virtual_display
 
 wait_for() {  # wait_for SECONDS COMMAND...: until COMMAND succeeds
   local tries=$(($1 * 10)); shift
   for _ in $(seq "$tries"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
   return 1
 }
-window() {
-  local found
-  # The one shown window of the program: captioned in the big display, not in the small one.
-  found=$(xdotool search --onlyvisible --class snipcard 2>/dev/null | head -1)
-  [ -n "$found" ] && echo "$found"
-}
 clipboard() { timeout 5 xclip -o -selection clipboard; }
-frame_geometry() {  # left top width height of the outer frame
-  local extents
-  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ',')
-  xwininfo -id "$1" | awk -v e="${extents:-0 0 0 0}" '
-    BEGIN { split(e, f, " ") }
-    /Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2}
-    END { print x - f[1], y - f[3], w + f[1] + f[2], h + f[3] + f[4] }'
-}
 click() {  # click X Y, inside the client area of the main window
   xdotool mousemove --window "$id" "$1" "$2" click 1
   sleep 0.5
@@ -54,8 +29,8 @@ click() {  # click X Y, inside the client area of the main window
 start() {
   (cd "$work" && exec "$program") >"$work/program.log" 2>&1 &
   app=$!
-  wait_for 20 window || { fail "no main window appeared"; cat "$work/program.log"; exit 1; }
-  id=$(window)
+  wait_for_snipcard_window 20 || { fail "no main window appeared"; cat "$work/program.log"; exit 1; }
+  id=$(snipcard_window)
   sleep 1
 }
 
