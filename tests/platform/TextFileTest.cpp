@@ -7,6 +7,7 @@
 #include "platform/IoError.h"
 #include "platform/TextFile.h"
 #include "support/FaultyFileSystem.h"
+#include "support/IoErrorCode.h"
 #include "support/ScratchDirectory.h"
 
 namespace {
@@ -28,15 +29,6 @@ void WriteLines(const std::string& name, const std::vector<std::string>& lines) 
   writer.Rewrite(name);
   for (const auto& line : lines) writer.WriteLine(line);
   writer.Close();
-}
-
-int ErrorCodeOf(void (*action)()) {
-  try {
-    action();
-  } catch (const IoError& e) {
-    return e.Code();
-  }
-  return 0;
 }
 
 }  // namespace
@@ -88,7 +80,7 @@ TEST(TextFileReader, LongLinesAcrossBufferRefills) {
 
 TEST(TextFileReader, MissingFileIsReportedAsNotFound) {
   ScratchDirectory dir;
-  EXPECT_EQ(ErrorCodeOf([] { TextFileReader().Open("absent.txt"); }), 2);
+  EXPECT_EQ(IoErrorCodeOf([] { TextFileReader().Open("absent.txt"); }), 2);
 }
 
 TEST(TextFileWriter, WritesLinesWithCrLfAndLeavesNoTemporaryFile) {

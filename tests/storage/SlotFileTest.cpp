@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "StorageFixture.h"
 #include "platform/IoError.h"
 #include "storage/SlotFile.h"
 #include "support/FaultyFileSystem.h"
+#include "support/IoErrorCode.h"
 
 void StorageTest::Store(const std::vector<std::pair<std::string, std::string>>& entries) {
   int n = 0;
@@ -23,15 +22,6 @@ using Call = FaultyFileSystem::Call;
 
 std::string Slot(int n) {
   return FileBytes("scards.dat").substr(n * SlotSize, SlotSize);
-}
-
-int CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const IoError& e) {
-    return e.Code();
-  }
-  return 0;
 }
 
 }  // namespace
@@ -89,12 +79,12 @@ TEST_F(SlotFileTest, ReadKeepsTitleBlanksAndTrimsOnlyTheBodyEnd) {
 }
 
 TEST_F(SlotFileTest, ReadingPastTheEndIsReadBeyondEndOfFile) {
-  EXPECT_EQ(CodeOf([] { ReadTitle(1); }), 100);
+  EXPECT_EQ(IoErrorCodeOf([] { ReadTitle(1); }), 100);
   EXPECT_TRUE(Exists("scards.dat"));  // opening creates the file
   EXPECT_EQ(FileBytes("scards.dat").size(), 0u);
   Store({{"a", "b"}});
   PutFile("scards.dat", FileBytes("scards.dat").substr(0, 2 * SlotSize - 1));
-  EXPECT_EQ(CodeOf([] { ReadBody(1); }), 100);
+  EXPECT_EQ(IoErrorCodeOf([] { ReadBody(1); }), 100);
 }
 
 TEST_F(SlotFileTest, DamagedLengthsDoNotReadPastTheirFields) {
@@ -139,7 +129,7 @@ TEST_F(SlotFileTest, FailuresCarryTheFailedOperationsCode) {
   for (const auto& c : cases) {
     FaultyFileSystem faults;
     faults.Fail(c.call, 1, c.error);
-    EXPECT_EQ(CodeOf([] {
+    EXPECT_EQ(IoErrorCodeOf([] {
                 WriteTitle(1, "x");
                 WriteBody(1, "y");
               }),
@@ -147,5 +137,5 @@ TEST_F(SlotFileTest, FailuresCarryTheFailedOperationsCode) {
   }
   FaultyFileSystem faults;
   faults.ShortenWrite(1);
-  EXPECT_EQ(CodeOf([] { WriteTitle(1, "x"); }), 101);
+  EXPECT_EQ(IoErrorCodeOf([] { WriteTitle(1, "x"); }), 101);
 }

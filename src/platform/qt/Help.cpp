@@ -1,5 +1,6 @@
 #include "Help.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QTextBrowser>
@@ -16,6 +17,11 @@ constexpr const char* HelpFileName = "snipcard.hlp";
 
 std::string help_file;
 
+QString StyleSheet() {
+  QFile file(QStringLiteral(":/help/help.css"));
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 // A window with the help document, back and forward through the pages seen, and a way
 // home to the contents page.
 class HelpViewer : public QWidget {
@@ -26,6 +32,7 @@ class HelpViewer : public QWidget {
     browser_ = new QTextBrowser(this);
     browser_->setObjectName(QStringLiteral("HelpBrowser"));
     browser_->setOpenExternalLinks(false);
+    browser_->document()->setDefaultStyleSheet(StyleSheet());
     auto* back = Tool(QStringLiteral("Back"), Qt::LeftArrow);
     auto* forward = Tool(QStringLiteral("Forward"), Qt::RightArrow);
     auto* contents = new QToolButton(this);
@@ -38,8 +45,10 @@ class HelpViewer : public QWidget {
     connect(contents, &QToolButton::clicked, this, [this] { ShowContents(); });
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QToolButton::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, forward, &QToolButton::setEnabled);
+    // Every page's own title names the program already.
     connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
-      setWindowTitle(QStringLiteral("Snipcard Help - ") + browser_->documentTitle());
+      QString title = browser_->documentTitle();
+      setWindowTitle(title.isEmpty() ? QStringLiteral("Snipcard Help") : title);
     });
 
     auto* tools = new QHBoxLayout;
