@@ -6,6 +6,7 @@
 #include "platform/TextHelpers.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/Dialogs.h"
+#include "platform/qt/ErrorGuard.h"
 #include "storage/EntryTextFile.h"
 #include "storage/SlotFile.h"
 
@@ -108,4 +109,9 @@ bool SaveOnEnter(char key) {
   if (!SaveCurrentEntry()) return false;
   Fields().Memo1->SetFocus();
   return true;
+}
+
+bool EnterKeyPress(char key) {
+  bool pass = false;
+  return Guarded([&] { pass = SaveOnEnter(key); }) && pass;
 }

@@ -36,6 +36,11 @@ void SelectEntry();
 // handle the key: not after a refused save.
 bool SaveOnEnter(char key);
 
+// A key press in the title or contents field, as their handlers run it: SaveOnEnter through
+// the error guard. Returns whether the field should go on and handle the key: not after a
+// failed or refused save.
+bool EnterKeyPress(char key);
+
 // The refusals' texts.
 inline constexpr const char* TooManyEntriesText = "A Maximum of 5o Entries is Supported.";
 inline constexpr const char* SingleEntryText = "Cannot Delete Single Entry";

@@ -353,8 +353,7 @@ void TForm1::Button6Click() {
 }
 
 void TForm1::Button7Click() {
-  SavePreferences(Left(), Top());
-  close();
+  SaveAndClose();
 }
 
 void TForm1::ComboBox1Change() {
@@ -362,13 +361,11 @@ void TForm1::ComboBox1Change() {
 }
 
 bool TForm1::Edit1KeyPress(char key) {
-  bool pass = false;
-  return Guarded([&] { pass = SaveOnEnter(key); }) && pass;
+  return EnterKeyPress(key);
 }
 
 bool TForm1::Memo1KeyPress(char key) {
-  bool pass = false;
-  return Guarded([&] { pass = SaveOnEnter(key); }) && pass;
+  return EnterKeyPress(key);
 }
 
 void TForm1::Image1Click() {
@@ -382,6 +379,11 @@ void TForm1::Image2click() {
 }
 
 void TForm1::Exit1Click() {
+  SaveAndClose();
+}
+
+void TForm1::SaveAndClose() {
+  // The close writes the preferences once more, with the same content.
   SavePreferences(Left(), Top());
   close();
 }

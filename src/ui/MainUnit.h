@@ -98,6 +98,8 @@ class TForm1 : public TopLevelWindow {
   void BindEvents();
   void StartUp();
   void SetMenusShown(bool shown);
+  // "X" and "Exit": write the preferences, then close the window.
+  void SaveAndClose();
   // F1 while one of the menus is open asks for help, as the platform does.
   bool eventFilter(QObject* watched, QEvent* event) override;
 

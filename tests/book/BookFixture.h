@@ -29,12 +29,8 @@ class BookTest : public ::testing::Test {
     f.Edit1->setGeometry(0, 0, 200, 20);
     f.Memo1->setGeometry(0, 30, 200, 100);
     f.ComboBox1->setGeometry(0, 140, 200, 20);
-    auto on_enter = [](char key) {
-      bool pass = false;
-      return Guarded([&] { pass = SaveOnEnterForTest(key); }) && pass;
-    };
-    f.Edit1->OnKeyPress = on_enter;
-    f.Memo1->OnKeyPress = on_enter;
+    f.Edit1->OnKeyPress = EnterKeyPressForTest;
+    f.Memo1->OnKeyPress = EnterKeyPressForTest;
     f.ComboBox1->OnClick = [] { return Guarded(SelectEntryForTest); };
     f.ComboBox1->OnChange = [] { return Guarded(SelectEntryForTest); };
     SetBookFields(f);
@@ -55,7 +51,7 @@ class BookTest : public ::testing::Test {
   // The titles in the entry list.
   std::vector<std::string> ListedTitles() const;
 
-  static bool SaveOnEnterForTest(char key);
+  static bool EnterKeyPressForTest(char key);
   static void SelectEntryForTest();
 
   ScratchDirectory dir_;

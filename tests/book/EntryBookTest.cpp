@@ -5,14 +5,14 @@
 #include "BookFixture.h"
 #include "book/EntryBook.h"
 #include "book/EntryCommands.h"
-#include "platform/IoError.h"
 #include "platform/qt/Windows1252.h"
 #include "storage/EntryTextFile.h"
 #include "storage/SlotFile.h"
 #include "support/FaultyFileSystem.h"
+#include "support/IoErrorCode.h"
 
-bool BookTest::SaveOnEnterForTest(char key) {
-  return SaveOnEnter(key);
+bool BookTest::EnterKeyPressForTest(char key) {
+  return EnterKeyPress(key);
 }
 void BookTest::SelectEntryForTest() {
   SelectEntry();
@@ -118,12 +118,7 @@ TEST_F(OpenEntriesTest, FailedImportIsRaisedWithTheOpensCode) {
   PutFile("scard.txt", TextFileOf({{"t", "b"}}));
   FaultyFileSystem faults;
   faults.Fail(FaultyFileSystem::Call::Open, 1, EACCES);
-  try {
-    OpenEntries();
-    FAIL() << "no error";
-  } catch (const IoError& e) {
-    EXPECT_EQ(e.Code(), 5);
-  }
+  EXPECT_EQ(IoErrorCodeOf(OpenEntries), 5);
   EXPECT_EQ(f.ComboBox1->ItemCount(), 0);
 }
 
