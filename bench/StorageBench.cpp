@@ -8,22 +8,26 @@
 #include <filesystem>
 #include <string>
 
-#include "storage/EntryState.h"
+#include <vector>
+
 #include "storage/EntryTextFile.h"
 #include "storage/SlotFile.h"
 
 namespace {
 
 // A full book: 50 entries with bodies of 1020 characters, one line break every 60.
-void StoreFullBook() {
+std::vector<EntrySlot> FullBook() {
   std::string body;
   while (body.size() < 1020) body += body.size() % 62 == 60 ? "\r\n" : "x";
   body.resize(1020);
-  for (int n = 1; n <= 50; ++n) {
-    WriteTitle(n, "Entry " + std::to_string(n));
-    WriteBody(n, body);
-  }
-  EntryCount = 50;
+  std::vector<EntrySlot> slots;
+  for (int n = 1; n <= 50; ++n) slots.push_back(MakeSlot("Entry " + std::to_string(n), body));
+  return slots;
+}
+
+void ExportBook(const std::vector<EntrySlot>& slots) {
+  ExportText("1.2", static_cast<int>(slots.size()),
+             [&](int n) -> const EntrySlot& { return slots[n - 1]; });
 }
 
 struct Folder {
@@ -31,11 +35,11 @@ struct Folder {
     path = std::filesystem::temp_directory_path() / ("snipcard-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
     std::filesystem::current_path(path);
-    StoreFullBook();
-    ExportText();
+    ExportBook(slots);
   }
   ~Folder() { std::filesystem::remove_all(path); }
   std::filesystem::path path;
+  std::vector<EntrySlot> slots = FullBook();
 };
 
 Folder& Book() {
@@ -44,8 +48,8 @@ Folder& Book() {
 }
 
 void BM_ExportText(benchmark::State& state) {
-  Book();
-  for (auto _ : state) ExportText();
+  const Folder& book = Book();
+  for (auto _ : state) ExportBook(book.slots);
 }
 BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond);
 
@@ -55,12 +59,13 @@ void BM_ImportText(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportText)->Unit(benchmark::kMillisecond);
 
-void BM_ReadWholeBook(benchmark::State& state) {
-  Book();
-  for (auto _ : state)
-    for (int n = 1; n <= 50; ++n) benchmark::DoNotOptimize(ReadBody(n));
+void BM_WriteAllSlots(benchmark::State& state) {
+  const Folder& book = Book();
+  std::vector<const EntrySlot*> slots;
+  for (const EntrySlot& slot : book.slots) slots.push_back(&slot);
+  for (auto _ : state) WriteSlots(1, slots);
 }
-BENCHMARK(BM_ReadWholeBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteAllSlots)->Unit(benchmark::kMillisecond);
 
 void BM_BodyPieces(benchmark::State& state) {
   std::string body(1020, 'x');

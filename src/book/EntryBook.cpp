@@ -1,58 +1,108 @@
 #include "EntryBook.h"
 
-#include "BookFields.h"
-#include "BookState.h"
+#include "EntryCommands.h"
+#include "platform/IoError.h"
 #include "platform/TextHelpers.h"
-#include "platform/qt/Controls.h"
-#include "platform/qt/Dialogs.h"
 #include "storage/EntryTextFile.h"
-#include "storage/SlotFile.h"
 
-namespace {
-BookFields fields;
+EntryBook::EntryBook(BookView& view) : view_(view) {}
+
+const EntrySlot& EntryBook::SlotOf(int n) const {
+  if (n < 1 || n >= static_cast<int>(slots_.size()) || !slots_[n])
+    throw IoError(ErrorReadBeyondEnd);
+  return *slots_[n];
 }
 
-BookFields& Fields() {
-  return fields;
-}
-void SetBookFields(const BookFields& new_fields) {
-  fields = new_fields;
+std::string EntryBook::ReadTitle(int n) const {
+  return SlotOf(n).title;
 }
 
-void OpenEntries() {
-  bool imported = ImportText();
-  if (imported && EntryCount < 1) {
+std::string EntryBook::ReadBody(int n) const {
+  return StoredBody(SlotOf(n));
+}
+
+EntryBook::Change EntryBook::Replacing(int n, Slot slot, int count, int current) const {
+  Change change{slots_, n, n, count, current};
+  if (static_cast<int>(change.all.size()) <= n) change.all.resize(n + 1);
+  change.all[n] = std::move(slot);
+  return change;
+}
+
+void EntryBook::Commit(Change change) {
+  std::vector<const EntrySlot*> written;
+  for (int n = change.first; n <= change.last; ++n) written.push_back(change.all[n].get());
+  if (!written.empty()) WriteSlots(change.first, written);
+  try {
+    ExportText(revision_, change.count, [&](int n) -> const EntrySlot& { return *change.all[n]; });
+  } catch (...) {
+    // The slot file goes back to the state the book keeps, as far as this run knows it.
+    std::vector<const EntrySlot*> old;
+    for (int n = change.first; n <= change.last && n < static_cast<int>(slots_.size()) && slots_[n];
+         ++n)
+      old.push_back(slots_[n].get());
+    try {
+      if (!old.empty()) WriteSlots(change.first, old);
+    } catch (...) {
+    }
+    throw;
+  }
+  slots_ = std::move(change.all);
+  count_ = change.count;
+  current_ = change.current;
+}
+
+void EntryBook::OpenEntries() {
+  std::optional<std::vector<EntrySlot>> imported = ImportText();
+  if (imported && imported->empty()) {
     // The program never writes a file without an entry: this one was written by something
     // else (another line-end convention, say), so it is kept before a new book is begun.
     std::string kept = SetAsideTextFile();
-    ShowMessage(NoEntryReadText + kept + ".");
+    view_.ShowMessage(NoEntryReadText + kept + ".");
   }
-  if (!imported || EntryCount < 1) {
-    EntryCount = 1;
-    CurrentEntry = 1;
-    fields.Edit1->SetText("a");
-    fields.Memo1->SetText("b");
-    WriteTitle(1, fields.Edit1->Text());
-    WriteBody(1, fields.Memo1->Text());
-    ExportText();
+  if (imported && !imported->empty()) {
+    Change change;
+    change.all.resize(imported->size() + 1);
+    for (std::size_t i = 0; i < imported->size(); ++i)
+      change.all[i + 1] = std::make_shared<const EntrySlot>(std::move((*imported)[i]));
+    change.first = 1;
+    change.last = change.count = static_cast<int>(imported->size());
+    std::vector<const EntrySlot*> written;
+    for (int n = 1; n <= change.last; ++n) written.push_back(change.all[n].get());
+    WriteSlots(1, written);
+    slots_ = std::move(change.all);
+    count_ = change.count;
+    current_ = 1;
+  } else {
+    view_.SetTitleText("a");
+    view_.SetContentsText("b");
+    Commit(Replacing(1, std::make_shared<const EntrySlot>(
+                            MakeSlot(view_.TitleText(), view_.ContentsText())),
+                     1, 1));
   }
-  ShowEntry(CurrentEntry);
+  // The user's clipboard stays as it was: only a pick or a delete offers an entry.
+  Display(current_, false);
   FillEntryList();
+  opened_ = true;
 }
 
-void ShowEntry(int n) {
-  fields.Edit1->SetText(Trim(ReadTitle(n)));
-  fields.Memo1->SetText(Trim(ReadBody(n)));
-  fields.Memo1->SelectAll();
-  fields.Memo1->CopyToClipboard();
-  fields.Panel2->SetCaption(DecimalText(CurrentEntry));
-  if (!StartupPending) fields.Edit1->SetFocus();
+void EntryBook::Display(int n, bool offer) {
+  std::string title = Trim(ReadTitle(n));
+  std::string body = Trim(ReadBody(n));
+  view_.SetTitleText(title);
+  view_.SetContentsText(body);
+  if (offer && !body.empty()) view_.OfferContents();
+  view_.SetItemNumber(DecimalText(current_));
+  if (opened_) view_.FocusTitle();
 }
 
-void FillEntryList() {
-  fields.ComboBox1->Clear();
-  for (int i = 1; i <= EntryCount; ++i) {
-    fields.ComboBox1->AddItem(Trim(ReadTitle(i)));
-    fields.ComboBox1->SetItemIndex(CurrentEntry - 1);
-  }
+void EntryBook::ShowEntry(int n) {
+  Display(n, true);
+}
+
+void EntryBook::FillEntryList() {
+  std::vector<std::string> titles;
+  titles.reserve(count_ > 0 ? count_ : 0);
+  for (int i = 1; i <= count_; ++i) titles.push_back(Trim(ReadTitle(i)));
+  view_.SetListItems(titles);
+  view_.SelectListItem(current_ - 1);
 }

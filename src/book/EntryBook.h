@@ -1,21 +1,95 @@
 #pragma once
 
-// Opening the entries at start-up and showing them. Each throws IoError when an entry file
-// fails.
+#include <memory>
+#include <string>
+#include <vector>
 
-// Imports the entry text file into the slot file, or seeds the first entry "a" / "b" when
-// there is none, then shows entry 1 and fills the entry list. A text file from which no
-// entry could be read is renamed aside first, and the user is told where it went.
-void OpenEntries();
+#include "BookView.h"
+#include "storage/SlotFile.h"
 
-inline constexpr const char* NoEntryReadText =
-    "No entry could be read from scard.txt, so a new book was started. The old file was kept "
-    "as ";
+// The entry book: every slot this run has written, held in memory, with the two entry
+// files as its lasting image. Reads are served from memory. A command works out the book's
+// new state aside, writes it to the slot file and the entry text file, and only then makes
+// it the book's state and shows it: a command whose write fails (IoError) leaves the book,
+// the fields and the list as they were, and the next command works.
+class EntryBook {
+ public:
+  explicit EntryBook(BookView& view);
 
-// Shows entry n in the title and contents fields, puts its body on the clipboard (an empty
-// body leaves the clipboard as it was), shows CurrentEntry in the item-number box and,
-// once start-up is over, gives the focus to the title field.
-void ShowEntry(int n);
+  // Number of entries: entries 1 to EntryCount exist in both entry files.
+  int EntryCount() const { return count_; }
+  // Number of the entry shown and selected.
+  int CurrentEntry() const { return current_; }
+  // Written into line 2 of the entry text file.
+  const std::string& Revision() const { return revision_; }
+  // True once OpenEntries has run to its end. Before, showing an entry leaves the focus
+  // alone and every command that would write the entry files is refused.
+  bool Opened() const { return opened_; }
 
-// Rebuilds the entry list from the slot file and selects entry CurrentEntry in it.
-void FillEntryList();
+  // The title of slot n as stored, untrimmed; its body without trailing characters of
+  // code 32 or below. Throw code 100 ("Read beyond end of file") for a slot not written.
+  std::string ReadTitle(int n) const;
+  std::string ReadBody(int n) const;
+
+  // Imports the entry text file into the slot file, or seeds the first entry "a" / "b"
+  // when there is none, then shows entry 1 (leaving the clipboard alone) and fills the
+  // entry list. A text file from which no entry could be read is renamed aside first, and
+  // the user is told where it went.
+  void OpenEntries();
+
+  // Shows entry n in the title and contents fields, puts its body on the clipboard (an
+  // empty body leaves the clipboard as it was), shows CurrentEntry in the item-number box
+  // and, once the book is open, gives the focus to the title field.
+  void ShowEntry(int n);
+
+  // Rebuilds the entry list and selects entry CurrentEntry in it.
+  void FillEntryList();
+
+  // Adds an empty entry at the end and selects it; refused at 50 entries. Returns true
+  // when an entry was added.
+  bool NewEntry();
+  // Stores the title and contents fields, trimmed, as the current entry. Returns false
+  // when the save was refused.
+  bool SaveCurrentEntry();
+  // Deletes the current entry and shows the one that takes its number; refused when it is
+  // the only one.
+  void DeleteCurrentEntry();
+  // Adds an entry made from the clipboard's text, cleaned; no limit on the number.
+  void PasteEntry();
+  // Shows the entry picked in the entry list; nothing happens while no item is selected.
+  void SelectEntry();
+  // The Enter key in the title or contents field: saves, then moves the focus to the
+  // contents field. Any other key does nothing. Returns whether the field should go on and
+  // handle the key: not after a refused save.
+  bool SaveOnEnter(char key);
+
+ private:
+  using Slot = std::shared_ptr<const EntrySlot>;
+  using Slots = std::vector<Slot>;  // index n holds slot n; slot 0 is never written
+
+  // A new state of the book: all its slots, of which first to last (inclusive) differ
+  // from the slot file.
+  struct Change {
+    Slots all;
+    int first = 0;
+    int last = -1;
+    int count = 0;
+    int current = 1;
+  };
+
+  // Whether the book may be written; shows the refusal when not.
+  bool RefusedBeforeOpening();
+  // A change that puts slot into slot n, the book then holding count entries.
+  Change Replacing(int n, Slot slot, int count, int current) const;
+  // Writes change to both entry files, then makes it the book's state.
+  void Commit(Change change);
+  const EntrySlot& SlotOf(int n) const;
+  void Display(int n, bool offer);
+
+  BookView& view_;
+  Slots slots_;
+  int count_ = 0;
+  int current_ = 1;
+  std::string revision_ = "1.2";
+  bool opened_ = false;
+};

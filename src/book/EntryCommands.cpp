@@ -1,93 +1,93 @@
 #include "EntryCommands.h"
 
-#include "BookFields.h"
-#include "BookState.h"
 #include "EntryBook.h"
 #include "platform/TextHelpers.h"
-#include "platform/qt/Controls.h"
-#include "platform/qt/Dialogs.h"
-#include "platform/qt/ErrorGuard.h"
-#include "storage/EntryTextFile.h"
-#include "storage/SlotFile.h"
 
 namespace {
-
 constexpr char CR = '\r';
+}
 
-// A book that was never opened must not be written back over the stored entries.
-bool RefusedBeforeOpening() {
-  if (!StartupPending) return false;
-  ShowMessage(BookNotOpenText);
+bool EntryBook::RefusedBeforeOpening() {
+  // A book that was never opened must not be written back over the stored entries.
+  if (opened_) return false;
+  view_.ShowMessage(BookNotOpenText);
   return true;
 }
 
-void Publish() {
-  ExportText();
-  FillEntryList();
-  Fields().ComboBox1->SetItemIndex(CurrentEntry - 1);
-}
-
-}  // namespace
-
-bool NewEntry() {
+bool EntryBook::NewEntry() {
   if (RefusedBeforeOpening()) return false;
-  if (EntryCount >= MaxNewEntries) {
-    ShowMessage(TooManyEntriesText);
+  if (count_ >= MaxNewEntries) {
+    view_.ShowMessage(TooManyEntriesText);
     return false;
   }
-  EntryCount += 1;
-  CurrentEntry = EntryCount;
-  BookFields& f = Fields();
-  f.Panel2->SetCaption(DecimalText(CurrentEntry));
-  f.Edit1->SetText("");
-  f.Memo1->SetText("");
-  WriteTitle(CurrentEntry, f.Edit1->Text());
-  WriteBody(CurrentEntry, f.Memo1->Text());
-  Publish();
+  int n = count_ + 1;
+  Commit(Replacing(n, std::make_shared<const EntrySlot>(MakeSlot("", "")), n, n));
+  view_.SetItemNumber(DecimalText(current_));
+  view_.SetTitleText("");
+  view_.SetContentsText("");
+  view_.AddListItem("");
+  view_.SelectListItem(current_ - 1);
   return true;
 }
 
-bool SaveCurrentEntry() {
+bool EntryBook::SaveCurrentEntry() {
   if (RefusedBeforeOpening()) return false;
-  WriteTitle(CurrentEntry, Trim(Fields().Edit1->Text()));
-  WriteBody(CurrentEntry, Trim(Fields().Memo1->Text()));
-  Publish();
+  auto slot = std::make_shared<const EntrySlot>(
+      MakeSlot(Trim(view_.TitleText()), Trim(view_.ContentsText())));
+  Commit(Replacing(current_, slot, count_, current_));
+  view_.RenameListItem(current_ - 1, Trim(slot->title));
+  view_.SelectListItem(current_ - 1);
   return true;
 }
 
-void DeleteCurrentEntry() {
+void EntryBook::DeleteCurrentEntry() {
   if (RefusedBeforeOpening()) return;
-  if (EntryCount == 1) {
-    ShowMessage(SingleEntryText);
+  if (count_ == 1) {
+    view_.ShowMessage(SingleEntryText);
     return;
   }
-  DeleteEntry(CurrentEntry);
-  FillEntryList();
-  Fields().ComboBox1->SetItemIndex(CurrentEntry - 1);
-  ShowEntry(CurrentEntry);
-  ExportText();
+  // Every later entry moves one slot down as it reads back: its title as stored, its body
+  // without trailing blanks. The old last slot stays in the file as it was.
+  int n = current_;
+  Change change{slots_, n, count_ - 1, count_ - 1, current_};
+  for (int i = n; i < count_; ++i) {
+    const EntrySlot& next = *slots_[i + 1];
+    EntrySlot moved = MakeSlot(next.title, StoredBody(next));
+    change.all[i] = moved == next ? slots_[i + 1] : std::make_shared<const EntrySlot>(moved);
+  }
+  if (change.current > change.count) change.current = change.count;
+  Commit(std::move(change));
+  view_.RemoveListItem(n - 1);
+  view_.SelectListItem(current_ - 1);
+  ShowEntry(current_);
 }
 
-void PasteEntry() {
+void EntryBook::PasteEntry() {
   if (RefusedBeforeOpening()) return;
-  EntryCount += 1;
-  CurrentEntry = EntryCount;
-  BookFields& f = Fields();
-  f.Memo1->Clear();
-  f.Memo1->PasteFromClipboard();
-  f.Edit1->SetText(Characters(f.Memo1->Text(), 1, 80));
-  std::string title = Trim(CleanPastedText(f.Edit1->Text(), false));
-  f.Edit1->SetText(title);
-  WriteTitle(CurrentEntry, title);
-  std::string body = Trim(CleanPastedText(f.Memo1->Text(), true));
-  if (body.size() > MaxBodyLength) ShowMessage(ShortenedText);
-  WriteBody(CurrentEntry, body);
-  Publish();
-  f.Panel2->SetCaption(DecimalText(CurrentEntry));
+  std::string title_before = view_.TitleText();
+  std::string contents_before = view_.ContentsText();
+  try {
+    view_.PasteIntoContents();
+    view_.SetTitleText(Characters(view_.ContentsText(), 1, PastedTitleLength));
+    std::string title = Trim(CleanPastedText(view_.TitleText(), false));
+    view_.SetTitleText(title);
+    std::string body = Trim(CleanPastedText(view_.ContentsText(), true));
+    if (body.size() > MaxBodyLength) view_.ShowMessage(ShortenedText);
+    int n = count_ + 1;
+    Commit(Replacing(n, std::make_shared<const EntrySlot>(MakeSlot(title, body)), n, n));
+  } catch (...) {
+    view_.SetTitleText(title_before);
+    view_.SetContentsText(contents_before);
+    throw;
+  }
+  view_.AddListItem(Trim(ReadTitle(current_)));
+  view_.SelectListItem(current_ - 1);
+  view_.SetItemNumber(DecimalText(current_));
 }
 
 std::string CleanPastedText(const std::string& text, bool keep_line_breaks) {
   std::string clean;
+  clean.reserve(text.size());
   for (char c : text) {
     unsigned char code = static_cast<unsigned char>(c);
     bool printable = code >= 32 && code <= 126;
@@ -97,21 +97,16 @@ std::string CleanPastedText(const std::string& text, bool keep_line_breaks) {
   return clean;
 }
 
-void SelectEntry() {
-  int index = Fields().ComboBox1->ItemIndex();
-  if (index < 0) return;
-  CurrentEntry = index + 1;
-  ShowEntry(CurrentEntry);
+void EntryBook::SelectEntry() {
+  int index = view_.SelectedListItem();
+  if (index < 0 || index >= count_) return;
+  current_ = index + 1;
+  ShowEntry(current_);
 }
 
-bool SaveOnEnter(char key) {
+bool EntryBook::SaveOnEnter(char key) {
   if (key != CR) return true;
   if (!SaveCurrentEntry()) return false;
-  Fields().Memo1->SetFocus();
+  view_.FocusContents();
   return true;
-}
-
-bool EnterKeyPress(char key) {
-  bool pass = false;
-  return Guarded([&] { pass = SaveOnEnter(key); }) && pass;
 }

@@ -27,9 +27,20 @@ ssize_t FileSystem::Write(int fd, const void* buffer, size_t size) {
   return n;
 }
 
-off_t FileSystem::Seek(int fd, off_t offset) {
-  return ::lseek(fd, offset, SEEK_SET);
+ssize_t FileSystem::ReadAt(int fd, void* buffer, size_t size, off_t offset) {
+  ssize_t n;
+  do n = ::pread(fd, buffer, size, offset);
+  while (n < 0 && errno == EINTR);
+  return n;
 }
+
+ssize_t FileSystem::WriteAt(int fd, const void* buffer, size_t size, off_t offset) {
+  ssize_t n;
+  do n = ::pwrite(fd, buffer, size, offset);
+  while (n < 0 && errno == EINTR);
+  return n;
+}
+
 int FileSystem::Sync(int fd) {
   return ::fsync(fd);
 }

@@ -15,7 +15,9 @@ class FileSystem {
   virtual int Open(const std::string& path, int flags, mode_t mode);
   virtual ssize_t Read(int fd, void* buffer, size_t size);
   virtual ssize_t Write(int fd, const void* buffer, size_t size);
-  virtual off_t Seek(int fd, off_t offset);
+  // pread(2) and pwrite(2): at offset, leaving the file position alone.
+  virtual ssize_t ReadAt(int fd, void* buffer, size_t size, off_t offset);
+  virtual ssize_t WriteAt(int fd, const void* buffer, size_t size, off_t offset);
   virtual int Sync(int fd);
   virtual int Close(int fd);
   virtual int Rename(const std::string& from, const std::string& to);

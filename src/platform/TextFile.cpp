@@ -4,14 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "FileSystem.h"
 #include "IoError.h"
 
 namespace {
 
-constexpr std::size_t ReadChunk = 4096;
-constexpr std::size_t WriteBufferSize = 4096;
+constexpr std::size_t ReadChunk = 1 << 16;
+constexpr std::size_t WriteBufferSize = 1 << 16;
 constexpr char EndOfFileMark = 26;
 constexpr int MaxLinkDepth = 40;
 
@@ -65,41 +66,44 @@ void TextFileReader::Open(const std::string& name) {
   ended_ = false;
 }
 
-int TextFileReader::Peek() {
-  if (ended_) return -1;
-  if (position_ == length_) {
-    ssize_t n = Files().Read(fd_, buffer_.data(), buffer_.size());
-    if (n < 0) ThrowErrno(errno);
-    position_ = 0;
-    length_ = static_cast<std::size_t>(n);
-    if (n == 0) {
-      ended_ = true;
-      return -1;
-    }
-  }
-  char c = buffer_[position_];
-  if (c == EndOfFileMark) {
+bool TextFileReader::Fill() {
+  if (position_ < length_) return true;
+  if (ended_) return false;
+  ssize_t n = Files().Read(fd_, buffer_.data(), buffer_.size());
+  if (n < 0) ThrowErrno(errno);
+  position_ = 0;
+  length_ = static_cast<std::size_t>(n);
+  // Character 26 ends the file: what follows it is never read.
+  if (const void* mark = std::memchr(buffer_.data(), EndOfFileMark, length_)) {
+    length_ = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.data());
     ended_ = true;
-    return -1;
   }
-  return static_cast<unsigned char>(c);
+  if (n == 0) ended_ = true;
+  return position_ < length_;
 }
 
 std::string TextFileReader::ReadLine() {
   std::string line;
-  for (int c = Peek(); c >= 0; c = Peek()) {
-    ++position_;
-    if (c == '\r') {
-      if (Peek() == '\n') ++position_;
-      break;
+  while (Fill()) {
+    const char* begin = buffer_.data() + position_;
+    std::size_t left = length_ - position_;
+    const void* cr = std::memchr(begin, '\r', left);
+    if (!cr) {
+      line.append(begin, left);
+      position_ = length_;
+      continue;
     }
-    line += static_cast<char>(c);
+    std::size_t taken = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+    line.append(begin, taken);
+    position_ += taken + 1;
+    if (Fill() && buffer_[position_] == '\n') ++position_;
+    break;
   }
   return line;
 }
 
 bool TextFileReader::AtEnd() {
-  return Peek() < 0;
+  return !Fill();
 }
 
 void TextFileReader::Close() {

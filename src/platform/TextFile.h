@@ -26,8 +26,8 @@ class TextFileReader {
   void Close();
 
  private:
-  // The next character, or -1 at the end of the file.
-  int Peek();
+  // Makes sure the buffer holds an unread character; false at the end of the file.
+  bool Fill();
 
   int fd_ = -1;
   std::vector<char> buffer_;
@@ -36,7 +36,7 @@ class TextFileReader {
   bool ended_ = false;
 };
 
-// Writes a text file anew, each line ending in CR LF, through a small buffer. The old file
+// Writes a text file anew, each line ending in CR LF, through a buffer. The old file
 // of that name is replaced only when Close succeeds: the lines go to a temporary file in
 // the same folder, which is flushed, synced and renamed over the old name. Until then, and
 // after any failure, the old file stays exactly as it was and the temporary file is

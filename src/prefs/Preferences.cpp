@@ -6,11 +6,6 @@
 #include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
 
-bool BigDisplay = true;
-bool OnTop = false;
-int SavedLeft = 0;
-int SavedTop = 0;
-
 namespace {
 
 constexpr long NumberFirst = 12, NumberLast = 21;
@@ -23,26 +18,26 @@ std::string Word(const std::string& line) {
 
 }  // namespace
 
-void LoadPreferences() {
-  OnTop = false;
-  BigDisplay = true;
-  if (!FileExists(PreferencesFileName)) return;
+Preferences LoadPreferences() {
+  Preferences prefs;
+  if (!FileExists(PreferencesFileName)) return prefs;
   TextFileReader file;
   file.Open(PreferencesFileName);
-  SavedLeft = LenientInteger(Characters(file.ReadLine(), NumberFirst, NumberLast));
-  SavedTop = LenientInteger(Characters(file.ReadLine(), NumberFirst, NumberLast));
-  BigDisplay = Word(file.ReadLine()) != "small";
-  OnTop = Word(file.ReadLine()) == "ontop";
+  prefs.SavedLeft = LenientInteger(Characters(file.ReadLine(), NumberFirst, NumberLast));
+  prefs.SavedTop = LenientInteger(Characters(file.ReadLine(), NumberFirst, NumberLast));
+  prefs.BigDisplay = Word(file.ReadLine()) != "small";
+  prefs.OnTop = Word(file.ReadLine()) == "ontop";
   file.Close();
+  return prefs;
 }
 
-void SavePreferences(int left, int top) {
+void SavePreferences(const Preferences& prefs) {
   TextFileWriter file;
   file.Rewrite(PreferencesFileName);
-  file.WriteLine("XPOS      ; " + DecimalText(left));
-  file.WriteLine("YPOS      ; " + DecimalText(top));
-  file.WriteLine(BigDisplay ? "Display   ; big" : "Display   ; small");
-  file.WriteLine(OnTop ? "AllOnTop  ; ontop" : "AllOnTop  ; onbottom");
+  file.WriteLine("XPOS      ; " + DecimalText(prefs.SavedLeft));
+  file.WriteLine("YPOS      ; " + DecimalText(prefs.SavedTop));
+  file.WriteLine(prefs.BigDisplay ? "Display   ; big" : "Display   ; small");
+  file.WriteLine(prefs.OnTop ? "AllOnTop  ; ontop" : "AllOnTop  ; onbottom");
   for (int line = ReservedFirst; line <= LineCount; ++line) {
     std::string key = "misc" + std::string(line < 10 ? "0" : "") + DecimalText(line);
     file.WriteLine(key + "    ;");

@@ -4,18 +4,18 @@
 // carried from one run to the next in 20 lines of "<key padded to 10>; <value>".
 inline constexpr const char* PreferencesFileName = "scard.prf";
 
-// Big display (true) or the small strip (false).
-extern bool BigDisplay;
-// Keep the window above all other windows.
-extern bool OnTop;
-// The window position read from the file.
-extern int SavedLeft;
-extern int SavedTop;
+// What the file carries.
+struct Preferences {
+  int SavedLeft = 0;        // the window's left edge
+  int SavedTop = 0;         // the window's top edge
+  bool BigDisplay = true;   // big display (true) or the small strip (false)
+  bool OnTop = false;       // keep the window above all other windows
+  bool operator==(const Preferences&) const = default;
+};
 
-// Sets BigDisplay and OnTop from the file (big, not on top when it says otherwise or is
-// missing) and, when the file exists, SavedLeft and SavedTop. Throws IoError on failure.
-void LoadPreferences();
+// Reads the file: big, not on top when it says otherwise or lines are missing; the
+// position 0, 0 when there is no file. Throws IoError on failure.
+Preferences LoadPreferences();
 
-// Writes the file from the window's left and top edges and from BigDisplay and OnTop.
-// The old file is replaced only once the new one is complete.
-void SavePreferences(int left, int top);
+// Writes the file from prefs. The old file is replaced only once the new one is complete.
+void SavePreferences(const Preferences& prefs);

@@ -1,8 +1,6 @@
 #include "EntryTextFile.h"
 
 #include <cerrno>
-#include "EntryState.h"
-#include "SlotFile.h"
 
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
@@ -51,15 +49,16 @@ std::vector<std::string> BodyPieces(const std::string& body) {
   }
 }
 
-void ExportText() {
+void ExportText(const std::string& revision, int count, const SlotAt& slot) {
   TextFileWriter file;
   file.Rewrite(EntryTextFileName);
   file.WriteLine(HeaderLine);
-  file.WriteLine(RevisionPrefix + Revision);
-  file.WriteLine(CountPrefix + DecimalText(EntryCount) + "      ");
-  for (int i = 1; i <= EntryCount; ++i) {
-    file.WriteLine(TitleMarker + ReadTitle(i));
-    for (const std::string& piece : BodyPieces(ReadBody(i))) file.WriteLine(BodyMarker + piece);
+  file.WriteLine(RevisionPrefix + revision);
+  file.WriteLine(CountPrefix + DecimalText(count) + "      ");
+  for (int i = 1; i <= count; ++i) {
+    const EntrySlot& entry = slot(i);
+    file.WriteLine(TitleMarker + entry.title);
+    for (const std::string& piece : BodyPieces(StoredBody(entry))) file.WriteLine(BodyMarker + piece);
     file.WriteLine(EndMarker);
   }
   file.Close();
@@ -75,32 +74,29 @@ std::string SetAsideTextFile() {
   }
 }
 
-bool ImportText() {
-  if (!FileExists(EntryTextFileName)) return false;
+std::optional<std::vector<EntrySlot>> ImportText() {
+  if (!FileExists(EntryTextFileName)) return std::nullopt;
   TextFileReader file;
   file.Open(EntryTextFileName);
   file.ReadLine();
   file.ReadLine();
   int announced = LenientInteger(Characters(file.ReadLine(), CountFirst, CountLast));
-  EntryCount = announced;
 
-  int begun = 0;
-  while ((announced < 1 || begun < announced) && !file.AtEnd()) {
-    int i = ++begun;
-    WriteTitle(i, Characters(file.ReadLine(), TitleFirst, TitleLast));
+  std::vector<EntrySlot> slots;
+  while ((announced < 1 || static_cast<int>(slots.size()) < announced) && !file.AtEnd()) {
+    std::string title = Characters(file.ReadLine(), TitleFirst, TitleLast);
     std::string body = Characters(file.ReadLine(), PieceFirst, PieceLast);
     while (!file.AtEnd()) {
       std::string line = file.ReadLine();
-      std::string head = line.substr(0, MarkerLength);
+      std::string_view head = std::string_view(line).substr(0, MarkerLength);
       if (head == EndMarker) break;
       if (head == BodyMarker)
         body += Characters(line, PieceFirst, PieceLast);
       else
         body += "\r\n" + Characters(line, 1, BodyPieceLength);
     }
-    WriteBody(i, body);
+    slots.push_back(MakeSlot(title, body));
   }
-  EntryCount = begun;
   file.Close();
-  return true;
+  return slots;
 }

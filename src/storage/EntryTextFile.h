@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "SlotFile.h"
 
 // The entry text file: the lasting, human-readable copy of all entries, rewritten in full
 // after every change and read back at start-up.
@@ -25,15 +29,18 @@ inline constexpr const char* EndMarker = "endbody  =";
 inline constexpr std::size_t MarkerLength = 10;
 inline constexpr std::size_t BodyPieceLength = 100;
 
-// Rewrites the whole file from slots 1 to EntryCount of the slot file. The old file is
-// replaced only once the new one is complete; on failure it stays as it was.
-void ExportText();
+// Slot n of a book, for n from 1 to its count.
+using SlotAt = std::function<const EntrySlot&(int n)>;
 
-// Reads the file into the slot file and sets EntryCount to the number of entries read.
-// Returns false, changing nothing, when there is no file. Reading ends at the end of the
-// file even when the count on line 3 announced more entries; a count below 1 reads every
-// entry the file holds.
-bool ImportText();
+// Rewrites the whole file with revision on line 2 and slots 1 to count. The old file is
+// replaced only once the new one is complete; on failure it stays as it was.
+void ExportText(const std::string& revision, int count, const SlotAt& slot);
+
+// Reads the file: the slots it gives entries 1, 2, ... (index 0 holds entry 1), as writing
+// each title and body into the slot file would leave them. Returns nothing when there is
+// no file. Reading ends at the end of the file even when the count on line 3 announced
+// more entries; a count below 1 reads every entry the file holds.
+std::optional<std::vector<EntrySlot>> ImportText();
 
 // Renames the entry text file to the first free name of scard.txt.bak, scard.txt.bak2, ...
 // and returns that name, so that a file the program cannot read is kept, not overwritten.

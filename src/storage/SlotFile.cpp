@@ -1,87 +1,111 @@
 #include "SlotFile.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
-#include "EntryState.h"
-#include "platform/RecordFile.h"
+#include "platform/FileSystem.h"
+#include "platform/IoError.h"
 #include "platform/TextHelpers.h"
 
 namespace {
 
-using SlotImage = std::array<char, SlotSize>;
-
-SlotImage ReadSlot(int n) {
-  SlotImage slot{};
-  RecordFile file(SlotSize);
-  file.OpenOrCreate(SlotFileName);
-  file.Seek(n);
-  file.ReadRecord(slot.data());
-  file.Close();
-  return slot;
-}
-
-void WriteSlot(int n, const SlotImage& slot) {
-  RecordFile file(SlotSize);
-  file.OpenOrCreate(SlotFileName);
-  file.Seek(n);
-  file.WriteRecord(slot.data());
-  file.Close();
-}
-
-// A length byte larger than its field (a damaged file) reads as the whole field.
-std::string GetField(const SlotImage& slot, std::size_t length_offset, std::size_t capacity) {
+std::string GetField(const char* image, std::size_t length_offset, std::size_t capacity) {
   std::size_t length =
-      std::min<std::size_t>(static_cast<unsigned char>(slot[length_offset]), capacity);
-  return std::string(slot.data() + length_offset + 1, length);
+      std::min<std::size_t>(static_cast<unsigned char>(image[length_offset]), capacity);
+  return std::string(image + length_offset + 1, length);
 }
 
-// Sets the length byte and the characters; the bytes past them keep what they held.
-void PutField(SlotImage& slot, std::size_t length_offset, const std::string& text) {
-  slot[length_offset] = static_cast<char>(text.size());
-  std::copy(text.begin(), text.end(), slot.begin() + static_cast<long>(length_offset) + 1);
+void PutField(char* image, std::size_t length_offset, const std::string& text) {
+  image[length_offset] = static_cast<char>(text.size());
+  std::copy(text.begin(), text.end(), image + length_offset + 1);
 }
 
 std::size_t PartOffset(std::size_t k) {
   return PartLengthOffset + k * PartStride;
 }
 
+// Closes fd on every way out without reporting, so the error shown stays the one that
+// ended the work.
+class OpenFile {
+ public:
+  explicit OpenFile(const std::string& name) : fd_(Files().Open(name, O_RDWR | O_CREAT, 0666)) {
+    if (fd_ < 0) ThrowErrno(errno);
+  }
+  ~OpenFile() {
+    if (fd_ >= 0) Files().Close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int Fd() const { return fd_; }
+  void Close() {
+    int fd = fd_;
+    fd_ = -1;
+    if (Files().Close(fd) < 0) ThrowErrno(errno);
+  }
+
+ private:
+  int fd_;
+};
+
+off_t SlotOffset(int n) {
+  return static_cast<off_t>(n) * static_cast<off_t>(SlotSize);
+}
+
 }  // namespace
 
-std::string ReadTitle(int n) {
-  return GetField(ReadSlot(n), TitleLengthOffset, TitleCapacity);
+EntrySlot MakeSlot(const std::string& title, const std::string& body) {
+  return {title.substr(0, TitleCapacity), DecimalText(static_cast<long>(body.size())),
+          body.substr(0, BodyCapacity)};
 }
 
-std::string ReadBody(int n) {
-  SlotImage slot = ReadSlot(n);
-  int length = LenientInteger(Trim(GetField(slot, LengthTextLengthOffset, LengthTextCapacity)));
-  std::string body = GetField(slot, PartOffset(0), PartCapacity);
+std::string StoredBody(const EntrySlot& slot) {
+  return TrimRight(slot.body);
+}
+
+void EncodeSlot(const EntrySlot& slot, char* image) {
+  std::fill(image, image + SlotSize, '\0');
+  PutField(image, TitleLengthOffset, slot.title.substr(0, TitleCapacity));
+  PutField(image, LengthTextLengthOffset, slot.length_text.substr(0, LengthTextCapacity));
+  for (std::size_t k = 0; k < PartCount && k * PartCapacity < slot.body.size(); ++k)
+    PutField(image, PartOffset(k), slot.body.substr(k * PartCapacity, PartCapacity));
+}
+
+EntrySlot DecodeSlot(const char* image) {
+  EntrySlot slot;
+  slot.title = GetField(image, TitleLengthOffset, TitleCapacity);
+  slot.length_text = GetField(image, LengthTextLengthOffset, LengthTextCapacity);
+  int length = LenientInteger(Trim(slot.length_text));
+  slot.body = GetField(image, PartOffset(0), PartCapacity);
   for (std::size_t k = 1; k < PartCount; ++k)
     if (length > static_cast<int>(k * PartCapacity))
-      body += GetField(slot, PartOffset(k), PartCapacity);
-  return TrimRight(body);
+      slot.body += GetField(image, PartOffset(k), PartCapacity);
+  return slot;
 }
 
-void WriteTitle(int n, const std::string& title) {
-  SlotImage slot{};
-  PutField(slot, TitleLengthOffset, title.substr(0, TitleCapacity));
-  WriteSlot(n, slot);
+void WriteSlots(int first, const std::vector<const EntrySlot*>& slots) {
+  std::string images(slots.size() * SlotSize, '\0');
+  for (std::size_t i = 0; i < slots.size(); ++i) EncodeSlot(*slots[i], images.data() + i * SlotSize);
+  OpenFile file(SlotFileName);
+  ssize_t n = Files().WriteAt(file.Fd(), images.data(), images.size(), SlotOffset(first));
+  if (n < 0) ThrowErrno(errno);
+  if (static_cast<std::size_t>(n) < images.size()) throw IoError(ErrorDiskFull);
+  file.Close();
 }
 
-void WriteBody(int n, const std::string& body) {
-  SlotImage slot = ReadSlot(n);
-  PutField(slot, LengthTextLengthOffset, DecimalText(static_cast<long>(body.size())));
-  for (std::size_t k = 0; k < PartCount; ++k) slot[PartOffset(k)] = 0;
-  for (std::size_t k = 0; k < PartCount && k * PartCapacity < body.size(); ++k)
-    PutField(slot, PartOffset(k), body.substr(k * PartCapacity, PartCapacity));
-  WriteSlot(n, slot);
-}
-
-void DeleteEntry(int n) {
-  for (int i = n; i <= EntryCount - 1; ++i) {
-    WriteTitle(i, ReadTitle(i + 1));
-    WriteBody(i, ReadBody(i + 1));
+EntrySlot ReadSlot(int n) {
+  std::array<char, SlotSize> image{};
+  OpenFile file(SlotFileName);
+  std::size_t done = 0;
+  while (done < SlotSize) {
+    ssize_t got =
+        Files().ReadAt(file.Fd(), image.data() + done, SlotSize - done, SlotOffset(n) + done);
+    if (got < 0) ThrowErrno(errno);
+    if (got == 0) throw IoError(ErrorReadBeyondEnd);
+    done += static_cast<std::size_t>(got);
   }
-  EntryCount -= 1;
-  if (CurrentEntry > EntryCount) CurrentEntry = EntryCount;
+  file.Close();
+  return DecodeSlot(image.data());
 }

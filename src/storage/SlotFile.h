@@ -2,10 +2,11 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // The entry slot file: fixed records ("slots") of SlotSize bytes, slot n holding entry n
-// at byte n * SlotSize; slot 0 belongs to no entry. The file is never shortened. Each
-// operation opens the file, does its work and closes it; every failure throws IoError.
+// at byte n * SlotSize; slot 0 belongs to no entry. The file is never shortened, so slots
+// past the book keep whatever was last written there.
 inline constexpr const char* SlotFileName = "scards.dat";
 inline constexpr std::size_t SlotSize = 1116;
 
@@ -24,23 +25,35 @@ inline constexpr std::size_t PartCapacity = 255;
 inline constexpr std::size_t PartCount = 4;
 inline constexpr std::size_t BodyCapacity = PartCount * PartCapacity;
 
-// Returns the title of slot n as stored, untrimmed.
-// Throws code 100 ("Read beyond end of file") when slot n lies past the end of the file.
-std::string ReadTitle(int n);
+// One slot's meaning: its title as stored, its length text, and the body characters its
+// parts hold.
+struct EntrySlot {
+  std::string title;
+  std::string length_text;
+  std::string body;
+  bool operator==(const EntrySlot&) const = default;
+};
 
-// Returns the body of slot n without its trailing characters of code 32 or below.
-// Throws code 100 when slot n lies past the end of the file.
-std::string ReadBody(int n);
+// The slot that writing title and then body leaves: the first 80 characters of title, the
+// full length of body as decimal text, and its first 1020 characters.
+EntrySlot MakeSlot(const std::string& title, const std::string& body);
 
-// Writes slot n anew with the first 80 characters of title and zero bytes elsewhere,
-// extending the file when needed. Always followed by WriteBody for the same n.
-void WriteTitle(int n, const std::string& title);
+// The body as it reads back: without its trailing characters of code 32 or below.
+std::string StoredBody(const EntrySlot& slot);
 
-// Stores body (its first 1020 characters, and its full length as decimal text) in slot
-// n, keeping the slot's title.
-void WriteBody(int n, const std::string& body);
+// The slot's bytes: the fields at their offsets, zero bytes everywhere else. image holds
+// SlotSize bytes.
+void EncodeSlot(const EntrySlot& slot, char* image);
 
-// Removes entry n by moving every later entry one slot down, then lowers EntryCount
-// and pulls CurrentEntry back to the last entry when it lay past it. The old last slot
-// stays in the file.
-void DeleteEntry(int n);
+// The slot that image (SlotSize bytes) holds. A length byte larger than its field reads as
+// the whole field; the parts after the first count only as far as the length text reaches.
+EntrySlot DecodeSlot(const char* image);
+
+// Writes slots first, first + 1, ... with one open, one positioned write and one close,
+// extending the file when needed. Throws IoError: code 101 ("Disk full") when only part
+// was written.
+void WriteSlots(int first, const std::vector<const EntrySlot*>& slots);
+
+// Reads slot n of the file. Throws code 100 ("Read beyond end of file") when slot n lies
+// wholly or partly past the end of the file.
+EntrySlot ReadSlot(int n);

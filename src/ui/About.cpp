@@ -1,10 +1,8 @@
 #include "About.h"
 
-#include "MainUnit.h"
+#include "platform/qt/Controls.h"
 #include "platform/qt/Screen.h"
 #include "platform/qt/Windows1252.h"
-
-TFAbout* FAbout = nullptr;
 
 namespace {
 
@@ -43,8 +41,8 @@ int CentredOffset(int screen, int window) {
   return (screen - window) / 2;
 }
 
-TFAbout::TFAbout() : TopLevelWindow(StandardFrame) {
-  FAbout = this;
+TFAbout::TFAbout(QWidget* return_focus)
+    : TopLevelWindow(StandardFrame), return_focus_(return_focus) {
   setObjectName(QStringLiteral("FAbout"));
   setWindowTitle(QStringLiteral("About"));
   setFont(AboutFont(11));
@@ -81,6 +79,6 @@ void TFAbout::FormCreate() {
 }
 
 void TFAbout::Button1Click() {
-  if (Form1) Form1->Edit1->SetFocus();
+  if (return_focus_) FocusAndActivate(return_focus_);
   hide();
 }

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -11,7 +12,8 @@
 // hidden by the program entry and centred once; shown without being modal.
 class TFAbout : public TopLevelWindow {
  public:
-  TFAbout();
+  // "Done" gives the focus back to return_focus, the main window's title field.
+  explicit TFAbout(QWidget* return_focus);
 
   // Centres the window on the screen and fills its texts.
   void FormCreate();
@@ -25,10 +27,10 @@ class TFAbout : public TopLevelWindow {
   QFrame* Panel1;
   QLabel* Label3;
   QPushButton* Button1;
-};
 
-// The About window, once made.
-extern TFAbout* FAbout;
+ private:
+  QPointer<QWidget> return_focus_;
+};
 
 // Where a window of width × height goes to sit in the middle of the screen: each
 // coordinate the half of the difference, cut toward zero (-91 gives -45).

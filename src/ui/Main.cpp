@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
   SetHelpFile(BuiltInHelpFile);
   SetApplicationTitle("Snipcard");
   auto* form = new TForm1;
-  auto* about = new TFAbout;
+  auto* about = new TFAbout(form->Edit1);
+  form->SetAboutWindow(about);
   form->show();
   int code = app.exec();
   HelpCommand(HelpQuit, 0);

@@ -4,19 +4,13 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
-#include "About.h"
 #include "DisplayPlacement.h"
-#include "book/BookFields.h"
-#include "book/BookState.h"
-#include "book/EntryBook.h"
-#include "book/EntryCommands.h"
 #include "platform/qt/ActivationWatch.h"
+#include "platform/qt/Dialogs.h"
 #include "platform/qt/ErrorGuard.h"
 #include "platform/qt/Help.h"
 #include "platform/qt/Screen.h"
 #include "prefs/Preferences.h"
-
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -81,8 +75,7 @@ QFrame* MakeBevel(QWidget* parent, const char* name, int x, int y) {
 
 }  // namespace
 
-TForm1::TForm1() {
-  Form1 = this;
+TForm1::TForm1() : Book(*this) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromLatin1(MainCaption));
   setFont(WindowFont());
@@ -90,7 +83,6 @@ TForm1::TForm1() {
   CreateMenu();
   SetTabOrder();
   BindEvents();
-  SetBookFields({Edit1, Memo1, Panel2, ComboBox1});
   MoveTo(DesignLeft, DesignTop);
   SetOuterSize(DesignWidth, DesignHeight);
   activation_ = new ActivationWatch(this, [this] { Launch(); });
@@ -236,20 +228,30 @@ void ShowHelpContents() {
 void TForm1::FormCreate() {
   // A failed start-up is shown before the window, which then keeps its designed state.
   if (!Guarded([this] { StartUp(); })) return;
-  if (BigDisplay)
+  if (State.BigDisplay)
     ShowBigDisplay();
   else
     ShowSmallDisplay();
 }
 
+void TForm1::SetDefaults() {
+  State.BigDisplay = true;
+  State.OnTop = false;
+  State.SavedLeft = State.SavedTop = 0;
+}
+
 void TForm1::StartUp() {
-  if (!StartupPending) return;
+  if (!State.StartupPending) return;
   SetDefaults();
-  LoadPreferences();
-  OpenEntries();
-  StartupPending = false;
-  MoveTo(SavedLeft, SavedTop);
-  if (BigDisplay)
+  Preferences prefs = LoadPreferences();
+  State.BigDisplay = prefs.BigDisplay;
+  State.OnTop = prefs.OnTop;
+  State.SavedLeft = prefs.SavedLeft;
+  State.SavedTop = prefs.SavedTop;
+  Book.OpenEntries();
+  State.StartupPending = false;
+  MoveTo(State.SavedLeft, State.SavedTop);
+  if (State.BigDisplay)
     ShowBigDisplay();
   else
     ShowSmallDisplay();
@@ -274,12 +276,12 @@ void TForm1::ShowBigDisplay() {
   Button3->setEnabled(true);
   Panel1->move(0, 0);
   Client->SetColour(ButtonFace());
-  if (RestyleWindow) {
+  if (State.RestyleWindow) {
     setWindowTitle(QString::fromLatin1(MainCaption));
     SetFramed(true);
     ApplyStacking();
   }
-  RestyleWindow = false;
+  State.RestyleWindow = false;
 }
 
 void TForm1::ShowSmallDisplay() {
@@ -295,30 +297,30 @@ void TForm1::ShowSmallDisplay() {
   Client->SetColour(Highlight());
   setWindowTitle(QString());
   SetFramed(false);
-  if (RestyleWindow) ApplyStacking();
-  RestyleWindow = false;
+  if (State.RestyleWindow) ApplyStacking();
+  State.RestyleWindow = false;
 }
 
 void TForm1::ToggleDisplay() {
-  bool going_small = BigDisplay;
-  BigDisplay = !BigDisplay;
+  bool going_small = State.BigDisplay;
+  State.BigDisplay = !State.BigDisplay;
   int top = TopAfterToggle(going_small, Top(), OuterHeight(), ScreenHeight());
   if (top != Top()) MoveTo(Left(), top);
-  if (BigDisplay)
+  if (State.BigDisplay)
     ShowBigDisplay();
   else
     ShowSmallDisplay();
 }
 
 void TForm1::ApplyStacking() {
-  AlwaysOnTop1->setChecked(OnTop);
-  SetStaysOnTop(OnTop);
+  AlwaysOnTop1->setChecked(State.OnTop);
+  SetStaysOnTop(State.OnTop);
 }
 
 void TForm1::ToggleOnTop() {
   bool on_top = !AlwaysOnTop1->isChecked();
   AlwaysOnTop1->setChecked(on_top);
-  OnTop = on_top;
+  State.OnTop = on_top;
   SetStaysOnTop(on_top);
 }
 
@@ -327,20 +329,20 @@ void TForm1::Launch() {
 }
 
 void TForm1::Button1Click() {
-  if (NewEntry() && !BigDisplay) ToggleDisplay();
+  if (Book.NewEntry() && !State.BigDisplay) ToggleDisplay();
 }
 
 void TForm1::Button2Click() {
-  SaveCurrentEntry();
+  Book.SaveCurrentEntry();
 }
 void TForm1::Button3Click() {
-  DeleteCurrentEntry();
+  Book.DeleteCurrentEntry();
 }
 
 void TForm1::Button4Click() {
-  PasteEntry();
-  if (!BigDisplay) {
-    BigDisplay = true;
+  Book.PasteEntry();
+  if (!State.BigDisplay) {
+    State.BigDisplay = true;
     ShowBigDisplay();
   }
 }
@@ -357,7 +359,7 @@ void TForm1::Button7Click() {
 }
 
 void TForm1::ComboBox1Change() {
-  SelectEntry();
+  Book.SelectEntry();
 }
 
 bool TForm1::Edit1KeyPress(char key) {
@@ -368,13 +370,18 @@ bool TForm1::Memo1KeyPress(char key) {
   return EnterKeyPress(key);
 }
 
+bool TForm1::EnterKeyPress(char key) {
+  bool pass = false;
+  return Guarded([&] { pass = Book.SaveOnEnter(key); }) && pass;
+}
+
 void TForm1::Image1Click() {
-  RestyleWindow = true;
+  State.RestyleWindow = true;
   ToggleDisplay();
 }
 
 void TForm1::Image2click() {
-  RestyleWindow = true;
+  State.RestyleWindow = true;
   ToggleDisplay();
 }
 
@@ -384,7 +391,7 @@ void TForm1::Exit1Click() {
 
 void TForm1::SaveAndClose() {
   // The close writes the preferences once more, with the same content.
-  SavePreferences(Left(), Top());
+  SavePreferences();
   close();
 }
 
@@ -396,7 +403,7 @@ void TForm1::Image3click() {
 }
 
 void TForm1::About2Click() {
-  if (FAbout) FAbout->show();
+  if (about_) about_->show();
 }
 
 void TForm1::AlwaysOnTop1Click() {
@@ -409,8 +416,63 @@ void TForm1::ToggleBigSmasllScreenSize1Click() {
   ToggleDisplay();
 }
 
+void TForm1::SavePreferences() {
+  ::SavePreferences({Left(), Top(), State.BigDisplay, State.OnTop});
+}
+
+std::string TForm1::TitleText() const {
+  return Edit1->Text();
+}
+void TForm1::SetTitleText(const std::string& text) {
+  Edit1->SetText(text);
+}
+void TForm1::FocusTitle() {
+  Edit1->SetFocus();
+}
+std::string TForm1::ContentsText() const {
+  return Memo1->Text();
+}
+void TForm1::SetContentsText(const std::string& text) {
+  Memo1->SetText(text);
+}
+void TForm1::FocusContents() {
+  Memo1->SetFocus();
+}
+void TForm1::PasteIntoContents() {
+  Memo1->Clear();
+  Memo1->PasteFromClipboard();
+}
+void TForm1::OfferContents() {
+  Memo1->SelectAll();
+  Memo1->CopyToClipboard();
+}
+void TForm1::SetItemNumber(const std::string& caption) {
+  Panel2->SetCaption(caption);
+}
+void TForm1::SetListItems(const std::vector<std::string>& titles) {
+  ComboBox1->SetItems(titles);
+}
+void TForm1::RenameListItem(int index, const std::string& title) {
+  ComboBox1->RenameItem(index, title);
+}
+void TForm1::AddListItem(const std::string& title) {
+  ComboBox1->AddItem(title);
+}
+void TForm1::RemoveListItem(int index) {
+  ComboBox1->RemoveItem(index);
+}
+void TForm1::SelectListItem(int index) {
+  ComboBox1->SetItemIndex(index);
+}
+int TForm1::SelectedListItem() const {
+  return ComboBox1->ItemIndex();
+}
+void TForm1::ShowMessage(const std::string& text) {
+  ::ShowMessage(text);
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
-  Guarded([this] { SavePreferences(Left(), Top()); });
+  Guarded([this] { SavePreferences(); });
   event->accept();
   QCoreApplication::quit();
 }

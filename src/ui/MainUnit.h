@@ -5,8 +5,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 
+#include "WindowState.h"
+#include "book/BookView.h"
+#include "book/EntryBook.h"
 #include "platform/qt/Controls.h"
 #include "platform/qt/DragArea.h"
 #include "platform/qt/Picture.h"
@@ -16,11 +20,14 @@ class ActivationWatch;
 
 // The main window: the tool strip with the entry list and the command buttons, the title
 // and contents fields below it, and the menu. Its two layouts are the big display and the
-// small borderless strip.
-class TForm1 : public TopLevelWindow {
+// small borderless strip. It owns the entry book and shows it.
+class TForm1 : public TopLevelWindow, public BookView {
  public:
   // Makes the window in its designed state, then runs FormCreate.
   TForm1();
+
+  // The window that "About" shows; the program entry makes it after this one.
+  void SetAboutWindow(QWidget* about) { about_ = about; }
 
   // Big layout: height 390, menus, both fields reachable, the window's button-face colour.
   void ShowBigDisplay();
@@ -87,6 +94,27 @@ class TForm1 : public TopLevelWindow {
   QAction* About1;
   QAction* About2;
 
+  EntryBook Book;
+  WindowState State;
+
+  // What the book needs of the window.
+  std::string TitleText() const override;
+  void SetTitleText(const std::string& text) override;
+  void FocusTitle() override;
+  std::string ContentsText() const override;
+  void SetContentsText(const std::string& text) override;
+  void FocusContents() override;
+  void PasteIntoContents() override;
+  void OfferContents() override;
+  void SetItemNumber(const std::string& caption) override;
+  void SetListItems(const std::vector<std::string>& titles) override;
+  void RenameListItem(int index, const std::string& title) override;
+  void AddListItem(const std::string& title) override;
+  void RemoveListItem(int index) override;
+  void SelectListItem(int index) override;
+  int SelectedListItem() const override;
+  void ShowMessage(const std::string& text) override;
+
  protected:
   // FormClose: every close of the window writes the preferences, then the program ends.
   void closeEvent(QCloseEvent* event) override;
@@ -96,7 +124,13 @@ class TForm1 : public TopLevelWindow {
   void CreateMenu();
   void SetTabOrder();
   void BindEvents();
+  // The window state's start values; the book starts at its own when made.
+  void SetDefaults();
   void StartUp();
+  // Writes the preferences from the window's place and state.
+  void SavePreferences();
+  // The Enter key in either field, run through the error guard.
+  bool EnterKeyPress(char key);
   void SetMenusShown(bool shown);
   // "X" and "Exit": write the preferences, then close the window.
   void SaveAndClose();
@@ -104,10 +138,8 @@ class TForm1 : public TopLevelWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   ActivationWatch* activation_;
+  QPointer<QWidget> about_;
 };
-
-// The program's main window, once made.
-extern TForm1* Form1;
 
 // The window's caption as designed.
 inline constexpr const char* MainCaption = "Rudazodor";

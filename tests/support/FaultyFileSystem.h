@@ -36,6 +36,14 @@ class FaultyFileSystem : public FileSystem {
     if (count_[Call::Write] == short_write_ && size > 1) size /= 2;
     return FileSystem::Write(fd, buffer, size);
   }
+  ssize_t ReadAt(int fd, void* buffer, size_t size, off_t offset) override {
+    return Hit(Call::Read) ? -1 : FileSystem::ReadAt(fd, buffer, size, offset);
+  }
+  ssize_t WriteAt(int fd, const void* buffer, size_t size, off_t offset) override {
+    if (Hit(Call::Write)) return -1;
+    if (count_[Call::Write] == short_write_ && size > 1) size /= 2;
+    return FileSystem::WriteAt(fd, buffer, size, offset);
+  }
   int Sync(int fd) override { return Hit(Call::Sync) ? -1 : FileSystem::Sync(fd); }
   int Rename(const std::string& from, const std::string& to) override {
     return Hit(Call::Rename) ? -1 : FileSystem::Rename(from, to);

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QListView>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -39,12 +40,12 @@ QString WithLineFeeds(QString text) {
   return text;
 }
 
-void Activate(QWidget* widget) {
+}  // namespace
+
+void FocusAndActivate(QWidget* widget) {
   if (!widget->window()->isActiveWindow()) widget->window()->activateWindow();
   widget->setFocus(Qt::OtherFocusReason);
 }
-
-}  // namespace
 
 EditField::EditField(QWidget* parent) : QLineEdit(parent) {
   // textEdited comes before textChanged, so current_ still holds the text before the edit.
@@ -80,7 +81,7 @@ void EditField::SetText(const std::string& text) {
   setText(FromWindows1252(text));
 }
 void EditField::SetFocus() {
-  Activate(this);
+  FocusAndActivate(this);
 }
 
 void EditField::keyPressEvent(QKeyEvent* event) {
@@ -124,7 +125,7 @@ void MemoField::PasteFromClipboard() {
 }
 
 void MemoField::SetFocus() {
-  Activate(this);
+  FocusAndActivate(this);
 }
 
 void MemoField::keyPressEvent(QKeyEvent* event) {
@@ -150,6 +151,8 @@ DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
   setDuplicatesEnabled(true);
   setCompleter(nullptr);
   setMaxVisibleItems(8);
+  // Every item is one line of the same height, so a long list opens without measuring each.
+  if (auto* list = qobject_cast<QListView*>(view())) list->setUniformItemSizes(true);
   connect(this, &QComboBox::activated, this, [this] {
     typed_ = false;
     if (OnClick && !OnClick()) return;
@@ -169,6 +172,26 @@ void DropDownList::Clear() {
 
 void DropDownList::AddItem(const std::string& item) {
   addItem(FromWindows1252(item));
+}
+
+void DropDownList::SetItems(const std::vector<std::string>& items) {
+  Clear();
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(items.size()));
+  for (const std::string& item : items) texts.append(FromWindows1252(item));
+  addItems(texts);
+  // addItems selects the first item of an empty list; a refill starts with none selected.
+  setCurrentIndex(-1);
+  clearEditText();
+}
+
+void DropDownList::RenameItem(int index, const std::string& item) {
+  setItemText(index, FromWindows1252(item));
+  if (!typed_ && index == currentIndex()) setEditText(itemText(index));
+}
+
+void DropDownList::RemoveItem(int index) {
+  removeItem(index);
 }
 
 int DropDownList::ItemIndex() const {

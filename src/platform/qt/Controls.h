@@ -6,9 +6,13 @@
 #include <QPlainTextEdit>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The controls the entry book works on, each a real Qt widget giving exactly the
 // operations the book relies on. Text goes in and out as Windows-1252 bytes.
+
+// Moves the keyboard focus to widget, making its window the active one.
+void FocusAndActivate(QWidget* widget);
 
 // Called for every key press that types a character (Enter types CR, 13). Returns
 // whether the control should go on and handle the key as usual.
@@ -82,6 +86,11 @@ class DropDownList : public QComboBox {
   // Removes all items and empties the edit field.
   void Clear();
   void AddItem(const std::string& item);
+  // Removes all items and adds items in their order.
+  void SetItems(const std::vector<std::string>& items);
+  // Gives item index a new text, shown in the edit field too when it is the selected one.
+  void RenameItem(int index, const std::string& item);
+  void RemoveItem(int index);
   // The selected item's 0-based index; -1 when none is, or the user has typed since.
   int ItemIndex() const;
   // Selects item index, showing its text; an index outside the items selects nothing.

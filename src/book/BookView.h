@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the book needs of the window that shows it: the title and contents fields, the
+// item-number box, the entry list, the clipboard and the message box. Text crosses as
+// Windows-1252 bytes, line breaks as CR LF. The main window implements it; the book's tests
+// use a plain fake.
+class BookView {
+ public:
+  virtual ~BookView() = default;
+
+  virtual std::string TitleText() const = 0;
+  virtual void SetTitleText(const std::string& text) = 0;
+  // Moves the keyboard focus to the title field.
+  virtual void FocusTitle() = 0;
+
+  // The contents field's lines joined by CR LF.
+  virtual std::string ContentsText() const = 0;
+  virtual void SetContentsText(const std::string& text) = 0;
+  virtual void FocusContents() = 0;
+  // Empties the contents field and inserts the clipboard's plain text into it.
+  virtual void PasteIntoContents() = 0;
+  // Selects the whole contents field and puts it on the clipboard, once per user action.
+  virtual void OfferContents() = 0;
+
+  virtual void SetItemNumber(const std::string& caption) = 0;
+
+  // The entry list: replaced whole, or one item renamed, added at the end or removed.
+  // None of these raises the list's events.
+  virtual void SetListItems(const std::vector<std::string>& titles) = 0;
+  virtual void RenameListItem(int index, const std::string& title) = 0;
+  virtual void AddListItem(const std::string& title) = 0;
+  virtual void RemoveListItem(int index) = 0;
+  // Selects item index (0-based), showing its text; an index outside the items selects
+  // nothing.
+  virtual void SelectListItem(int index) = 0;
+  // The selected item's index; -1 when none is or the user has typed since.
+  virtual int SelectedListItem() const = 0;
+
+  // A refusal or notice, modal; returns once it is closed.
+  virtual void ShowMessage(const std::string& text) = 0;
+};
