@@ -2,60 +2,80 @@
 
 #include <gtest/gtest.h>
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QWidget>
-#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "book/BookFields.h"
-#include "book/BookState.h"
-#include "platform/qt/Controls.h"
-#include "platform/qt/ErrorGuard.h"
-#include "support/DialogRecorder.h"
+#include "book/BookView.h"
+#include "book/EntryBook.h"
 #include "support/ScratchDirectory.h"
 
-// A window holding the four fields the book works on, wired as the main window wires
-// them, in a fresh working directory with the state at its start values.
+// The window as the book sees it: plain fields, a list, a clipboard and the messages shown.
+class FakeView : public BookView {
+ public:
+  std::string TitleText() const override { return title; }
+  void SetTitleText(const std::string& text) override { title = text; }
+  void FocusTitle() override { focus = "title"; }
+  std::string ContentsText() const override { return contents; }
+  void SetContentsText(const std::string& text) override { contents = text; }
+  void FocusContents() override { focus = "contents"; }
+  void PasteIntoContents() override { contents = clipboard; }
+  void OfferContents() override {
+    clipboard = contents;
+    offers.push_back(contents);
+  }
+  void SetItemNumber(const std::string& caption) override { item_number = caption; }
+  void SetListItems(const std::vector<std::string>& titles) override {
+    list = titles;
+    selected = -1;
+  }
+  void RenameListItem(int index, const std::string& text) override { list.at(index) = text; }
+  void AddListItem(const std::string& text) override { list.push_back(text); }
+  void RemoveListItem(int index) override {
+    list.erase(list.begin() + index);
+    if (selected >= static_cast<int>(list.size())) selected = static_cast<int>(list.size()) - 1;
+  }
+  void SelectListItem(int index) override {
+    selected = index >= 0 && index < static_cast<int>(list.size()) ? index : -1;
+  }
+  int SelectedListItem() const override { return selected; }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+
+  // What a person sees of the window, to compare before and after a command.
+  struct Seen {
+    std::string title, contents, item_number;
+    std::vector<std::string> list;
+    int selected;
+    bool operator==(const Seen&) const = default;
+  };
+  Seen Look() const { return {title, contents, item_number, list, selected}; }
+
+  std::string title, contents, item_number, focus, clipboard = "before";
+  std::vector<std::string> list;
+  int selected = -1;
+  std::vector<std::string> offers, messages;
+};
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// A book over a fake view, in a fresh working directory.
 class BookTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetDefaults();
-    StartupPending = true;
-    window_ = std::make_unique<QWidget>();
-    f.Edit1 = new EditField(window_.get());
-    f.Memo1 = new MemoField(window_.get());
-    f.Panel2 = new CaptionPanel(window_.get());
-    f.ComboBox1 = new DropDownList(window_.get());
-    f.Edit1->setGeometry(0, 0, 200, 20);
-    f.Memo1->setGeometry(0, 30, 200, 100);
-    f.ComboBox1->setGeometry(0, 140, 200, 20);
-    f.Edit1->OnKeyPress = EnterKeyPressForTest;
-    f.Memo1->OnKeyPress = EnterKeyPressForTest;
-    f.ComboBox1->OnClick = [] { return Guarded(SelectEntryForTest); };
-    f.ComboBox1->OnChange = [] { return Guarded(SelectEntryForTest); };
-    SetBookFields(f);
-    Clipboard()->setText("before");
-  }
+  // Writes an entry text file holding entries and opens the book from it.
+  void OpenBook(const Entries& entries);
 
-  void TearDown() override {
-    SetBookFields({});
-    window_.reset();
-  }
+  // The book as the entry text file holds it: titles as stored, bodies as read back.
+  static Entries Exported();
+  // The entries 1 to count as the slot file holds them.
+  static Entries InSlotFile(int count);
+  // The book as it answers.
+  Entries InMemory() const;
 
-  static QClipboard* Clipboard() { return QGuiApplication::clipboard(); }
-  static std::string ClipboardText() { return Clipboard()->text().toStdString(); }
-
-  // Opens the book as the start-up does and ends the start-up.
-  void Open();
-
-  // The titles in the entry list.
-  std::vector<std::string> ListedTitles() const;
-
-  static bool EnterKeyPressForTest(char key);
-  static void SelectEntryForTest();
+  static Entries Numbered(int n);
+  // An entry text file of entries, each body on one line.
+  static std::string TextFileOf(const Entries& entries);
 
   ScratchDirectory dir_;
-  DialogRecorder dialogs_;
-  std::unique_ptr<QWidget> window_;
-  BookFields f;
+  FakeView view_;
+  EntryBook book_{view_};
 };

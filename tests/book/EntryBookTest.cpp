@@ -1,76 +1,49 @@
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QTest>
-
 #include "BookFixture.h"
-#include "book/EntryBook.h"
 #include "book/EntryCommands.h"
-#include "platform/qt/Windows1252.h"
-#include "storage/EntryTextFile.h"
 #include "storage/SlotFile.h"
 #include "support/FaultyFileSystem.h"
 #include "support/IoErrorCode.h"
 
-bool BookTest::EnterKeyPressForTest(char key) {
-  return EnterKeyPress(key);
-}
-void BookTest::SelectEntryForTest() {
-  SelectEntry();
-}
-
-void BookTest::Open() {
-  OpenEntries();
-  StartupPending = false;
-  window_->show();
-  window_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-}
-
-std::vector<std::string> BookTest::ListedTitles() const {
-  std::vector<std::string> titles;
-  for (int i = 0; i < f.ComboBox1->ItemCount(); ++i) titles.push_back(f.ComboBox1->Item(i));
-  return titles;
-}
-
 namespace {
-
 const std::string Header = "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = ";
-
-std::string TextFileOf(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string text = Header + std::to_string(entries.size()) + "      \r\n";
-  for (const auto& [title, body] : entries)
-    text += "title    =" + title + "\r\nbody     =" + body + "\r\nendbody  =\r\n";
-  return text;
-}
-
 using OpenEntriesTest = BookTest;
-
 }  // namespace
 
-TEST_F(OpenEntriesTest, FirstRunSeedsOneEntryAndPutsItsBodyOnTheClipboard) {
-  OpenEntries();
-  EXPECT_EQ(f.Edit1->Text(), "a");
-  EXPECT_EQ(f.Memo1->Text(), "b");
-  EXPECT_EQ(f.Panel2->Caption(), "1");
-  EXPECT_EQ(ListedTitles(), std::vector<std::string>{"a"});
-  EXPECT_EQ(f.ComboBox1->ItemIndex(), 0);
-  EXPECT_EQ(ClipboardText(), "b");
-  EXPECT_EQ(EntryCount, 1);
+TEST_F(OpenEntriesTest, FirstRunSeedsOneEntryAndLeavesTheClipboardAlone) {
+  book_.OpenEntries();
+  EXPECT_EQ(view_.title, "a");
+  EXPECT_EQ(view_.contents, "b");
+  EXPECT_EQ(view_.item_number, "1");
+  EXPECT_EQ(view_.list, std::vector<std::string>{"a"});
+  EXPECT_EQ(view_.selected, 0);
+  EXPECT_EQ(view_.clipboard, "before");
+  EXPECT_TRUE(view_.offers.empty());
+  EXPECT_EQ(book_.EntryCount(), 1);
+  EXPECT_TRUE(book_.Opened());
   EXPECT_EQ(FileBytes("scard.txt"),
             Header + "1      \r\ntitle    =a\r\nbody     =b\r\nendbody  =\r\n");
   EXPECT_EQ(FileBytes("scards.dat").size(), 2 * SlotSize);
-  EXPECT_FALSE(f.Edit1->hasFocus());
+  EXPECT_EQ(view_.focus, "");  // the window is not shown yet
 }
 
 TEST_F(OpenEntriesTest, StoredEntriesAreImportedAndTheFirstShown) {
-  PutFile("scard.txt",
-          TextFileOf({{"  first  ", "one\r\n\r\nline"}, {"second", "two"}, {"third", ""}}));
-  OpenEntries();
-  EXPECT_EQ(ListedTitles(), (std::vector<std::string>{"first", "second", "third"}));
-  EXPECT_EQ(f.Edit1->Text(), "first");
-  EXPECT_EQ(f.Memo1->Text(), "one\r\n\r\nline");
-  EXPECT_EQ(ClipboardText(), "one\n\nline");
-  EXPECT_EQ(f.ComboBox1->Text(), "first");
+  OpenBook({{"  first  ", "one"}, {"second", "two"}, {"third", ""}});
+  EXPECT_EQ(view_.list, (std::vector<std::string>{"first", "second", "third"}));
+  EXPECT_EQ(view_.title, "first");
+  EXPECT_EQ(view_.contents, "one");
+  EXPECT_EQ(view_.selected, 0);
+  EXPECT_EQ(book_.ReadTitle(1), "  first  ");  // as stored
+  EXPECT_EQ(InSlotFile(3), InMemory());
+  EXPECT_EQ(view_.clipboard, "before");
+}
+
+TEST_F(OpenEntriesTest, ImportWritesTheSlotFileInOneWrite) {
+  PutFile("scard.txt", TextFileOf(Numbered(40)));
+  FaultyFileSystem counter;
+  book_.OpenEntries();
+  // The text file is read in one buffer; the slot file is opened once and written once.
+  EXPECT_EQ(counter.Count(FaultyFileSystem::Call::Write), 1);
+  EXPECT_EQ(InSlotFile(40), Numbered(40));
 }
 
 TEST_F(OpenEntriesTest, ATextFileWithNoEntryIsKeptAsideAndTheBookSeeded) {
@@ -83,42 +56,39 @@ TEST_F(OpenEntriesTest, ATextFileWithNoEntryIsKeptAsideAndTheBookSeeded) {
   PutFile("scard.txt.bak", "an older backup");
   for (int run = 0; run < 2; ++run) {
     PutFile("scard.txt", unreadable[run]);
-    SetDefaults();
-    OpenEntries();
+    FakeView view;
+    EntryBook book(view);
+    book.OpenEntries();
     std::string kept = run == 0 ? "scard.txt.bak2" : "scard.txt.bak3";
     EXPECT_EQ(FileBytes(kept), unreadable[run]);
-    EXPECT_EQ(dialogs_.Messages().back(), NoEntryReadText + kept + ".");
-    EXPECT_EQ(EntryCount, 1);
-    EXPECT_EQ(ListedTitles(), std::vector<std::string>{"a"});
-    EXPECT_EQ(ClipboardText(), "b");
+    EXPECT_EQ(view.messages, std::vector<std::string>{NoEntryReadText + kept + "."});
+    EXPECT_EQ(book.EntryCount(), 1);
+    EXPECT_EQ(view.list, std::vector<std::string>{"a"});
   }
   EXPECT_EQ(FileBytes("scard.txt.bak"), "an older backup");
-  EXPECT_EQ(dialogs_.Messages().size(), 2u);
 }
 
-TEST_F(OpenEntriesTest, ShowingAnEmptyBodyLeavesTheClipboardAndFocusesOnlyAfterStartUp) {
-  PutFile("scard.txt", TextFileOf({{"full", "text"}, {"empty", ""}}));
-  Open();
-  f.Memo1->SetFocus();
-  CurrentEntry = 2;
-  ShowEntry(2);
-  EXPECT_EQ(f.Edit1->Text(), "empty");
-  EXPECT_EQ(f.Memo1->Text(), "");
-  EXPECT_EQ(f.Panel2->Caption(), "2");
-  EXPECT_EQ(ClipboardText(), "text");
-  EXPECT_TRUE(f.Edit1->hasFocus());
-
-  StartupPending = true;
-  f.Memo1->SetFocus();
-  ShowEntry(1);
-  EXPECT_TRUE(f.Memo1->hasFocus());
+TEST_F(OpenEntriesTest, ShowingOffersTheBodyAndFocusesOnceOpen) {
+  OpenBook({{"full", "text"}, {"empty", ""}});
+  book_.ShowEntry(1);
+  EXPECT_EQ(view_.clipboard, "text");
+  EXPECT_EQ(view_.focus, "title");
+  view_.offers.clear();
+  book_.ShowEntry(2);
+  EXPECT_EQ(view_.title, "empty");
+  EXPECT_EQ(view_.contents, "");
+  EXPECT_EQ(view_.clipboard, "text");  // an empty body is not offered
+  EXPECT_TRUE(view_.offers.empty());
 }
 
-TEST_F(OpenEntriesTest, FailedImportIsRaisedWithTheOpensCode) {
+TEST_F(OpenEntriesTest, FailedImportIsRaisedWithTheOpensCodeAndTheBookStaysClosed) {
   PutFile("scard.txt", TextFileOf({{"t", "b"}}));
-  FaultyFileSystem faults;
-  faults.Fail(FaultyFileSystem::Call::Open, 1, EACCES);
-  EXPECT_EQ(IoErrorCodeOf(OpenEntries), 5);
-  EXPECT_EQ(f.ComboBox1->ItemCount(), 0);
+  {
+    FaultyFileSystem faults;
+    faults.Fail(FaultyFileSystem::Call::Open, 1, EACCES);
+    EXPECT_EQ(IoErrorCodeOf([&] { book_.OpenEntries(); }), 5);
+  }
+  EXPECT_FALSE(book_.Opened());
+  EXPECT_TRUE(view_.list.empty());
+  EXPECT_EQ(IoErrorCodeOf([&] { book_.ReadTitle(1); }), 100);
 }
-

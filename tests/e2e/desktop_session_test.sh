@@ -34,9 +34,10 @@ start() {
   sleep 1
 }
 
-# First run in an empty folder.
+# First run in an empty folder: what the user had copied stays on the clipboard.
+printf 'copied before' | xclip -i -selection clipboard
 start
-check "clipboard after start-up" "$(clipboard)" "b"
+check "clipboard after start-up" "$(clipboard)" "copied before"
 check "entry files" "$(cd "$work" && ls scard.txt scards.dat | tr '\n' ' ')" "scard.txt scards.dat "
 read -r left top width height < <(frame_geometry "$id")
 check "outer size" "$width x $height" "583 x 390"

@@ -15,12 +15,12 @@ class AboutTest : public MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     Start();
-    about_ = std::make_unique<TFAbout>();
+    about_ = std::make_unique<TFAbout>(form_->Edit1);
+    form_->SetAboutWindow(about_.get());
   }
   void TearDown() override {
     HelpCommand(HelpQuit, 0);
     about_.reset();
-    FAbout = nullptr;
     MainWindowTest::TearDown();
   }
   std::unique_ptr<TFAbout> about_;
@@ -72,7 +72,7 @@ TEST_F(AboutTest, AboutShowsOneWindowThatDoneHidesAndThatIsNotRecentred) {
   EXPECT_EQ(form->findChildren<TFAbout*>().size(), 0u);
   EXPECT_EQ(about_->OuterGeometry().topLeft(), QPoint(5, 6));
 
-  OnTop = true;  // set behind the window's back: only a new activation shows it
+  form->State.OnTop = true;  // set behind the window's back: only a new activation shows it
   QTest::keyClick(about_->Button1, Qt::Key_Space);
   EXPECT_TRUE(about_->isHidden());
   ASSERT_TRUE(QTest::qWaitForWindowActive(form));
@@ -83,7 +83,6 @@ TEST_F(AboutTest, AboutShowsOneWindowThatDoneHidesAndThatIsNotRecentred) {
   EXPECT_EQ(about_->OuterGeometry().topLeft(), QPoint(5, 6));
   about_->close();  // from its title bar: hidden, not destroyed
   EXPECT_TRUE(about_->isHidden());
-  EXPECT_EQ(FAbout, about_.get());
 }
 
 TEST_F(AboutTest, HelpIconAndContentsOpenTheContentsPage) {

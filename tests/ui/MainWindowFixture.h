@@ -7,7 +7,6 @@
 #include <QTest>
 #include <memory>
 
-#include "book/BookState.h"
 #include "platform/qt/AppStyle.h"
 #include "support/DialogRecorder.h"
 #include "support/ScratchDirectory.h"
@@ -18,14 +17,11 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseDesktopLook(*qApp);
-    StartupPending = true;
-    RestyleWindow = false;
     QGuiApplication::clipboard()->clear();
   }
 
   void TearDown() override {
     form_.reset();
-    Form1 = nullptr;
   }
 
   // Makes the window (running its start-up) without showing it.

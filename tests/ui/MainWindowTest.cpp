@@ -16,6 +16,10 @@ const std::string Prefs(int left, int top, const char* display, const char* stac
          "\r\nDisplay   ; " + display + "\r\nAllOnTop  ; " + stacking + "\r\n";
 }
 
+const std::string TwoEntries =
+    "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = 2      \r\n"
+    "title    =one\r\nbody     =1\r\nendbody  =\r\ntitle    =two\r\nbody     =2\r\nendbody  =\r\n";
+
 QString FocusName() {
   QWidget* w = QApplication::focusWidget();
   while (w && w->objectName().isEmpty()) w = w->parentWidget();
@@ -132,13 +136,14 @@ TEST_F(MainWindowTest, MenuHasItsItemsAndTheCheckMark) {
 }
 
 TEST_F(MainWindowTest, FirstRunOpensBigAtTheOriginWithTheSeededEntry) {
+  QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
   TForm1* form = Start();
   EXPECT_EQ(form->OuterGeometry().topLeft(), QPoint(0, 0));
   EXPECT_EQ(form->OuterHeight(), 390);
   EXPECT_EQ(form->OuterGeometry().size(), QSize(583, 390));
   EXPECT_EQ(form->ComboBox1->Text(), "a");
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("b"));
-  EXPECT_TRUE(form->Edit1->hasFocus() || !StartupPending);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied elsewhere"));
+  EXPECT_FALSE(form->State.StartupPending);
   form->close();
   EXPECT_EQ(ListDirectory(), "scard.prf scard.txt scards.dat");
   std::string expected = Prefs(0, 0, "big", "onbottom") + "misc05    ;\r\n";
@@ -205,10 +210,10 @@ TEST_F(MainWindowTest, ToggleMovesTheRealWindow) {
   TForm1* form = Start();
   form->ToggleBigSmasllScreenSize1->trigger();  // moved to 820, kept at 700
   EXPECT_EQ(form->OuterGeometry(), QRect(30, 700, 583, 45));
-  EXPECT_FALSE(BigDisplay);
+  EXPECT_FALSE(form->State.BigDisplay);
   Click(form->Button5);
   EXPECT_EQ(form->OuterGeometry(), QRect(30, 380, 583, 390));
-  EXPECT_TRUE(BigDisplay);
+  EXPECT_TRUE(form->State.BigDisplay);
 }
 
 TEST_F(MainWindowTest, DisplayIconsRestyleTheWindow) {
@@ -217,13 +222,13 @@ TEST_F(MainWindowTest, DisplayIconsRestyleTheWindow) {
   Click(form->Image2);
   EXPECT_FALSE(form->Framed());
   EXPECT_TRUE(form->StaysOnTop());
-  EXPECT_FALSE(RestyleWindow);
+  EXPECT_FALSE(form->State.RestyleWindow);
   Click(form->Image1);
   EXPECT_TRUE(form->Framed());
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Rudazodor"));
   EXPECT_TRUE(form->StaysOnTop());
   EXPECT_TRUE(form->AlwaysOnTop1->isChecked());
-  EXPECT_FALSE(RestyleWindow);
+  EXPECT_FALSE(form->State.RestyleWindow);
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(form->OuterGeometry(), QRect(10, 20, 583, 390));
 }
@@ -234,13 +239,13 @@ TEST_F(MainWindowTest, StackingFollowsThePreferencesAndTheMenu) {
   EXPECT_TRUE(form->AlwaysOnTop1->isChecked());
   EXPECT_TRUE(form->StaysOnTop());
   form->AlwaysOnTop1->trigger();
-  EXPECT_FALSE(OnTop);
+  EXPECT_FALSE(form->State.OnTop);
   EXPECT_FALSE(form->AlwaysOnTop1->isChecked());
   EXPECT_FALSE(form->StaysOnTop());
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(form->OuterGeometry().topLeft(), QPoint(40, 50));
   form->AlwaysOnTop1->trigger();
-  EXPECT_TRUE(OnTop);
+  EXPECT_TRUE(form->State.OnTop);
   EXPECT_TRUE(form->StaysOnTop());
 }
 
@@ -251,10 +256,10 @@ TEST_F(MainWindowTest, ActivationAppliesStackingOnlyWhenComingFromAnotherOfOurWi
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
 
   // Changes made behind the window's back show whether Launch ran.
-  auto mark = [&] { OnTop = true; };
+  auto mark = [&] { form->State.OnTop = true; };
   auto launched = [&] {
     bool ran = form->AlwaysOnTop1->isChecked();
-    OnTop = false;
+    form->State.OnTop = false;
     form->ApplyStacking();
     return ran;
   };
@@ -281,17 +286,17 @@ TEST_F(MainWindowTest, ActivationAppliesStackingOnlyWhenComingFromAnotherOfOurWi
 TEST_F(MainWindowTest, ButtonsRunTheirCommands) {
   TForm1* form = Start();
   Click(form->Button1);
-  EXPECT_EQ(EntryCount, 2);
+  EXPECT_EQ(form->Book.EntryCount(), 2);
   EXPECT_EQ(form->Panel2->Caption(), "2");
   form->Edit1->setText(QStringLiteral("second"));
   Click(form->Button2);
-  EXPECT_EQ(ReadTitle(2), "second");
+  EXPECT_EQ(form->Book.ReadTitle(2), "second");
   QGuiApplication::clipboard()->setText(QStringLiteral("pasted text"));
   Click(form->Button4);
-  EXPECT_EQ(EntryCount, 3);
-  EXPECT_EQ(ReadTitle(3), "pasted text");
+  EXPECT_EQ(form->Book.EntryCount(), 3);
+  EXPECT_EQ(form->Book.ReadTitle(3), "pasted text");
   Click(form->Button3);
-  EXPECT_EQ(EntryCount, 2);
+  EXPECT_EQ(form->Book.EntryCount(), 2);
   EXPECT_EQ(form->Edit1->Text(), "second");
   EXPECT_TRUE(dialogs_.shown.empty());
 }
@@ -300,14 +305,14 @@ TEST_F(MainWindowTest, NewAndPasteInTheSmallLayoutGoBig) {
   PutFile("scard.prf", Prefs(0, 600, "small", "onbottom"));
   TForm1* form = Start();
   Click(form->Button1);  // 600 is below a quarter of the screen: moved up
-  EXPECT_TRUE(BigDisplay);
+  EXPECT_TRUE(form->State.BigDisplay);
   EXPECT_EQ(form->OuterGeometry(), QRect(0, 280, 583, 390));
 
   Click(form->Button5);
   EXPECT_EQ(form->Top(), 600);
   QGuiApplication::clipboard()->setText(QStringLiteral("x"));
   Click(form->Button4);  // big again, without moving
-  EXPECT_TRUE(BigDisplay);
+  EXPECT_TRUE(form->State.BigDisplay);
   EXPECT_EQ(form->OuterGeometry(), QRect(0, 600, 583, 390));
 }
 
@@ -316,7 +321,7 @@ TEST_F(MainWindowTest, EveryWayOfClosingWritesThePreferences) {
     ScratchDirectory dir;
     TForm1* form = Start();
     form->MoveTo(70 + way, -8);
-    BigDisplay = true;
+    form->State.BigDisplay = true;
     if (way == 0) Click(form->Button7);
     if (way == 1) form->Exit1->trigger();
     if (way == 2) form->close();
@@ -345,14 +350,11 @@ TEST_F(MainWindowTest, PressOnTheFreeBackgroundOnlyGrabsTheWindow) {
 }
 
 TEST_F(MainWindowTest, PickingFromTheListShowsTheEntry) {
-  PutFile("scard.txt",
-          "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = 2      \r\n"
-          "title    =one\r\nbody     =1\r\nendbody  =\r\ntitle    =two\r\nbody     =2\r\nendbody  "
-          "=\r\n");
+  PutFile("scard.txt", TwoEntries);
   TForm1* form = Start();
   form->ComboBox1->setFocus();
   QTest::keyClick(form->ComboBox1, Qt::Key_Down);
-  EXPECT_EQ(CurrentEntry, 2);
+  EXPECT_EQ(form->Book.CurrentEntry(), 2);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("2"));
   EXPECT_TRUE(form->Edit1->hasFocus());
   QTest::keyClick(form->Edit1, Qt::Key_Return);
@@ -369,7 +371,7 @@ TEST_F(MainWindowTest, FailedStartUpKeepsTheDesignAndWritesNoEntry) {
   }
   EXPECT_EQ(dialogs_.Errors(), std::vector<std::string>{"File access denied."});
   TForm1* form = form_.get();
-  EXPECT_TRUE(StartupPending);
+  EXPECT_TRUE(form->State.StartupPending);
   EXPECT_EQ(form->OuterGeometry(), QRect(244, 247, 583, 390));
   EXPECT_TRUE(form->Framed());
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Rudazodor"));
@@ -386,4 +388,99 @@ TEST_F(MainWindowTest, FailedStartUpKeepsTheDesignAndWritesNoEntry) {
   QTest::keyClick(form->Edit1, Qt::Key_Return);
   EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>(3, BookNotOpenText));
   EXPECT_EQ(FileBytes("scard.txt"), before);
+}
+
+TEST_F(MainWindowTest, EnterSavesInBothFields) {
+  TForm1* form = Start();
+  form->Edit1->SetFocus();
+  form->Edit1->setText(QStringLiteral("typed title"));
+  QTest::keyClick(form->Edit1, Qt::Key_Return);
+  EXPECT_EQ(form->Book.ReadTitle(1), "typed title");
+  EXPECT_TRUE(form->Memo1->hasFocus());
+  EXPECT_EQ(form->Memo1->Text(), "b");  // no line break in the contents field
+
+  form->Memo1->moveCursor(QTextCursor::End);
+  QTest::keyClicks(form->Memo1, "23");
+  QTest::keyClick(form->Memo1, Qt::Key_Enter);
+  EXPECT_EQ(form->Book.ReadBody(1), "b23");  // saved as it was before the key
+  EXPECT_EQ(form->Memo1->Text(), "b23\r\n");
+  EXPECT_TRUE(form->Memo1->hasFocus());
+
+  QTest::keyClick(form->Memo1, Qt::Key_A);
+  EXPECT_EQ(form->Book.ReadBody(1), "b23");  // other keys do not save
+}
+
+TEST_F(MainWindowTest, EnterWhoseSaveFailsShowsTheErrorAndDropsTheKey) {
+  TForm1* form = Start();
+  std::string before = FileBytes("scard.txt");
+  for (QWidget* field : {static_cast<QWidget*>(form->Edit1), static_cast<QWidget*>(form->Memo1)}) {
+    field->setFocus();
+    FaultyFileSystem faults;
+    faults.Fail(FaultyFileSystem::Call::Open, 1, EACCES);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(field->hasFocus());
+  }
+  EXPECT_EQ(dialogs_.Errors(),
+            (std::vector<std::string>{"File access denied.", "File access denied."}));
+  EXPECT_EQ(form->Memo1->Text(), "b");
+  EXPECT_EQ(FileBytes("scard.txt"), before);
+}
+
+TEST_F(MainWindowTest, TypingIntoTheEntryListChangesNothing) {
+  PutFile("scard.txt", TwoEntries);
+  TForm1* form = Start();
+  form->ComboBox1->setFocus();
+  form->ComboBox1->lineEdit()->selectAll();
+  QTest::keyClicks(form->ComboBox1->lineEdit(), "tw");
+  EXPECT_EQ(form->Book.CurrentEntry(), 1);
+  EXPECT_EQ(form->Edit1->Text(), "one");
+  EXPECT_EQ(form->ComboBox1->Text(), "tw");
+  EXPECT_EQ(form->ComboBox1->ItemIndex(), -1);
+  EXPECT_TRUE(dialogs_.shown.empty());
+  QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(form->ComboBox1->ItemCount(), 2);  // nothing inserted
+
+  Click(form->Button2);  // the list shows the saved entry again
+  EXPECT_EQ(form->ComboBox1->Text(), "one");
+  EXPECT_EQ(form->ComboBox1->ItemIndex(), 0);
+}
+
+TEST_F(MainWindowTest, AccentedTextSurvivesWidgetsAndBothFiles) {
+  {
+    TForm1* form = Start();
+    form->Edit1->setText(QString::fromUtf8("Café €"));
+    form->Memo1->setPlainText(QString::fromUtf8("naïve “quotes” — ok\nÅngström"));
+    Click(form->Button2);
+    EXPECT_NE(FileBytes("scard.txt")
+                  .find("title    =Caf\xe9 \x80\r\nbody     =na\xefve \x93quotes\x94 \x97 "
+                        "ok\r\n\xc5ngstr\xf6m"),
+              std::string::npos);
+    form_.reset();
+  }
+  TForm1* form = Start();
+  EXPECT_EQ(form->Edit1->text(), QString::fromUtf8("Café €"));
+  EXPECT_EQ(form->Memo1->toPlainText(), QString::fromUtf8("naïve “quotes” — ok\nÅngström"));
+  EXPECT_EQ(form->ComboBox1->itemText(0), QString::fromUtf8("Café €"));
+}
+
+TEST_F(MainWindowTest, ListCommandsMatchARefill) {
+  PutFile("scard.txt", TwoEntries);
+  TForm1* form = Start();
+  auto listed = [&] {
+    QStringList items;
+    for (int i = 0; i < form->ComboBox1->count(); ++i) items << form->ComboBox1->itemText(i);
+    return items.join(u'|') + u'@' + QString::number(form->ComboBox1->currentIndex()) + u'@' +
+           form->ComboBox1->currentText();
+  };
+  form->Edit1->setText(QStringLiteral("  renamed  "));
+  Click(form->Button2);
+  EXPECT_EQ(listed(), QStringLiteral("renamed|two@0@renamed"));
+  Click(form->Button1);
+  EXPECT_EQ(listed(), QStringLiteral("renamed|two|@2@"));
+  form->ComboBox1->setFocus();
+  QTest::keyClick(form->ComboBox1, Qt::Key_Up);
+  EXPECT_EQ(form->Book.CurrentEntry(), 2);
+  Click(form->Button3);
+  EXPECT_EQ(listed(), QStringLiteral("renamed|@1@"));
+  EXPECT_EQ(form->Edit1->Text(), "");
 }

@@ -1,0 +1,46 @@
+#include "BookFixture.h"
+
+#include "storage/EntryTextFile.h"
+#include "storage/SlotFile.h"
+
+std::string BookTest::TextFileOf(const Entries& entries) {
+  std::string text = "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = " +
+                     std::to_string(entries.size()) + "      \r\n";
+  for (const auto& [title, body] : entries)
+    text += "title    =" + title + "\r\nbody     =" + body + "\r\nendbody  =\r\n";
+  return text;
+}
+
+void BookTest::OpenBook(const Entries& entries) {
+  PutFile("scard.txt", TextFileOf(entries));
+  book_.OpenEntries();
+}
+
+Entries BookTest::Exported() {
+  Entries entries;
+  for (const EntrySlot& slot : ImportText().value_or(std::vector<EntrySlot>{}))
+    entries.emplace_back(slot.title, StoredBody(slot));
+  return entries;
+}
+
+Entries BookTest::InSlotFile(int count) {
+  Entries entries;
+  for (int n = 1; n <= count; ++n) {
+    EntrySlot slot = ReadSlot(n);
+    entries.emplace_back(slot.title, StoredBody(slot));
+  }
+  return entries;
+}
+
+Entries BookTest::InMemory() const {
+  Entries entries;
+  for (int n = 1; n <= book_.EntryCount(); ++n)
+    entries.emplace_back(book_.ReadTitle(n), book_.ReadBody(n));
+  return entries;
+}
+
+Entries BookTest::Numbered(int n) {
+  Entries entries;
+  for (int i = 1; i <= n; ++i) entries.emplace_back("t" + std::to_string(i), "b" + std::to_string(i));
+  return entries;
+}
