@@ -6,6 +6,12 @@ cd "$(dirname "$0")"
 source scripts/packages.sh
 install_missing_packages
 
+# The product code once more as the strictest build sees it: warnings are errors and Qt's
+# implicit string casts are off.
+cmake -S . -B build/strict -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSNIPCARD_TESTS=OFF \
+  -DSNIPCARD_STRICT=ON >/dev/null
+cmake --build build/strict
+
 build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSNIPCARD_SANITIZE=ON
 cmake --build "$build"

@@ -10,6 +10,7 @@
 #include "platform/qt/ErrorGuard.h"
 #include "platform/qt/Help.h"
 #include "platform/qt/Screen.h"
+#include "platform/qt/Windows1252.h"
 #include "prefs/Preferences.h"
 
 namespace {
@@ -100,7 +101,7 @@ void TForm1::CreateControls() {
   Paint(Panel1, ButtonFace());
 
   Panel2 = Place(new CaptionPanel(Panel1), "Panel2", 10, 4, 33, 25);
-  Panel2->SetCaption("Panel2");
+  Panel2->setText(QStringLiteral("Panel2"));
   Paint(Panel2, HighlightText());
   SetHint(Panel2, "Item #");
 
@@ -119,7 +120,7 @@ void TForm1::CreateControls() {
 
   Bevel1 = MakeBevel(Panel1, "Bevel1", 460, 4);
   Image3 = Place(new Picture(Panel1), "Image3", 464, 6, 20, 18);
-  Image3->Load(QStringLiteral(":/icons/help.xpm"));
+  Image3->setPixmap(QPixmap(QStringLiteral(":/icons/help.xpm")));
   SetHint(Image3, "Help");
 
   Button6 = MakeButton(Panel1, "Button6", "__", 488, 4, 25, 25);
@@ -128,10 +129,10 @@ void TForm1::CreateControls() {
   Bevel2 = MakeBevel(Panel1, "Bevel2", 516, 4);
   // Both display icons share one place; as designed, the big-display icon lies on top.
   Image2 = Place(new Picture(Panel1), "Image2", 518, 6, 19, 23);
-  Image2->Load(QStringLiteral(":/icons/small.xpm"));
+  Image2->setPixmap(QPixmap(QStringLiteral(":/icons/small.xpm")));
   SetHint(Image2, "Small Display");
   Image1 = Place(new Picture(Panel1), "Image1", 518, 6, 19, 19);
-  Image1->Load(QStringLiteral(":/icons/big.xpm"));
+  Image1->setPixmap(QPixmap(QStringLiteral(":/icons/big.xpm")));
   SetHint(Image1, "Big Display");
 
   Button7 = MakeButton(Panel1, "Button7", "X", 544, 4, 25, 25);
@@ -145,11 +146,11 @@ void TForm1::CreateControls() {
 
   StaticText1 = Place(new QLabel(QStringLiteral("Title :"), Client), "StaticText1", 56, 44, 30, 17);
   Edit1 = Place(new EditField(Client), "Edit1", 56, 64, 385, 21);
-  Edit1->SetText("Edit1");
+  Edit1->setText(QStringLiteral("Edit1"));
   StaticText2 =
       Place(new QLabel(QStringLiteral("Contents :"), Client), "StaticText2", 56, 96, 52, 17);
   Memo1 = Place(new MemoField(Client), "Memo1", 56, 112, 393, 217);
-  Memo1->SetText("Memo1");
+  Memo1->setPlainText(QStringLiteral("Memo1"));
 }
 
 void TForm1::CreateMenu() {
@@ -196,24 +197,30 @@ void TForm1::BindEvents() {
   connect(Button5, &QPushButton::clicked, this, guard(&TForm1::Button5Click, this));
   connect(Button6, &QPushButton::clicked, this, guard(&TForm1::Button6Click, this));
   connect(Button7, &QPushButton::clicked, this, guard(&TForm1::Button7Click, this));
-  ComboBox1->OnClick = guard(&TForm1::ComboBox1Change, this);
-  ComboBox1->OnChange = guard(&TForm1::ComboBox1Change, this);
-  Edit1->OnKeyPress = [this](char key) { return Edit1KeyPress(key); };
-  Memo1->OnKeyPress = [this](char key) { return Memo1KeyPress(key); };
-  Image1->OnClick = guard(&TForm1::Image1Click, this);
-  Image2->OnClick = guard(&TForm1::Image2click, this);
+  connect(ComboBox1, &DropDownList::clicked, this, guard(&TForm1::ComboBox1Change, this));
+  connect(ComboBox1, &DropDownList::changed, this, guard(&TForm1::ComboBox1Change, this));
+  Edit1->installEventFilter(this);
+  Memo1->installEventFilter(this);
+  connect(Image1, &Picture::clicked, this, guard(&TForm1::Image1Click, this));
+  connect(Image2, &Picture::clicked, this, guard(&TForm1::Image2click, this));
   connect(Exit1, &QAction::triggered, this, guard(&TForm1::Exit1Click, this));
   connect(AlwaysOnTop1, &QAction::triggered, this, guard(&TForm1::AlwaysOnTop1Click, this));
   connect(ToggleBigSmasllScreenSize1, &QAction::triggered, this,
           guard(&TForm1::ToggleBigSmasllScreenSize1Click, this));
   connect(About1, &QAction::triggered, this, guard(&TForm1::About1Click, this));
   connect(About2, &QAction::triggered, this, guard(&TForm1::About2Click, this));
-  Image3->OnClick = guard(&TForm1::Image3click, this);
+  connect(Image3, &Picture::clicked, this, guard(&TForm1::Image3click, this));
   for (QMenu* menu : {File1, Option1, Help1}) menu->installEventFilter(this);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+  if (event->type() != QEvent::KeyPress) return TopLevelWindow::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  // A key the field's handler refuses never reaches the field.
+  if (watched == Edit1) return !Edit1KeyPress(TypedCharacter(key));
+  if (watched == Memo1) return !Memo1KeyPress(TypedCharacter(key));
+  // F1 while one of the menus is open asks for help, as the platform does.
+  if (key->key() == Qt::Key_F1) {
     HelpCommand(HelpContext, 0);
     return true;
   }
@@ -421,45 +428,48 @@ void TForm1::SavePreferences() {
 }
 
 std::string TForm1::TitleText() const {
-  return Edit1->Text();
+  return ToWindows1252(Edit1->text());
 }
 void TForm1::SetTitleText(const std::string& text) {
-  Edit1->SetText(text);
+  Edit1->setText(FromWindows1252(text));
 }
 void TForm1::FocusTitle() {
-  Edit1->SetFocus();
+  FocusAndActivate(Edit1);
 }
 std::string TForm1::ContentsText() const {
-  return Memo1->Text();
+  return Memo1->Windows1252Text();
 }
 void TForm1::SetContentsText(const std::string& text) {
-  Memo1->SetText(text);
+  Memo1->SetWindows1252Text(text);
 }
 void TForm1::FocusContents() {
-  Memo1->SetFocus();
+  FocusAndActivate(Memo1);
 }
 void TForm1::PasteIntoContents() {
-  Memo1->Clear();
+  Memo1->clear();
   Memo1->PasteFromClipboard();
 }
 void TForm1::OfferContents() {
-  Memo1->SelectAll();
+  Memo1->selectAll();
   Memo1->CopyToClipboard();
 }
 void TForm1::SetItemNumber(const std::string& caption) {
-  Panel2->SetCaption(caption);
+  Panel2->setText(FromWindows1252(caption));
 }
 void TForm1::SetListItems(const std::vector<std::string>& titles) {
-  ComboBox1->SetItems(titles);
+  QStringList items;
+  items.reserve(static_cast<qsizetype>(titles.size()));
+  for (const std::string& title : titles) items.append(FromWindows1252(title));
+  ComboBox1->SetItems(items);
 }
 void TForm1::RenameListItem(int index, const std::string& title) {
-  ComboBox1->RenameItem(index, title);
+  ComboBox1->RenameItem(index, FromWindows1252(title));
 }
 void TForm1::AddListItem(const std::string& title) {
-  ComboBox1->AddItem(title);
+  ComboBox1->addItem(FromWindows1252(title));
 }
 void TForm1::RemoveListItem(int index) {
-  ComboBox1->RemoveItem(index);
+  ComboBox1->removeItem(index);
 }
 void TForm1::SelectListItem(int index) {
   ComboBox1->SetItemIndex(index);

@@ -134,7 +134,7 @@ class TForm1 : public TopLevelWindow, public BookView {
   void SetMenusShown(bool shown);
   // "X" and "Exit": write the preferences, then close the window.
   void SaveAndClose();
-  // F1 while one of the menus is open asks for help, as the platform does.
+  // Enter in the title and contents fields; F1 in an open menu.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   ActivationWatch* activation_;

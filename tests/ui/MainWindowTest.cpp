@@ -2,6 +2,7 @@
 #include <QStyleOptionButton>
 
 #include "MainWindowFixture.h"
+#include "platform/qt/Windows1252.h"
 #include "book/EntryCommands.h"
 #include "platform/qt/Screen.h"
 #include "prefs/Preferences.h"
@@ -141,7 +142,7 @@ TEST_F(MainWindowTest, FirstRunOpensBigAtTheOriginWithTheSeededEntry) {
   EXPECT_EQ(form->OuterGeometry().topLeft(), QPoint(0, 0));
   EXPECT_EQ(form->OuterHeight(), 390);
   EXPECT_EQ(form->OuterGeometry().size(), QSize(583, 390));
-  EXPECT_EQ(form->ComboBox1->Text(), "a");
+  EXPECT_EQ(ToWindows1252(form->ComboBox1->currentText()), "a");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied elsewhere"));
   EXPECT_FALSE(form->State.StartupPending);
   form->close();
@@ -287,7 +288,7 @@ TEST_F(MainWindowTest, ButtonsRunTheirCommands) {
   TForm1* form = Start();
   Click(form->Button1);
   EXPECT_EQ(form->Book.EntryCount(), 2);
-  EXPECT_EQ(form->Panel2->Caption(), "2");
+  EXPECT_EQ(form->Panel2->text().toStdString(), "2");
   form->Edit1->setText(QStringLiteral("second"));
   Click(form->Button2);
   EXPECT_EQ(form->Book.ReadTitle(2), "second");
@@ -297,7 +298,7 @@ TEST_F(MainWindowTest, ButtonsRunTheirCommands) {
   EXPECT_EQ(form->Book.ReadTitle(3), "pasted text");
   Click(form->Button3);
   EXPECT_EQ(form->Book.EntryCount(), 2);
-  EXPECT_EQ(form->Edit1->Text(), "second");
+  EXPECT_EQ(ToWindows1252(form->Edit1->text()), "second");
   EXPECT_TRUE(dialogs_.shown.empty());
 }
 
@@ -379,7 +380,7 @@ TEST_F(MainWindowTest, FailedStartUpKeepsTheDesignAndWritesNoEntry) {
   EXPECT_FALSE(form->Image1->isHidden());
   EXPECT_FALSE(form->Image2->isHidden());
   EXPECT_EQ(form->Panel1->childAt(520, 8), form->Image1);  // the big-display icon on top
-  EXPECT_EQ(form->Edit1->Text(), "Edit1");
+  EXPECT_EQ(ToWindows1252(form->Edit1->text()), "Edit1");
 
   form->show();
   Click(form->Button1);
@@ -392,18 +393,18 @@ TEST_F(MainWindowTest, FailedStartUpKeepsTheDesignAndWritesNoEntry) {
 
 TEST_F(MainWindowTest, EnterSavesInBothFields) {
   TForm1* form = Start();
-  form->Edit1->SetFocus();
+  FocusAndActivate(form->Edit1);
   form->Edit1->setText(QStringLiteral("typed title"));
   QTest::keyClick(form->Edit1, Qt::Key_Return);
   EXPECT_EQ(form->Book.ReadTitle(1), "typed title");
   EXPECT_TRUE(form->Memo1->hasFocus());
-  EXPECT_EQ(form->Memo1->Text(), "b");  // no line break in the contents field
+  EXPECT_EQ(form->Memo1->Windows1252Text(), "b");  // no line break in the contents field
 
   form->Memo1->moveCursor(QTextCursor::End);
   QTest::keyClicks(form->Memo1, "23");
   QTest::keyClick(form->Memo1, Qt::Key_Enter);
   EXPECT_EQ(form->Book.ReadBody(1), "b23");  // saved as it was before the key
-  EXPECT_EQ(form->Memo1->Text(), "b23\r\n");
+  EXPECT_EQ(form->Memo1->Windows1252Text(), "b23\r\n");
   EXPECT_TRUE(form->Memo1->hasFocus());
 
   QTest::keyClick(form->Memo1, Qt::Key_A);
@@ -422,7 +423,7 @@ TEST_F(MainWindowTest, EnterWhoseSaveFailsShowsTheErrorAndDropsTheKey) {
   }
   EXPECT_EQ(dialogs_.Errors(),
             (std::vector<std::string>{"File access denied.", "File access denied."}));
-  EXPECT_EQ(form->Memo1->Text(), "b");
+  EXPECT_EQ(form->Memo1->Windows1252Text(), "b");
   EXPECT_EQ(FileBytes("scard.txt"), before);
 }
 
@@ -433,15 +434,15 @@ TEST_F(MainWindowTest, TypingIntoTheEntryListChangesNothing) {
   form->ComboBox1->lineEdit()->selectAll();
   QTest::keyClicks(form->ComboBox1->lineEdit(), "tw");
   EXPECT_EQ(form->Book.CurrentEntry(), 1);
-  EXPECT_EQ(form->Edit1->Text(), "one");
-  EXPECT_EQ(form->ComboBox1->Text(), "tw");
+  EXPECT_EQ(ToWindows1252(form->Edit1->text()), "one");
+  EXPECT_EQ(ToWindows1252(form->ComboBox1->currentText()), "tw");
   EXPECT_EQ(form->ComboBox1->ItemIndex(), -1);
   EXPECT_TRUE(dialogs_.shown.empty());
   QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
-  EXPECT_EQ(form->ComboBox1->ItemCount(), 2);  // nothing inserted
+  EXPECT_EQ(form->ComboBox1->count(), 2);  // nothing inserted
 
   Click(form->Button2);  // the list shows the saved entry again
-  EXPECT_EQ(form->ComboBox1->Text(), "one");
+  EXPECT_EQ(ToWindows1252(form->ComboBox1->currentText()), "one");
   EXPECT_EQ(form->ComboBox1->ItemIndex(), 0);
 }
 
@@ -482,5 +483,5 @@ TEST_F(MainWindowTest, ListCommandsMatchARefill) {
   EXPECT_EQ(form->Book.CurrentEntry(), 2);
   Click(form->Button3);
   EXPECT_EQ(listed(), QStringLiteral("renamed|@1@"));
-  EXPECT_EQ(form->Edit1->Text(), "");
+  EXPECT_EQ(ToWindows1252(form->Edit1->text()), "");
 }

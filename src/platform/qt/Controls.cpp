@@ -10,20 +10,13 @@
 
 #include "Windows1252.h"
 
-namespace {
-
-// The character a key press types, as the book sees it; 0 when it types none.
 char TypedCharacter(const QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return '\r';
   std::string typed = ToWindows1252(event->text());
   return typed.size() == 1 ? typed[0] : 0;
 }
 
-// Whether the control should handle the key after the handler has run.
-bool PassKey(const KeyPressHandler& handler, const QKeyEvent* event) {
-  char key = TypedCharacter(event);
-  return key == 0 || !handler || handler(key);
-}
+namespace {
 
 // Qt marks line ends inside a document with its own separators; the book wants CR LF.
 QString WithCrLf(QString text) {
@@ -74,19 +67,6 @@ void EditField::CutPastedLineBreaks(const QString& text) {
   setCursorPosition(static_cast<int>(head + inserted.size()));
 }
 
-std::string EditField::Text() const {
-  return ToWindows1252(text());
-}
-void EditField::SetText(const std::string& text) {
-  setText(FromWindows1252(text));
-}
-void EditField::SetFocus() {
-  FocusAndActivate(this);
-}
-
-void EditField::keyPressEvent(QKeyEvent* event) {
-  if (PassKey(OnKeyPress, event)) QLineEdit::keyPressEvent(event);
-}
 
 MemoField::MemoField(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -95,16 +75,12 @@ MemoField::MemoField(QWidget* parent) : QPlainTextEdit(parent) {
   setTabChangesFocus(true);
 }
 
-std::string MemoField::Text() const {
+std::string MemoField::Windows1252Text() const {
   return ToWindows1252(WithCrLf(document()->toRawText()));
 }
 
-void MemoField::SetText(const std::string& text) {
+void MemoField::SetWindows1252Text(const std::string& text) {
   setPlainText(WithLineFeeds(FromWindows1252(text)));
-}
-
-void MemoField::SelectAll() {
-  selectAll();
 }
 
 void MemoField::CopyToClipboard() {
@@ -116,20 +92,8 @@ void MemoField::CopyToClipboard() {
   QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
-void MemoField::Clear() {
-  clear();
-}
-
 void MemoField::PasteFromClipboard() {
   insertPlainText(WithLineFeeds(QGuiApplication::clipboard()->text(QClipboard::Clipboard)));
-}
-
-void MemoField::SetFocus() {
-  FocusAndActivate(this);
-}
-
-void MemoField::keyPressEvent(QKeyEvent* event) {
-  if (PassKey(OnKeyPress, event)) QPlainTextEdit::keyPressEvent(event);
 }
 
 CaptionPanel::CaptionPanel(QWidget* parent) : QLabel(parent) {
@@ -137,12 +101,6 @@ CaptionPanel::CaptionPanel(QWidget* parent) : QLabel(parent) {
   setAlignment(Qt::AlignCenter);
 }
 
-std::string CaptionPanel::Caption() const {
-  return ToWindows1252(text());
-}
-void CaptionPanel::SetCaption(const std::string& caption) {
-  setText(FromWindows1252(caption));
-}
 
 DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
@@ -155,43 +113,27 @@ DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
   if (auto* list = qobject_cast<QListView*>(view())) list->setUniformItemSizes(true);
   connect(this, &QComboBox::activated, this, [this] {
     typed_ = false;
-    if (OnClick && !OnClick()) return;
-    if (OnChange) OnChange();
+    Q_EMIT clicked();
+    Q_EMIT changed();
   });
   connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
     typed_ = true;
-    if (OnChange) OnChange();
+    Q_EMIT changed();
   });
 }
 
-void DropDownList::Clear() {
+void DropDownList::SetItems(const QStringList& items) {
   clear();
+  addItems(items);
+  // Filling an empty list selects its first item; a refill starts with none selected.
+  setCurrentIndex(-1);
   clearEditText();
   typed_ = false;
 }
 
-void DropDownList::AddItem(const std::string& item) {
-  addItem(FromWindows1252(item));
-}
-
-void DropDownList::SetItems(const std::vector<std::string>& items) {
-  Clear();
-  QStringList texts;
-  texts.reserve(static_cast<qsizetype>(items.size()));
-  for (const std::string& item : items) texts.append(FromWindows1252(item));
-  addItems(texts);
-  // addItems selects the first item of an empty list; a refill starts with none selected.
-  setCurrentIndex(-1);
-  clearEditText();
-}
-
-void DropDownList::RenameItem(int index, const std::string& item) {
-  setItemText(index, FromWindows1252(item));
-  if (!typed_ && index == currentIndex()) setEditText(itemText(index));
-}
-
-void DropDownList::RemoveItem(int index) {
-  removeItem(index);
+void DropDownList::RenameItem(int index, const QString& item) {
+  setItemText(index, item);
+  if (!typed_ && index == currentIndex()) setEditText(item);
 }
 
 int DropDownList::ItemIndex() const {
@@ -205,11 +147,4 @@ void DropDownList::SetItemIndex(int index) {
   setCurrentIndex(inside ? index : -1);
   // After typing, the edit field may hold other text while the index is unchanged.
   if (inside) setEditText(itemText(index));
-}
-
-std::string DropDownList::Text() const {
-  return ToWindows1252(currentText());
-}
-std::string DropDownList::Item(int index) const {
-  return ToWindows1252(itemText(index));
 }

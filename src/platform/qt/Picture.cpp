@@ -8,10 +8,6 @@ Picture::Picture(QWidget* parent) : QLabel(parent) {
   setScaledContents(false);
 }
 
-void Picture::Load(const QString& resource) {
-  setPixmap(QPixmap(resource));
-}
-
 void Picture::mousePressEvent(QMouseEvent* event) {
   pressed_ = event->button() == Qt::LeftButton;
   event->accept();
@@ -22,5 +18,5 @@ void Picture::mouseReleaseEvent(QMouseEvent* event) {
       pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
   event->accept();
-  if (click && OnClick) OnClick();
+  if (click) Q_EMIT clicked();
 }

@@ -1,17 +1,16 @@
 #pragma once
 
 #include <QLabel>
-#include <functional>
 
 // A picture shown at its own size from the top-left corner, neither stretched nor centred,
-// cut off where the control is smaller. OnClick follows a mouse click on it.
+// cut off where the control is smaller. Emits clicked() for a mouse click on it.
 class Picture : public QLabel {
+  Q_OBJECT
  public:
   explicit Picture(QWidget* parent = nullptr);
 
-  void Load(const QString& resource);
-
-  std::function<void()> OnClick;
+ Q_SIGNALS:
+  void clicked();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

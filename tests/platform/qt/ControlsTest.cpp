@@ -2,45 +2,69 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "platform/qt/Controls.h"
 
 TEST(Controls, ContentsFieldReadsCrLfWhateverLineEndsWentIn) {
   MemoField memo;
-  memo.SetText("a\nb\rc\r\nd");
-  EXPECT_EQ(memo.Text(), "a\r\nb\r\nc\r\nd");
+  memo.SetWindows1252Text("a\nb\rc\r\nd");
+  EXPECT_EQ(memo.Windows1252Text(), "a\r\nb\r\nc\r\nd");
   memo.setPlainText(QString::fromUtf8("x\u2028y\u00a0z"));
-  EXPECT_EQ(memo.Text(), "x\r\ny\xa0z");
+  EXPECT_EQ(memo.Windows1252Text(), "x\r\ny\xa0z");
 }
 
 TEST(Controls, TitleFieldTakesNoLineBreakFromThePaste) {
   EditField edit;
-  edit.SetText("set\r\nby the program");
-  EXPECT_EQ(edit.Text(), "set\r\nby the program");
+  edit.setText(QStringLiteral("set\r\nby the program"));
+  EXPECT_EQ(edit.text(), QStringLiteral("set\r\nby the program"));
   edit.setText(QStringLiteral("XY"));
   edit.setCursorPosition(1);
   QGuiApplication::clipboard()->setText(QStringLiteral("first\r\nsecond\nthird"));
   edit.paste();
-  EXPECT_EQ(edit.Text(), "XfirstY");
+  EXPECT_EQ(edit.text(), QStringLiteral("XfirstY"));
   EXPECT_EQ(edit.cursorPosition(), 6);
 }
 
 TEST(Controls, EntryListChangesByTheProgramRaiseNoEvent) {
   DropDownList list;
-  int clicks = 0, changes = 0;
-  list.OnClick = [&] { return ++clicks > 0; };
-  list.OnChange = [&] { return ++changes > 0; };
-  list.AddItem("one");
-  list.AddItem("two");
+  QSignalSpy clicks(&list, &DropDownList::clicked);
+  QSignalSpy changes(&list, &DropDownList::changed);
+  list.SetItems({QStringLiteral("one"), QStringLiteral("two")});
+  EXPECT_EQ(list.ItemIndex(), -1);
+  EXPECT_EQ(list.currentText(), QString());
   list.SetItemIndex(1);
-  EXPECT_EQ(list.Text(), "two");
+  EXPECT_EQ(list.currentText(), QStringLiteral("two"));
+  list.RenameItem(1, QStringLiteral("deux"));
+  EXPECT_EQ(list.currentText(), QStringLiteral("deux"));
+  list.addItem(QStringLiteral("three"));
+  list.removeItem(0);
+  EXPECT_EQ(list.ItemIndex(), 0);
   list.SetItemIndex(5);
   EXPECT_EQ(list.ItemIndex(), -1);
-  EXPECT_EQ(list.Text(), "");
+  EXPECT_EQ(list.currentText(), QString());
   list.SetItemIndex(0);
-  list.Clear();
-  EXPECT_EQ(list.ItemCount(), 0);
-  EXPECT_EQ(list.Text(), "");
-  EXPECT_EQ(clicks + changes, 0);
+  list.SetItems({});
+  EXPECT_EQ(list.count(), 0);
+  EXPECT_EQ(list.currentText(), QString());
+  EXPECT_EQ(clicks.count() + changes.count(), 0);
+}
+
+TEST(Controls, APickEmitsClickThenChangeAndTypingOnlyChange) {
+  DropDownList list;
+  list.SetItems({QStringLiteral("one"), QStringLiteral("two")});
+  list.SetItemIndex(0);
+  QStringList seen;
+  QObject::connect(&list, &DropDownList::clicked, [&] { seen << QStringLiteral("click"); });
+  QObject::connect(&list, &DropDownList::changed, [&] { seen << QStringLiteral("change"); });
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  QTest::keyClick(&list, Qt::Key_Down);
+  EXPECT_EQ(list.ItemIndex(), 1);
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("click"), QStringLiteral("change")}));
+  seen.clear();
+  QTest::keyClicks(list.lineEdit(), "x");
+  EXPECT_EQ(seen, QStringList{QStringLiteral("change")});
+  EXPECT_EQ(list.ItemIndex(), -1);
 }

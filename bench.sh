@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Measures Snipcard side by side with its floors, in one run, and prints ratios:
+#  - start-up to the first painted frame with 50 and with 10,000 full entries, against a bare
+#    Qt window with the same controls and menu (its list holding as many titles), 20
+#    alternating runs each, under Xvfb and offscreen; peak memory of both;
+#  - every command and a pick at 50, 1,000 and 10,000 entries against the floor for the same
+#    bytes (book_bench), and the entry list of 10,000 titles dropped down;
+#  - the system calls and file opens of each command (strace -c).
+# Timings vary from machine to machine and run to run; only the ratios mean something.
+#   ./bench.sh [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/packages.sh
+source scripts/xsession.sh
+SNIPCARD_PACKAGES+=(strace time bc python3)
+install_missing_packages
+
+runs=${1:-20}
+build=build/bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPCARD_TESTS=OFF >/dev/null
+cmake --build "$build" --target startup_bench book_bench command_driver >/dev/null
+bench=$PWD/$build/bench
+work=$(mktemp -d)
+trap 'stop_virtual_display; rm -rf "$work"' EXIT
+
+# A book of N full entries in folder DIR.
+make_book() {
+  mkdir -p "$2"
+  python3 - "$1" "$2/scard.txt" <<'PY'
+import sys
+n, path = int(sys.argv[1]), sys.argv[2]
+body = ("x" * 60 + "\r\n") * 17
+body = body[:1020]
+out = ["-- Project Environment Data --", "Revision = 1.2", "Number Phrases = %d      " % n]
+for i in range(1, n + 1):
+    out.append("title    =Entry %d" % i)
+    pieces = [body[k:k + 100] for k in range(0, len(body), 100)]
+    if len(body) % 100 == 0: pieces.append("")
+    out += ["body     =" + p for p in pieces]
+    out.append("endbody  =")
+open(path, "w", newline="").write("\r\n".join(out) + "\r\n")
+PY
+}
+
+# One run of a start-up: prints seconds and peak memory in KiB.
+one_start() {  # DIR ARGS...
+  local dir=$1; shift
+  (cd "$dir" && /usr/bin/time -f '%e %M' "$bench/startup_bench" "$@" 2>&1 >/dev/null | tail -1)
+}
+
+# Median of the numbers on standard input.
+median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+
+startup() {  # PLATFORM N
+  local dir=$work/book-$2 a b s ms bs bms
+  make_book "$2" "$dir"
+  : >"$work/s" && : >"$work/b"
+  for _ in $(seq "$runs"); do
+    # Each start rebuilds the slot file from the text file, as a user's start does.
+    rm -f "$dir/scards.dat" "$dir/scard.prf"
+    start=$(date +%s%N); one_start "$dir" snipcard >"$work/m"; end=$(date +%s%N)
+    echo "$(( (end - start) / 1000 )) $(awk '{print $2}' "$work/m")" >>"$work/s"
+    start=$(date +%s%N); one_start "$dir" bare "$2" >"$work/m"; end=$(date +%s%N)
+    echo "$(( (end - start) / 1000 )) $(awk '{print $2}' "$work/m")" >>"$work/b"
+  done
+  s=$(awk '{print $1}' "$work/s" | median); bs=$(awk '{print $1}' "$work/b" | median)
+  ms=$(awk '{print $2}' "$work/s" | median); bms=$(awk '{print $2}' "$work/b" | median)
+  printf '%-9s %6s entries  start %7.1f ms / bare %7.1f ms = %.2fx   peak %6d KiB / %6d KiB = %.2fx\n' \
+    "$1" "$2" "$(echo "$s / 1000" | bc -l)" "$(echo "$bs / 1000" | bc -l)" "$(echo "$s / $bs" | bc -l)" \
+    "$ms" "$bms" "$(echo "$ms / $bms" | bc -l)"
+}
+
+echo "== Start-up to the first painted frame, median of $runs alternating runs"
+export QT_QPA_PLATFORM=offscreen
+startup offscreen 50
+startup offscreen 10000
+unset QT_QPA_PLATFORM
+start_virtual_display
+startup xvfb 50
+startup xvfb 10000
+
+echo
+echo "== Dropping down the entry list of 10,000 titles (xvfb), median of 5"
+for _ in 1 2 3 4 5; do "$bench/startup_bench" dropdown 10000; done | median | sed 's/$/ ms/'
+
+echo
+echo "== Commands against the floor for the same bytes"
+(cd "$work" && "$bench/book_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  2>/dev/null | grep -E '_median|^Benchmark|^---')
+
+echo
+echo "== System calls and file opens of one command (strace -c; the opening of the book subtracted)"
+make_book 50 "$work/strace"
+calls() {  # COMMAND: "calls opens" of a run that opens the book and then runs COMMAND
+  rm -f "$work/strace/scards.dat"
+  (cd "$work/strace" && strace -f -c -o "$work/trace" "$bench/command_driver" "$1" >/dev/null)
+  awk '$NF == "total" {t=$(NF-2)} $NF == "openat" {o=$4} END {print t, o + 0}' "$work/trace"
+}
+read -r base_calls base_opens < <(calls none)
+for command in NEW SAV DEL PASTE PICK; do
+  read -r c o < <(calls "$command")
+  printf '%-6s %4d system calls, %d file opens\n' "$command" $((c - base_calls)) $((o - base_opens))
+done
