@@ -56,8 +56,9 @@ struct Folder {
     std::filesystem::create_directories(path);
     std::filesystem::current_path(path);
     std::vector<EntrySlot> slots;
-    for (int i = 1; i <= n; ++i) slots.push_back(MakeSlot("Entry " + std::to_string(i), FullBody()));
-    ExportText("1.2", n, [&](int i) -> const EntrySlot& { return slots[i - 1]; });
+    for (int i = 1; i <= n; ++i)
+      slots.push_back(MakeSlot("Entry " + std::to_string(i), FullBody()));
+    ExportText("1.2", n, [&](int i) { return &slots[i - 1]; });
   }
   ~Folder() {
     std::filesystem::current_path(std::filesystem::temp_directory_path());

@@ -26,8 +26,7 @@ std::vector<EntrySlot> FullBook() {
 }
 
 void ExportBook(const std::vector<EntrySlot>& slots) {
-  ExportText("1.2", static_cast<int>(slots.size()),
-             [&](int n) -> const EntrySlot& { return slots[n - 1]; });
+  ExportText("1.2", static_cast<int>(slots.size()), [&](int n) { return &slots[n - 1]; });
 }
 
 struct Folder {

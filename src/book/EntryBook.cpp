@@ -33,7 +33,7 @@ void EntryBook::Commit(Change change) {
   for (int n = change.first; n <= change.last; ++n) written.push_back(change.all[n].get());
   if (!written.empty()) WriteSlots(change.first, written);
   try {
-    ExportText(revision_, change.count, [&](int n) -> const EntrySlot& { return *change.all[n]; });
+    ExportText(revision_, change.count, [&](int n) { return change.all[n].get(); });
   } catch (...) {
     // The slot file goes back to the state the book keeps, as far as this run knows it.
     std::vector<const EntrySlot*> old;
@@ -75,9 +75,9 @@ void EntryBook::OpenEntries() {
   } else {
     view_.SetTitleText("a");
     view_.SetContentsText("b");
-    Commit(Replacing(1, std::make_shared<const EntrySlot>(
-                            MakeSlot(view_.TitleText(), view_.ContentsText())),
-                     1, 1));
+    Commit(Replacing(
+        1, std::make_shared<const EntrySlot>(MakeSlot(view_.TitleText(), view_.ContentsText())), 1,
+        1));
   }
   // The user's clipboard stays as it was: only a pick or a delete offers an entry.
   Display(current_, false);

@@ -6,10 +6,10 @@ inline constexpr const char* PreferencesFileName = "scard.prf";
 
 // What the file carries.
 struct Preferences {
-  int SavedLeft = 0;        // the window's left edge
-  int SavedTop = 0;         // the window's top edge
-  bool BigDisplay = true;   // big display (true) or the small strip (false)
-  bool OnTop = false;       // keep the window above all other windows
+  int SavedLeft = 0;       // the window's left edge
+  int SavedTop = 0;        // the window's top edge
+  bool BigDisplay = true;  // big display (true) or the small strip (false)
+  bool OnTop = false;      // keep the window above all other windows
   bool operator==(const Preferences&) const = default;
 };
 

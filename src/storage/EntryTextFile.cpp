@@ -56,9 +56,10 @@ void ExportText(const std::string& revision, int count, const SlotAt& slot) {
   file.WriteLine(RevisionPrefix + revision);
   file.WriteLine(CountPrefix + DecimalText(count) + "      ");
   for (int i = 1; i <= count; ++i) {
-    const EntrySlot& entry = slot(i);
+    const EntrySlot& entry = *slot(i);
     file.WriteLine(TitleMarker + entry.title);
-    for (const std::string& piece : BodyPieces(StoredBody(entry))) file.WriteLine(BodyMarker + piece);
+    for (const std::string& piece : BodyPieces(StoredBody(entry)))
+      file.WriteLine(BodyMarker + piece);
     file.WriteLine(EndMarker);
   }
   file.Close();

@@ -29,8 +29,9 @@ inline constexpr const char* EndMarker = "endbody  =";
 inline constexpr std::size_t MarkerLength = 10;
 inline constexpr std::size_t BodyPieceLength = 100;
 
-// Slot n of a book, for n from 1 to its count.
-using SlotAt = std::function<const EntrySlot&(int n)>;
+// Slot n of a book, for n from 1 to its count. (A pointer, so that a lambda cannot hand
+// back a copy that dies before it is read.)
+using SlotAt = std::function<const EntrySlot*(int n)>;
 
 // Rewrites the whole file with revision on line 2 and slots 1 to count. The old file is
 // replaced only once the new one is complete; on failure it stays as it was.

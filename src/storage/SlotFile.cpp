@@ -87,7 +87,8 @@ EntrySlot DecodeSlot(const char* image) {
 
 void WriteSlots(int first, const std::vector<const EntrySlot*>& slots) {
   std::string images(slots.size() * SlotSize, '\0');
-  for (std::size_t i = 0; i < slots.size(); ++i) EncodeSlot(*slots[i], images.data() + i * SlotSize);
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    EncodeSlot(*slots[i], images.data() + i * SlotSize);
   OpenFile file(SlotFileName);
   ssize_t n = Files().WriteAt(file.Fd(), images.data(), images.size(), SlotOffset(first));
   if (n < 0) ThrowErrno(errno);

@@ -41,6 +41,7 @@ Entries BookTest::InMemory() const {
 
 Entries BookTest::Numbered(int n) {
   Entries entries;
-  for (int i = 1; i <= n; ++i) entries.emplace_back("t" + std::to_string(i), "b" + std::to_string(i));
+  for (int i = 1; i <= n; ++i)
+    entries.emplace_back("t" + std::to_string(i), "b" + std::to_string(i));
   return entries;
 }

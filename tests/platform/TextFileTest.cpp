@@ -78,6 +78,49 @@ TEST(TextFileReader, LongLinesAcrossBufferRefills) {
   EXPECT_EQ(AllLines("t.txt"), (std::vector<std::string>{long_line, long_line}));
 }
 
+TEST(TextFileReader, LinesAndEndMarksAcrossBufferRefills) {
+  ScratchDirectory dir;
+  // Each row puts its bytes where one buffer fill ends and the next begins, for buffers of
+  // 4 KiB and 64 KiB and for the second refill of a 64 KiB buffer.
+  for (std::size_t boundary : {std::size_t{1} << 12, std::size_t{1} << 16, std::size_t{1} << 17}) {
+    std::string pad(boundary - 1, 'p');  // a line that ends one byte before the boundary
+    std::string across(2 * boundary + 1, 'l');
+    const std::string eof = "\x1a";
+    const struct {
+      const char* name;
+      std::string bytes;
+      std::vector<std::string> lines;
+    } cases[] = {
+        {"CR LF split", pad + "\r\nnext", {pad, "next"}},
+        {"CR LF split, then the end", pad + "\r\n", {pad}},
+        {"CR as the last byte", pad + "\r", {pad}},
+        {"CR LF ending a fill", pad.substr(1) + "\r\nnext", {pad.substr(1), "next"}},
+        {"lone CR split", pad + "\rnext", {pad, "next"}},
+        {"CR CR LF split", pad + "\r\r\nnext", {pad, "", "next"}},
+        {"lone LF after the boundary", pad + "q\nnext\r\n", {pad + "q\nnext"}},
+        {"CR, then character 26", pad + "\r" + eof + "after\r\n", {pad}},
+        {"character 26 first in a fill", pad + "q" + eof + "after", {pad + "q"}},
+        {"character 26 later in a fill",
+         pad + "\r\nlater" + eof + "after\r\n" + pad,
+         {pad, "later"}},
+        {"character 26 before the boundary", "a\r\n" + eof + pad + "\r\nafter", {"a"}},
+        {"line over three fills", across + "\r\nend", {across, "end"}},
+    };
+    for (const auto& c : cases) {
+      PutFile("t.txt", c.bytes);
+      EXPECT_EQ(AllLines("t.txt"), c.lines) << c.name << " at " << boundary;
+    }
+  }
+}
+
+TEST(TextFileReader, FailedReadInTheMiddleCarriesItsCode) {
+  ScratchDirectory dir;
+  PutFile("t.txt", std::string(200000, 'x') + "\r\nend\r\n");
+  FaultyFileSystem faults;
+  faults.Fail(Call::Read, 2, EIO);
+  EXPECT_EQ(IoErrorCodeOf([] { AllLines("t.txt"); }), EIO);
+}
+
 TEST(TextFileReader, MissingFileIsReportedAsNotFound) {
   ScratchDirectory dir;
   EXPECT_EQ(IoErrorCodeOf([] { TextFileReader().Open("absent.txt"); }), 2);

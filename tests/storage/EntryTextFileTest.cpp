@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
+
 #include "StorageFixture.h"
 #include "platform/IoError.h"
 #include "storage/EntryTextFile.h"
@@ -9,41 +12,59 @@
 namespace {
 
 using EntryTextFileTest = StorageTest;
-using Entries = std::vector<std::pair<std::string, std::string>>;
+using Call = FaultyFileSystem::Call;
 
 const std::string Header = "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = ";
 
-Entries ReadBook() {
-  Entries entries;
-  for (int i = 1; i <= EntryCount; ++i) entries.emplace_back(ReadTitle(i), ReadBody(i));
-  return entries;
+// Exports the first count slots as a book of revision 1.2 and returns the entry numbers
+// the export asked for, in order.
+std::vector<int> Export(const std::vector<EntrySlot>& slots, int count) {
+  std::vector<int> asked;
+  ExportText("1.2", count, [&](int n) {
+    asked.push_back(n);
+    return &slots.at(static_cast<std::size_t>(n - 1));
+  });
+  return asked;
 }
 
-// Imports name into a fresh slot file.
-Entries Import(const std::string& text) {
-  PutFile("scard.txt", text);
-  ::unlink("scards.dat");
-  EntryCount = 0;
-  EXPECT_TRUE(ImportText());
-  return ReadBook();
+void Export(const std::vector<EntrySlot>& slots) {
+  Export(slots, static_cast<int>(slots.size()));
+}
+
+// The slots that importing text gives. Importing writes no slot file.
+std::vector<EntrySlot> Import(const std::string& text) {
+  PutFile(EntryTextFileName, text);
+  std::optional<std::vector<EntrySlot>> slots = ImportText();
+  EXPECT_TRUE(slots.has_value());
+  EXPECT_FALSE(Exists(SlotFileName));
+  return slots.value_or(std::vector<EntrySlot>{});
 }
 
 }  // namespace
 
 TEST_F(EntryTextFileTest, ExportWritesTheWholeFileByteForByte) {
-  Store(
-      {{"abc", "abc"}, {"  empty", ""}, {"long", std::string(250, 'x')}, {"lines", "one\r\ntwo"}});
-  ExportText();
+  std::vector<EntrySlot> book = SlotsOf({{"abc", "abc"},
+                                         {"  empty", ""},
+                                         {"long", std::string(250, 'x')},
+                                         {"lines", "one\r\ntwo"},
+                                         {"blanks", "kept \r\n\t "},
+                                         {"past the count", "never written"}});
+  EXPECT_EQ(Export(book, 5), (std::vector<int>{1, 2, 3, 4, 5}));
   std::string x100(100, 'x');
-  EXPECT_EQ(FileBytes("scard.txt"),
+  EXPECT_EQ(FileBytes(EntryTextFileName),
             Header +
-                "4      \r\n"
+                "5      \r\n"
                 "title    =abc\r\nbody     =abc\r\nendbody  =\r\n"
                 "title    =  empty\r\nbody     =\r\nendbody  =\r\n"
                 "title    =long\r\nbody     =" +
                 x100 + "\r\nbody     =" + x100 + "\r\nbody     =" + std::string(50, 'x') +
                 "\r\nendbody  =\r\n"
-                "title    =lines\r\nbody     =one\r\ntwo\r\nendbody  =\r\n");
+                "title    =lines\r\nbody     =one\r\ntwo\r\nendbody  =\r\n"
+                "title    =blanks\r\nbody     =kept\r\nendbody  =\r\n");
+
+  ExportText("0.9", 0, [](int) -> const EntrySlot* { throw std::logic_error("no slot"); });
+  EXPECT_EQ(FileBytes(EntryTextFileName),
+            "-- Project Environment Data --\r\nRevision = 0.9\r\nNumber Phrases = 0      \r\n");
 }
 
 TEST_F(EntryTextFileTest, BodyPiecesAreHundredCharactersWhereNothingIsInTheWay) {
@@ -72,13 +93,12 @@ TEST_F(EntryTextFileTest, WhatIsExportedIsImportedUnchanged) {
       std::string(1020, 'm'),
       "\xe9\xe8 accented \x80 euro",
   };
-  Entries book;
-  for (const auto& body : bodies) book.emplace_back("title", body);
-  book.emplace_back("last", "its own body");
-  Store(book);
-  ExportText();
-  EXPECT_EQ(Import(FileBytes("scard.txt")), book);
-  EXPECT_EQ(EntryCount, static_cast<int>(book.size()));
+  Entries entries;
+  for (const auto& body : bodies) entries.emplace_back("title", body);
+  entries.emplace_back("last", "its own body");
+  std::vector<EntrySlot> book = SlotsOf(entries);
+  Export(book);
+  EXPECT_EQ(Import(FileBytes(EntryTextFileName)), book);
 }
 
 TEST_F(EntryTextFileTest, ImportReadsTheFormatAsItStands) {
@@ -100,12 +120,27 @@ TEST_F(EntryTextFileTest, ImportReadsTheFormatAsItStands) {
        Header + "1\r\ntitle    =" + std::string(90, 'T') + "\r\nbody     =" +
            std::string(120, 'b') + "\r\n" + std::string(120, 'c') + "\r\nendbody  =\r\n",
        {{std::string(80, 'T'), std::string(100, 'b') + "\r\n" + std::string(100, 'c')}}},
+      {"body kept as read",
+       Header + "1\r\ntitle    = t \r\nbody     =  b  \r\nendbody  =\r\n",
+       {{" t ", "  b  "}}},
+      {"long body",
+       Header + "1\r\ntitle    =t\r\n" +
+           [] {
+             std::string lines;
+             for (int i = 0; i < 15; ++i) lines += "body     =" + std::string(100, 'b') + "\r\n";
+             return lines;
+           }() +
+           "endbody  =\r\n",
+       {{"t", std::string(1500, 'b')}}},
       {"count with spaces",
        Header + "  2      \r\ntitle    =a\r\nbody     =1\r\nendbody  =\r\n"
                 "title    =b\r\nbody     =2\r\nendbody  =\r\n",
        {{"a", "1"}, {"b", "2"}}},
+      {"announced count reached",
+       Header + "1\r\ntitle    =new\r\nbody     =n\r\nendbody  =\r\ntitle    =b\r\n",
+       {{"new", "n"}}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Import(c.text), c.book) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(Import(c.text), SlotsOf(c.book)) << c.name;
 }
 
 TEST_F(EntryTextFileTest, ImportStopsAtTheEndOfTheFile) {
@@ -128,35 +163,20 @@ TEST_F(EntryTextFileTest, ImportStopsAtTheEndOfTheFile) {
       {"header only", Header + "5\r\n", {}},
       {"empty file", "", {}},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Import(c.text), c.book) << c.name;
-    EXPECT_EQ(EntryCount, static_cast<int>(c.book.size())) << c.name;
-  }
+  for (const auto& c : cases) EXPECT_EQ(Import(c.text), SlotsOf(c.book)) << c.name;
 }
 
-TEST_F(EntryTextFileTest, ImportOfAnAnnouncedCountLeavesLaterSlotsAlone) {
-  Store({{"old1", "x"}, {"old2", "y"}, {"old3", "z"}});
-  PutFile("scard.txt",
-          Header + "1\r\ntitle    =new\r\nbody     =n\r\nendbody  =\r\ntitle    =b\r\n");
-  EXPECT_TRUE(ImportText());
-  EXPECT_EQ(EntryCount, 1);
-  EXPECT_EQ(ReadTitle(1), "new");
-  EXPECT_EQ(ReadTitle(2), "old2");
-}
-
-TEST_F(EntryTextFileTest, NoFileMeansNothingChanges) {
-  EntryCount = 7;
-  EXPECT_FALSE(ImportText());
-  EXPECT_EQ(EntryCount, 7);
-  EXPECT_FALSE(Exists("scards.dat"));
+TEST_F(EntryTextFileTest, NoFileImportsNothing) {
+  EXPECT_FALSE(ImportText().has_value());
+  EXPECT_EQ(ListDirectory(), "");
 }
 
 TEST_F(EntryTextFileTest, FailedExportLeavesTheOldFileByteIdentical) {
-  Store({{"a", "b"}});
-  ExportText();
-  std::string old = FileBytes("scard.txt");
-  Store({{"changed", std::string(5000, 'c')}, {"more", "x"}});
-  using Call = FaultyFileSystem::Call;
+  Export(SlotsOf({{"a", "b"}}));
+  std::string old = FileBytes(EntryTextFileName);
+  std::vector<EntrySlot> changed = SlotsOf({{"changed", std::string(1020, 'c')}, {"more", "x"}});
+  std::vector<EntrySlot> big;
+  for (int i = 0; i < 100; ++i) big.push_back(changed[0]);  // more than one buffer of lines
   const struct {
     Call call;
     int error;
@@ -168,31 +188,43 @@ TEST_F(EntryTextFileTest, FailedExportLeavesTheOldFileByteIdentical) {
       {Call::Sync, EIO, 5, "I/O error 5"},
       {Call::Rename, EACCES, 5, "File access denied"},
   };
+  for (const auto& book : {changed, big}) {
+    for (const auto& c : cases) {
+      FaultyFileSystem faults;
+      faults.Fail(c.call, 1, c.error);
+      try {
+        Export(book);
+        ADD_FAILURE() << "no error for " << c.text;
+      } catch (const IoError& e) {
+        EXPECT_EQ(e.Code(), c.code);
+        EXPECT_STREQ(e.what(), c.text);
+      }
+      EXPECT_EQ(FileBytes(EntryTextFileName), old) << c.text;
+      EXPECT_EQ(ListDirectory(), EntryTextFileName) << c.text;
+    }
+  }
+}
+
+TEST_F(EntryTextFileTest, FailedImportCarriesTheFailedOperationsCode) {
+  Export(SlotsOf({{"a", "b"}}));
+  const struct {
+    Call call;
+    int error;
+    int code;
+    const char* text;
+  } cases[] = {
+      {Call::Open, EMFILE, 4, "Too many open files"},
+      {Call::Read, EIO, 5, "I/O error 5"},
+  };
   for (const auto& c : cases) {
     FaultyFileSystem faults;
     faults.Fail(c.call, 1, c.error);
     try {
-      ExportText();
+      ImportText();
       ADD_FAILURE() << "no error for " << c.text;
     } catch (const IoError& e) {
       EXPECT_EQ(e.Code(), c.code);
       EXPECT_STREQ(e.what(), c.text);
     }
-    EXPECT_EQ(FileBytes("scard.txt"), old) << c.text;
-    EXPECT_EQ(ListDirectory(), "scard.txt scards.dat") << c.text;
-  }
-}
-
-TEST_F(EntryTextFileTest, FailedOpenIsReportedWithTheOpensOwnCode) {
-  Store({{"a", "b"}});
-  ExportText();
-  FaultyFileSystem faults;
-  faults.Fail(FaultyFileSystem::Call::Open, 1, EMFILE);
-  try {
-    ImportText();
-    FAIL() << "no error";
-  } catch (const IoError& e) {
-    EXPECT_EQ(e.Code(), 4);
-    EXPECT_STREQ(e.what(), "Too many open files");
   }
 }

@@ -1,141 +1,185 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "StorageFixture.h"
 #include "platform/IoError.h"
 #include "storage/SlotFile.h"
 #include "support/FaultyFileSystem.h"
 #include "support/IoErrorCode.h"
 
-void StorageTest::Store(const std::vector<std::pair<std::string, std::string>>& entries) {
-  int n = 0;
-  for (const auto& [title, body] : entries) {
-    WriteTitle(++n, title);
-    WriteBody(n, body);
-  }
-  EntryCount = n;
-}
-
 namespace {
 
 using SlotFileTest = StorageTest;
 using Call = FaultyFileSystem::Call;
 
-std::string Slot(int n) {
-  return FileBytes("scards.dat").substr(n * SlotSize, SlotSize);
+std::string Alphabet(std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+  return text;
+}
+
+std::string Encoded(const EntrySlot& slot) {
+  std::string image(SlotSize, '?');
+  EncodeSlot(slot, image.data());
+  return image;
 }
 
 }  // namespace
 
 TEST_F(SlotFileTest, SlotBytesAreLaidOutFieldByField) {
-  WriteTitle(1, "Greeting");
-  WriteBody(1, "Hello");
+  Store(1, {MakeSlot("Greeting", "Hello")});
   std::string expected(SlotSize, '\0');
   expected.replace(0, 9, "\x08Greeting");
   expected.replace(81, 2,
                    "\x01"
                    "5");
   expected.replace(92, 6, "\x05Hello");
-  EXPECT_EQ(FileBytes("scards.dat").size(), 2 * SlotSize);
-  EXPECT_EQ(Slot(1), expected);
+  EXPECT_EQ(FileBytes(SlotFileName).size(), 2 * SlotSize);
+  EXPECT_EQ(SlotBytes(0), std::string(SlotSize, '\0'));
+  EXPECT_EQ(SlotBytes(1), expected);
 }
 
 TEST_F(SlotFileTest, LongBodyFillsTheFourPartsAndRecordsItsFullLength) {
-  std::string body;
-  for (int i = 0; i < 1500; ++i) body += static_cast<char>('a' + i % 26);
-  WriteTitle(3, std::string(100, 'T'));
-  WriteBody(3, body);
-  std::string slot = Slot(3);
+  std::string body = Alphabet(1500);
+  Store(3, {MakeSlot(std::string(100, 'T'), body)});
+  std::string slot = SlotBytes(3);
   EXPECT_EQ(slot[0], 80);
   EXPECT_EQ(slot.substr(1, 80), std::string(80, 'T'));
   EXPECT_EQ(slot.substr(81, 5),
             "\x04"
             "1500");
   for (int k = 0; k < 4; ++k) {
-    EXPECT_EQ(static_cast<unsigned char>(slot[92 + k * 256]), 255);
-    EXPECT_EQ(slot.substr(93 + k * 256, 255), body.substr(k * 255, 255));
+    EXPECT_EQ(static_cast<unsigned char>(slot[92 + k * 256]), 255) << k;
+    EXPECT_EQ(slot.substr(93 + k * 256, 255), body.substr(k * 255, 255)) << k;
   }
-  EXPECT_EQ(ReadTitle(3), std::string(80, 'T'));
-  EXPECT_EQ(ReadBody(3), body.substr(0, 1020));
+  EXPECT_EQ(ReadSlot(3), (EntrySlot{std::string(80, 'T'), "1500", body.substr(0, 1020)}));
 }
 
 TEST_F(SlotFileTest, BodiesReadBackAtPartBoundaries) {
-  for (std::size_t length : {0u, 1u, 254u, 255u, 256u, 510u, 511u, 765u, 766u, 1019u, 1020u}) {
+  // Longest first, so that a part left over from an earlier write would show.
+  for (std::size_t length : {1020u, 0u, 1u, 254u, 255u, 256u, 510u, 511u, 765u, 766u, 1019u}) {
     std::string body(length, 'b');
     if (length) body.back() = 'z';
-    WriteTitle(1, "t");
-    WriteBody(1, body);
-    EXPECT_EQ(ReadBody(1), body) << length;
+    Store(1, {MakeSlot("t", body)});
+    std::string slot = SlotBytes(1);
+    for (std::size_t k = 0; k < 4; ++k) {
+      std::size_t part = std::min<std::size_t>(255, length > k * 255 ? length - k * 255 : 0);
+      EXPECT_EQ(static_cast<unsigned char>(slot[92 + k * 256]), part) << length << " part " << k;
+    }
+    EntrySlot read = ReadSlot(1);
+    EXPECT_EQ(read, MakeSlot("t", body)) << length;
+    EXPECT_EQ(StoredBody(read), body) << length;
   }
-  WriteTitle(1, "t");
-  WriteBody(1, std::string(256, 'q'));
-  EXPECT_EQ(static_cast<unsigned char>(Slot(1)[348]), 1);
+}
+
+TEST(SlotImage, LaterPartsCountOnlyAsFarAsTheLengthTextReaches) {
+  std::string image(SlotSize, '\0');
+  image.replace(0, 2, "\x01t");
+  std::string parts;
+  for (int k = 0; k < 4; ++k) {
+    image[92 + k * 256] = static_cast<char>(255);
+    image.replace(93 + k * 256, 255, std::string(255, static_cast<char>('1' + k)));
+    parts += std::string(255, static_cast<char>('1' + k));
+  }
+  const struct {
+    const char* length_text;
+    std::size_t parts_read;
+  } cases[] = {
+      {"255", 1},  {"256", 2},   {"510", 2},   {"511", 3},  {"765", 3},  {"766", 4}, {"1500", 4},
+      {" 300", 2}, {"\t300", 2}, {"300  ", 2}, {"$200", 3}, {"-600", 1}, {"", 1},    {"abc", 1},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.length_text;
+    image[81] = static_cast<char>(text.size());
+    image.replace(82, 10, text + std::string(10 - text.size(), '\0'));
+    EXPECT_EQ(DecodeSlot(image.data()), (EntrySlot{"t", text, parts.substr(0, c.parts_read * 255)}))
+        << '"' << text << '"';
+  }
 }
 
 TEST_F(SlotFileTest, ReadKeepsTitleBlanksAndTrimsOnlyTheBodyEnd) {
-  WriteTitle(1, "  spaced  ");
-  WriteBody(1, "  lead\r\nline \r\n\t ");
-  EXPECT_EQ(ReadTitle(1), "  spaced  ");
-  EXPECT_EQ(ReadBody(1), "  lead\r\nline");
+  Store(1, {MakeSlot("  spaced  ", "  lead\r\nline \xe9\r\n\t \x01 ")});
+  EntrySlot slot = ReadSlot(1);
+  EXPECT_EQ(slot.title, "  spaced  ");
+  EXPECT_EQ(slot.body, "  lead\r\nline \xe9\r\n\t \x01 ");
+  EXPECT_EQ(StoredBody(slot), "  lead\r\nline \xe9");
 }
 
 TEST_F(SlotFileTest, ReadingPastTheEndIsReadBeyondEndOfFile) {
-  EXPECT_EQ(IoErrorCodeOf([] { ReadTitle(1); }), 100);
-  EXPECT_TRUE(Exists("scards.dat"));  // opening creates the file
-  EXPECT_EQ(FileBytes("scards.dat").size(), 0u);
-  Store({{"a", "b"}});
-  PutFile("scards.dat", FileBytes("scards.dat").substr(0, 2 * SlotSize - 1));
-  EXPECT_EQ(IoErrorCodeOf([] { ReadBody(1); }), 100);
+  EXPECT_EQ(IoErrorCodeOf([] { ReadSlot(1); }), 100);
+  EXPECT_TRUE(Exists(SlotFileName));  // opening creates the file
+  EXPECT_EQ(FileBytes(SlotFileName).size(), 0u);
+  Store(1, SlotsOf({{"a", "b"}}));
+  EXPECT_EQ(IoErrorCodeOf([] { ReadSlot(2); }), 100);
+  PutFile(SlotFileName, FileBytes(SlotFileName).substr(0, 2 * SlotSize - 1));
+  EXPECT_EQ(IoErrorCodeOf([] { ReadSlot(1); }), 100);
+  EXPECT_EQ(ReadSlot(0), EntrySlot{});
 }
 
 TEST_F(SlotFileTest, DamagedLengthsDoNotReadPastTheirFields) {
   std::string slot(SlotSize, 'x');
   slot[0] = static_cast<char>(200);
   slot[81] = static_cast<char>(200);
-  PutFile("scards.dat", std::string(SlotSize, '\0') + slot);
-  EXPECT_EQ(ReadTitle(1), std::string(80, 'x'));
-  EXPECT_EQ(ReadBody(1).size(), 120u);  // "xxxx…" reads as 0: part 1 only, 'x' bytes long
+  PutFile(SlotFileName, std::string(SlotSize, '\0') + slot);
+  // The length text "xxxxxxxxxx" reads as 0: the first part only, 'x' (120) bytes long.
+  EXPECT_EQ(ReadSlot(1),
+            (EntrySlot{std::string(80, 'x'), std::string(10, 'x'), std::string(120, 'x')}));
 }
 
-TEST_F(SlotFileTest, DeleteMovesLaterEntriesDownAndKeepsTheOldLastSlot) {
-  Store({{"one", "1"}, {"two", "2"}, {"three", "3"}, {"four", "4"}});
-  std::string old_fourth = Slot(4);
-  CurrentEntry = 2;
-  DeleteEntry(2);
-  EXPECT_EQ(EntryCount, 3);
-  EXPECT_EQ(CurrentEntry, 2);
-  EXPECT_EQ(ReadTitle(1), "one");
-  EXPECT_EQ(ReadTitle(2), "three");
-  EXPECT_EQ(ReadBody(3), "4");
-  EXPECT_EQ(Slot(4), old_fourth);
-  EXPECT_EQ(FileBytes("scards.dat").size(), 5 * SlotSize);
+TEST_F(SlotFileTest, WriteSlotsWritesExactlyTheSlotsGivenAtTheirOffsets) {
+  std::vector<EntrySlot> slots = SlotsOf({{"two", "2"}, {"three", Alphabet(600)}});
+  {
+    FaultyFileSystem faults;
+    Store(2, slots);
+    EXPECT_EQ(faults.Count(Call::Open), 1);
+    EXPECT_EQ(faults.Count(Call::Write), 1);
+  }
+  // A file that did not exist: the slots before the first read as zero bytes.
+  EXPECT_EQ(FileBytes(SlotFileName),
+            std::string(2 * SlotSize, '\0') + Encoded(slots[0]) + Encoded(slots[1]));
 
-  CurrentEntry = 3;
-  DeleteEntry(3);  // the last one: nothing moves
-  EXPECT_EQ(EntryCount, 2);
-  EXPECT_EQ(CurrentEntry, 2);
-  EXPECT_EQ(ReadTitle(2), "three");
+  std::string old;
+  for (char fill : {'a', 'b', 'c', 'd', 'e', 'f'}) old += std::string(SlotSize, fill);
+  PutFile(SlotFileName, old);
+  Store(2, slots);
+  EXPECT_EQ(FileBytes(SlotFileName), old.substr(0, 2 * SlotSize) + Encoded(slots[0]) +
+                                         Encoded(slots[1]) + old.substr(4 * SlotSize));
+
+  Store(7, {slots[0]});  // past the end: the gap reads as zero bytes
+  std::string after = FileBytes(SlotFileName);
+  EXPECT_EQ(after.size(), 8 * SlotSize);
+  EXPECT_EQ(after.substr(0, 2 * SlotSize), old.substr(0, 2 * SlotSize));
+  EXPECT_EQ(after.substr(4 * SlotSize, 2 * SlotSize), old.substr(4 * SlotSize));
+  EXPECT_EQ(SlotBytes(6), std::string(SlotSize, '\0'));
+  EXPECT_EQ(ReadSlot(7), slots[0]);
 }
 
 TEST_F(SlotFileTest, FailuresCarryTheFailedOperationsCode) {
-  Store({{"a", "b"}});
+  Store(1, SlotsOf({{"a", "b"}}));
+  const std::function<void()> write = [] { Store(1, SlotsOf({{"x", "y"}})); };
+  const std::function<void()> read = [] { ReadSlot(1); };
   const struct {
+    const char* name;
+    const std::function<void()>& action;
     Call call;
     int error;
     int code;
-  } cases[] = {{Call::Open, EACCES, 5},
-               {Call::Open, ENOENT, 2},
-               {Call::Read, EIO, EIO},
-               {Call::Write, ENOSPC, 101}};
+  } cases[] = {
+      {"write, open refused", write, Call::Open, EACCES, 5},
+      {"write, folder gone", write, Call::Open, ENOENT, 2},
+      {"write, disk full", write, Call::Write, ENOSPC, 101},
+      {"write, device error", write, Call::Write, EIO, EIO},
+      {"read, too many files", read, Call::Open, EMFILE, 4},
+      {"read, device error", read, Call::Read, EIO, EIO},
+  };
   for (const auto& c : cases) {
     FaultyFileSystem faults;
     faults.Fail(c.call, 1, c.error);
-    EXPECT_EQ(IoErrorCodeOf([] {
-                WriteTitle(1, "x");
-                WriteBody(1, "y");
-              }),
-              c.code);
+    EXPECT_EQ(IoErrorCodeOf(c.action), c.code) << c.name;
   }
   FaultyFileSystem faults;
   faults.ShortenWrite(1);
-  EXPECT_EQ(IoErrorCodeOf([] { WriteTitle(1, "x"); }), 101);
+  EXPECT_EQ(IoErrorCodeOf(write), 101);
 }

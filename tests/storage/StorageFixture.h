@@ -2,22 +2,43 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "storage/EntryState.h"
+#include "storage/SlotFile.h"
 #include "support/ScratchDirectory.h"
 
-// Every storage test runs in a fresh working directory with the counters at their start.
+// Every storage test runs in a fresh working directory.
 class StorageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    EntryCount = 0;
-    CurrentEntry = 1;
-    Revision = "1.2";
-  }
-
-  // Stores the entries as the book does: title, then body, for entries 1 to N.
-  void Store(const std::vector<std::pair<std::string, std::string>>& entries);
-
   ScratchDirectory dir_;
 };
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// The slots that storing each entry's title, then its body, leaves: entry 1 at index 0.
+inline std::vector<EntrySlot> SlotsOf(const Entries& entries) {
+  std::vector<EntrySlot> slots;
+  for (const auto& [title, body] : entries) slots.push_back(MakeSlot(title, body));
+  return slots;
+}
+
+// Writes slots as slots first, first + 1, ... of the slot file.
+inline void Store(int first, const std::vector<EntrySlot>& slots) {
+  std::vector<const EntrySlot*> pointers;
+  for (const EntrySlot& slot : slots) pointers.push_back(&slot);
+  WriteSlots(first, pointers);
+}
+
+// Slot n of the slot file as bytes.
+inline std::string SlotBytes(int n) {
+  return FileBytes(SlotFileName).substr(n * SlotSize, SlotSize);
+}
+
+inline void PrintTo(const EntrySlot& slot, std::ostream* out) {
+  *out << "{title " << ::testing::PrintToString(slot.title) << ", length "
+       << ::testing::PrintToString(slot.length_text) << ", body "
+       << ::testing::PrintToString(slot.body) << "}";
+}

@@ -20,9 +20,7 @@ class MainWindowTest : public ::testing::Test {
     QGuiApplication::clipboard()->clear();
   }
 
-  void TearDown() override {
-    form_.reset();
-  }
+  void TearDown() override { form_.reset(); }
 
   // Makes the window (running its start-up) without showing it.
   TForm1* Make() {

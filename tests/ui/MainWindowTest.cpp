@@ -2,9 +2,9 @@
 #include <QStyleOptionButton>
 
 #include "MainWindowFixture.h"
-#include "platform/qt/Windows1252.h"
 #include "book/EntryCommands.h"
 #include "platform/qt/Screen.h"
+#include "platform/qt/Windows1252.h"
 #include "prefs/Preferences.h"
 #include "storage/SlotFile.h"
 #include "support/FaultyFileSystem.h"

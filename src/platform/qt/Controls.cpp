@@ -67,7 +67,6 @@ void EditField::CutPastedLineBreaks(const QString& text) {
   setCursorPosition(static_cast<int>(head + inserted.size()));
 }
 
-
 MemoField::MemoField(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -100,7 +99,6 @@ CaptionPanel::CaptionPanel(QWidget* parent) : QLabel(parent) {
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setAlignment(Qt::AlignCenter);
 }
-
 
 DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
