@@ -89,8 +89,8 @@ echo "== Commands against the floor for the same bytes"
   2>/dev/null | grep -E '_median|^Benchmark|^---')
 
 echo
-echo "== System calls and file opens of one command (strace -c; the opening of the book subtracted)"
-make_book 50 "$work/strace"
+echo "== System calls and file opens of one command (strace -c; 49 entries, the opening of the book subtracted)"
+make_book 49 "$work/strace"  # NEW is refused at 50
 calls() {  # COMMAND: "calls opens" of a run that opens the book and then runs COMMAND
   rm -f "$work/strace/scards.dat"
   (cd "$work/strace" && strace -f -c -o "$work/trace" "$bench/command_driver" "$1" >/dev/null)

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/qt/AppStyle.h"
@@ -25,12 +26,13 @@
 
 namespace {
 
-// Ends the program once widget has painted for the first time.
+// Ends the process once widget has painted for the first time, before any tear-down: what
+// is measured is the way to the first frame.
 class QuitAfterPaint : public QObject {
  public:
   explicit QuitAfterPaint(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    if (event->type() == QEvent::Paint) QTimer::singleShot(0, [] { std::_Exit(0); });
     return false;
   }
 };

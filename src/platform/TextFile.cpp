@@ -12,7 +12,7 @@
 namespace {
 
 constexpr std::size_t ReadChunk = 1 << 16;
-constexpr std::size_t WriteBufferSize = 1 << 16;
+constexpr std::size_t WriteBufferSize = 1 << 20;
 constexpr char EndOfFileMark = 26;
 constexpr int MaxLinkDepth = 40;
 
@@ -84,6 +84,12 @@ bool TextFileReader::Fill() {
 
 std::string TextFileReader::ReadLine() {
   std::string line;
+  ReadLine(line);
+  return line;
+}
+
+void TextFileReader::ReadLine(std::string& line) {
+  line.clear();
   while (Fill()) {
     const char* begin = buffer_.data() + position_;
     std::size_t left = length_ - position_;
@@ -99,7 +105,6 @@ std::string TextFileReader::ReadLine() {
     if (Fill() && buffer_[position_] == '\n') ++position_;
     break;
   }
-  return line;
 }
 
 bool TextFileReader::AtEnd() {
@@ -140,9 +145,14 @@ void TextFileWriter::Rewrite(const std::string& name) {
   buffer_.clear();
 }
 
-void TextFileWriter::WriteLine(const std::string& line) {
-  buffer_ += line;
-  buffer_ += "\r\n";
+void TextFileWriter::WriteLine(std::string_view line) {
+  WriteLine(line, {});
+}
+
+void TextFileWriter::WriteLine(std::string_view head, std::string_view rest) {
+  buffer_.append(head);
+  buffer_.append(rest);
+  buffer_.append("\r\n");
   if (buffer_.size() >= WriteBufferSize) Flush();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Reads a text file line by line with the line rules of the entry and preferences files:
@@ -19,6 +20,8 @@ class TextFileReader {
 
   // Returns the next line, or an empty line at the end of the file.
   std::string ReadLine();
+  // The same, into line, reusing its storage.
+  void ReadLine(std::string& line);
 
   // True when no character is left before the end of the file (or a character 26).
   bool AtEnd();
@@ -54,7 +57,9 @@ class TextFileWriter {
   void Rewrite(const std::string& name);
 
   // Appends line and CR LF. A refused write may be reported here or at a later call.
-  void WriteLine(const std::string& line);
+  void WriteLine(std::string_view line);
+  // Appends head, then rest, then CR LF.
+  void WriteLine(std::string_view head, std::string_view rest);
 
   // Writes what is buffered and puts the new file in place of the old one.
   void Close();

@@ -9,21 +9,27 @@
 
 namespace {
 
+// Characters a to b of line (1-based), as far as they exist.
+std::string_view Part(const std::string& line, std::size_t a, std::size_t b) {
+  if (a > line.size()) return {};
+  return std::string_view(line).substr(a - 1, b - a + 1);
+}
+
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 constexpr long CountFirst = 18, CountLast = 27;
 constexpr long TitleFirst = 11, TitleLast = 90;
 constexpr long PieceFirst = 11, PieceLast = 110;
 
-bool StartsWithMarker(const std::string& text, std::size_t at, std::size_t end) {
+bool StartsWithMarker(std::string_view text, std::size_t at, std::size_t end) {
   if (end - at < MarkerLength) return false;
-  std::string_view head(text.data() + at, MarkerLength);
+  std::string_view head = text.substr(at, MarkerLength);
   return head == EndMarker || head == BodyMarker;
 }
 
 // The first place in [begin, end) where a physical line begins after a line break and
 // starts with a marker, or end when there is none. The reader ends a line at CR or CR LF.
-std::size_t FirstMarkerLine(const std::string& body, std::size_t begin, std::size_t end) {
+std::size_t FirstMarkerLine(std::string_view body, std::size_t begin, std::size_t end) {
   for (std::size_t i = begin; i < end; ++i) {
     if (body[i] != CR) continue;
     std::size_t start = i + 1;
@@ -33,33 +39,47 @@ std::size_t FirstMarkerLine(const std::string& body, std::size_t begin, std::siz
   return end;
 }
 
-}  // namespace
-
-std::vector<std::string> BodyPieces(const std::string& body) {
-  std::vector<std::string> pieces;
+// Calls piece(text) for every piece that is written as a body line, in order.
+template <class Piece>
+void ForEachBodyPiece(std::string_view body, Piece piece) {
   std::size_t position = 0;
   for (;;) {
     bool full = body.size() - position >= BodyPieceLength;
     std::size_t end = full ? position + BodyPieceLength : body.size();
     if (full && end < body.size() && body[end - 1] == CR && body[end] == LF) --end;
     std::size_t cut = FirstMarkerLine(body, position, end);
-    pieces.push_back(body.substr(position, cut - position));
+    piece(body.substr(position, cut - position));
     position = cut;
-    if (!full && cut == end) return pieces;
+    if (!full && cut == end) return;
   }
+}
+
+// The body as it reads back, without copying it.
+std::string_view StoredBodyView(const EntrySlot& slot) {
+  std::string_view body = slot.body;
+  while (!body.empty() && static_cast<unsigned char>(body.back()) <= 32) body.remove_suffix(1);
+  return body;
+}
+
+}  // namespace
+
+std::vector<std::string> BodyPieces(const std::string& body) {
+  std::vector<std::string> pieces;
+  ForEachBodyPiece(body, [&](std::string_view piece) { pieces.emplace_back(piece); });
+  return pieces;
 }
 
 void ExportText(const std::string& revision, int count, const SlotAt& slot) {
   TextFileWriter file;
   file.Rewrite(EntryTextFileName);
   file.WriteLine(HeaderLine);
-  file.WriteLine(RevisionPrefix + revision);
-  file.WriteLine(CountPrefix + DecimalText(count) + "      ");
+  file.WriteLine(RevisionPrefix, revision);
+  file.WriteLine(CountPrefix, DecimalText(count) + "      ");
   for (int i = 1; i <= count; ++i) {
     const EntrySlot& entry = *slot(i);
-    file.WriteLine(TitleMarker + entry.title);
-    for (const std::string& piece : BodyPieces(StoredBody(entry)))
-      file.WriteLine(BodyMarker + piece);
+    file.WriteLine(TitleMarker, entry.title);
+    ForEachBodyPiece(StoredBodyView(entry),
+                     [&](std::string_view piece) { file.WriteLine(BodyMarker, piece); });
     file.WriteLine(EndMarker);
   }
   file.Close();
@@ -84,19 +104,24 @@ std::optional<std::vector<EntrySlot>> ImportText() {
   int announced = LenientInteger(Characters(file.ReadLine(), CountFirst, CountLast));
 
   std::vector<EntrySlot> slots;
+  std::string line;
   while ((announced < 1 || static_cast<int>(slots.size()) < announced) && !file.AtEnd()) {
-    std::string title = Characters(file.ReadLine(), TitleFirst, TitleLast);
-    std::string body = Characters(file.ReadLine(), PieceFirst, PieceLast);
+    file.ReadLine(line);
+    std::string title(Part(line, TitleFirst, TitleLast));
+    file.ReadLine(line);
+    std::string body(Part(line, PieceFirst, PieceLast));
     while (!file.AtEnd()) {
-      std::string line = file.ReadLine();
+      file.ReadLine(line);
       std::string_view head = std::string_view(line).substr(0, MarkerLength);
       if (head == EndMarker) break;
-      if (head == BodyMarker)
-        body += Characters(line, PieceFirst, PieceLast);
-      else
-        body += "\r\n" + Characters(line, 1, BodyPieceLength);
+      if (head == BodyMarker) {
+        body += Part(line, PieceFirst, PieceLast);
+      } else {
+        body += "\r\n";
+        body += Part(line, 1, BodyPieceLength);
+      }
     }
-    slots.push_back(MakeSlot(title, body));
+    slots.push_back(MakeSlot(std::move(title), std::move(body)));
   }
   file.Close();
   return slots;

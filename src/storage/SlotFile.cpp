@@ -56,9 +56,11 @@ off_t SlotOffset(int n) {
 
 }  // namespace
 
-EntrySlot MakeSlot(const std::string& title, const std::string& body) {
-  return {title.substr(0, TitleCapacity), DecimalText(static_cast<long>(body.size())),
-          body.substr(0, BodyCapacity)};
+EntrySlot MakeSlot(std::string title, std::string body) {
+  std::string length_text = DecimalText(static_cast<long>(body.size()));
+  if (title.size() > TitleCapacity) title.resize(TitleCapacity);
+  if (body.size() > BodyCapacity) body.resize(BodyCapacity);
+  return {std::move(title), std::move(length_text), std::move(body)};
 }
 
 std::string StoredBody(const EntrySlot& slot) {

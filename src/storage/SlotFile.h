@@ -36,7 +36,7 @@ struct EntrySlot {
 
 // The slot that writing title and then body leaves: the first 80 characters of title, the
 // full length of body as decimal text, and its first 1020 characters.
-EntrySlot MakeSlot(const std::string& title, const std::string& body);
+EntrySlot MakeSlot(std::string title, std::string body);
 
 // The body as it reads back: without its trailing characters of code 32 or below.
 std::string StoredBody(const EntrySlot& slot);

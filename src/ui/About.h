@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "Version.h"
 #include "platform/qt/TopLevelWindow.h"
 
 // The About window: the program's name and version, who makes it and a legal notice. Made
@@ -36,7 +37,7 @@ class TFAbout : public TopLevelWindow {
 // coordinate the half of the difference, cut toward zero (-91 gives -45).
 int CentredOffset(int screen, int window);
 
-inline constexpr const char* AboutTitle = "Rudazodor Version 1.2";
+inline constexpr const char* AboutTitle = "Rudazodor Version " SNIPCARD_SHORT_VERSION;
 inline constexpr const char* ContactBlock =
     "Snipcard is made by its own small team of developers.\r\n"
     "It is free to use and to pass on as it is.\r\n"
