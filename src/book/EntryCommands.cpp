@@ -51,9 +51,11 @@ void EntryBook::DeleteCurrentEntry() {
   int n = current_;
   Change change{slots_, n, count_ - 1, count_ - 1, current_};
   for (int i = n; i < count_; ++i) {
-    const EntrySlot& next = *slots_[i + 1];
-    EntrySlot moved = MakeSlot(next.title, StoredBody(next));
-    change.all[i] = moved == next ? slots_[i + 1] : std::make_shared<const EntrySlot>(moved);
+    const Slot& next = slots_[i + 1];
+    change.all[i] =
+        ReadsBackAsWritten(*next)
+            ? next
+            : std::make_shared<const EntrySlot>(MakeSlot(next->title, StoredBody(*next)));
   }
   if (change.current > change.count) change.current = change.count;
   Commit(std::move(change));

@@ -1,6 +1,7 @@
 #include "EntryTextFile.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
@@ -31,7 +32,9 @@ bool StartsWithMarker(std::string_view text, std::size_t at, std::size_t end) {
 // starts with a marker, or end when there is none. The reader ends a line at CR or CR LF.
 std::size_t FirstMarkerLine(std::string_view body, std::size_t begin, std::size_t end) {
   for (std::size_t i = begin; i < end; ++i) {
-    if (body[i] != CR) continue;
+    const void* cr = std::memchr(body.data() + i, CR, end - i);
+    if (!cr) break;
+    i = static_cast<std::size_t>(static_cast<const char*>(cr) - body.data());
     std::size_t start = i + 1;
     if (start < end && body[start] == LF) ++start;
     if (start < end && StartsWithMarker(body, start, end)) return start;

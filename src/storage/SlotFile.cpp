@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <memory>
 
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
@@ -60,11 +61,19 @@ EntrySlot MakeSlot(std::string title, std::string body) {
   std::string length_text = DecimalText(static_cast<long>(body.size()));
   if (title.size() > TitleCapacity) title.resize(TitleCapacity);
   if (body.size() > BodyCapacity) body.resize(BodyCapacity);
+  // A body grown line by line holds spare room; the book keeps thousands of them.
+  body.shrink_to_fit();
   return {std::move(title), std::move(length_text), std::move(body)};
 }
 
 std::string StoredBody(const EntrySlot& slot) {
   return TrimRight(slot.body);
+}
+
+bool ReadsBackAsWritten(const EntrySlot& slot) {
+  bool trimmed = slot.body.empty() || static_cast<unsigned char>(slot.body.back()) > 32;
+  return trimmed && slot.title.size() <= TitleCapacity &&
+         slot.length_text == DecimalText(static_cast<long>(slot.body.size()));
 }
 
 void EncodeSlot(const EntrySlot& slot, char* image) {
@@ -88,13 +97,14 @@ EntrySlot DecodeSlot(const char* image) {
 }
 
 void WriteSlots(int first, const std::vector<const EntrySlot*>& slots) {
-  std::string images(slots.size() * SlotSize, '\0');
-  for (std::size_t i = 0; i < slots.size(); ++i)
-    EncodeSlot(*slots[i], images.data() + i * SlotSize);
+  // Left uninitialised: EncodeSlot sets every byte.
+  std::size_t size = slots.size() * SlotSize;
+  std::unique_ptr<char[]> images(new char[size]);
+  for (std::size_t i = 0; i < slots.size(); ++i) EncodeSlot(*slots[i], images.get() + i * SlotSize);
   OpenFile file(SlotFileName);
-  ssize_t n = Files().WriteAt(file.Fd(), images.data(), images.size(), SlotOffset(first));
+  ssize_t n = Files().WriteAt(file.Fd(), images.get(), size, SlotOffset(first));
   if (n < 0) ThrowErrno(errno);
-  if (static_cast<std::size_t>(n) < images.size()) throw IoError(ErrorDiskFull);
+  if (static_cast<std::size_t>(n) < size) throw IoError(ErrorDiskFull);
   file.Close();
 }
 

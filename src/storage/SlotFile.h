@@ -41,6 +41,10 @@ EntrySlot MakeSlot(std::string title, std::string body);
 // The body as it reads back: without its trailing characters of code 32 or below.
 std::string StoredBody(const EntrySlot& slot);
 
+// Whether writing the slot's title and its body as read back gives the same slot again:
+// true unless the body ends in characters of code 32 or below or was cut at 1020.
+bool ReadsBackAsWritten(const EntrySlot& slot);
+
 // The slot's bytes: the fields at their offsets, zero bytes everywhere else. image holds
 // SlotSize bytes.
 void EncodeSlot(const EntrySlot& slot, char* image);
