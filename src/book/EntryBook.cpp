@@ -28,20 +28,24 @@ EntryBook::Change EntryBook::Replacing(int n, Slot slot, int count, int current)
   return change;
 }
 
-void EntryBook::Commit(Change change) {
-  std::vector<const EntrySlot*> written;
-  for (int n = change.first; n <= change.last; ++n) written.push_back(change.all[n].get());
-  if (!written.empty()) WriteSlots(change.first, written);
-  try {
-    ExportText(revision_, change.count, [&](int n) { return change.all[n].get(); });
-  } catch (...) {
-    // The slot file goes back to the state the book keeps, as far as this run knows it.
-    std::vector<const EntrySlot*> old;
-    for (int n = change.first; n <= change.last && n < static_cast<int>(slots_.size()) && slots_[n];
-         ++n)
+void EntryBook::Commit(Change change, bool rewrite_text) {
+  std::vector<const EntrySlot*> written, old;
+  for (int n = change.first; n <= change.last; ++n) {
+    written.push_back(change.all[n].get());
+    // The slots the book knows lead the range; past them the file's bytes are kept aside.
+    if (old.size() + 1 == written.size() && n < static_cast<int>(slots_.size()) && slots_[n])
       old.push_back(slots_[n].get());
+  }
+  ReplacedSlots replaced;
+  try {
+    if (!written.empty()) WriteSlots(change.first, written, &replaced, old.size());
+    if (rewrite_text)
+      ExportText(revision_, change.count, [&](int n) { return change.all[n].get(); });
+  } catch (...) {
+    // Both files go back to what they held: the text file was never replaced, and the slot
+    // file gets its old bytes back.
     try {
-      if (!old.empty()) WriteSlots(change.first, old);
+      RestoreSlots(change.first, old, replaced);
     } catch (...) {
     }
     throw;
@@ -66,12 +70,8 @@ void EntryBook::OpenEntries() {
       change.all[i + 1] = std::make_shared<const EntrySlot>(std::move((*imported)[i]));
     change.first = 1;
     change.last = change.count = static_cast<int>(imported->size());
-    std::vector<const EntrySlot*> written;
-    for (int n = 1; n <= change.last; ++n) written.push_back(change.all[n].get());
-    WriteSlots(1, written);
-    slots_ = std::move(change.all);
-    count_ = change.count;
-    current_ = 1;
+    // The text file is what was just read: only the slot file is rebuilt from it.
+    Commit(std::move(change), false);
   } else {
     view_.SetTitleText("a");
     view_.SetContentsText("b");

@@ -81,8 +81,10 @@ class EntryBook {
   bool RefusedBeforeOpening();
   // A change that puts slot into slot n, the book then holding count entries.
   Change Replacing(int n, Slot slot, int count, int current) const;
-  // Writes change to both entry files, then makes it the book's state.
-  void Commit(Change change);
+  // Writes change to the slot file and, when rewrite_text, the entry text file, then makes
+  // it the book's state. On failure both files are put back as they were, as far as the
+  // file system lets them, and the book keeps its state.
+  void Commit(Change change, bool rewrite_text = true);
   const EntrySlot& SlotOf(int n) const;
   void Display(int n, bool offer);
 

@@ -58,6 +58,15 @@ int FileSystem::Unlink(const std::string& path) {
 int FileSystem::ChangeMode(int fd, mode_t mode) {
   return ::fchmod(fd, mode);
 }
+int FileSystem::StatOpen(int fd, struct stat* info) {
+  return ::fstat(fd, info);
+}
+int FileSystem::Truncate(int fd, off_t size) {
+  int result;
+  do result = ::ftruncate(fd, size);
+  while (result < 0 && errno == EINTR);
+  return result;
+}
 int FileSystem::Access(const std::string& path, int mode) {
   return ::access(path.c_str(), mode);
 }
@@ -96,4 +105,17 @@ void SetFileSystem(FileSystem* fs) {
 bool FileExists(const std::string& path) {
   struct stat info;
   return Files().Stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
+  // O_NONBLOCK keeps a FIFO from blocking the open; regular files ignore it.
+  int fd = Files().Open(path, flags | O_NONBLOCK, mode);
+  if (fd < 0) return -1;
+  struct stat info {};
+  bool known = Files().StatOpen(fd, &info) == 0;
+  if (known && S_ISREG(info.st_mode)) return fd;
+  int error = known ? EACCES : errno;
+  Files().Close(fd);
+  errno = error;
+  return -1;
 }

@@ -23,6 +23,9 @@ class FileSystem {
   virtual int Rename(const std::string& from, const std::string& to);
   virtual int Unlink(const std::string& path);
   virtual int ChangeMode(int fd, mode_t mode);
+  // fstat(2) and ftruncate(2).
+  virtual int StatOpen(int fd, struct stat* info);
+  virtual int Truncate(int fd, off_t size);
   virtual int Access(const std::string& path, int mode);
   // stat(2), following symbolic links.
   virtual int Stat(const std::string& path, struct stat* info);
@@ -41,3 +44,8 @@ void SetFileSystem(FileSystem* fs);
 
 // True when path names an existing regular file (a folder or a dangling link is no file).
 bool FileExists(const std::string& path);
+
+// Opens path as open(2) does, but only a regular file: anything else (a folder, a device, a
+// FIFO, also at the end of a symbolic link) is closed again untouched and refused with
+// EACCES. Never blocks on a FIFO. Returns -1 with errno set on failure.
+int OpenRegularFile(const std::string& path, int flags, mode_t mode);

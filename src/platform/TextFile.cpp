@@ -58,7 +58,7 @@ TextFileReader::~TextFileReader() {
 }
 
 void TextFileReader::Open(const std::string& name) {
-  int fd = Files().Open(name, O_RDONLY, 0);
+  int fd = OpenRegularFile(name, O_RDONLY, 0);
   if (fd < 0) ThrowErrno(errno);
   fd_ = fd;
   buffer_.resize(ReadChunk);
@@ -127,6 +127,8 @@ void TextFileWriter::Rewrite(const std::string& name) {
   target_ = ResolveLinks(name);
   struct stat old;
   bool replacing = Files().Stat(target_, &old) == 0;
+  // Only a regular file is replaced: never a device, a FIFO or a folder put in its place.
+  if (replacing && !S_ISREG(old.st_mode)) throw IoError(ErrorAccessDenied);
   if (replacing && Files().Access(target_, W_OK) != 0) ThrowErrno(errno);
 
   std::string stem =

@@ -15,7 +15,8 @@ class TextFileReader {
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
 
-  // Opens name for reading. A failed open leaves the file not open.
+  // Opens name for reading; anything but a regular file is refused with code 5. A failed
+  // open leaves the file not open.
   void Open(const std::string& name);
 
   // Returns the next line, or an empty line at the end of the file.
@@ -53,7 +54,8 @@ class TextFileWriter {
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
 
-  // Starts the new content of name. Throws code 5 when name exists and may not be written.
+  // Starts the new content of name. Throws code 5 when name exists and may not be written
+  // or is no regular file (also at the end of a symbolic link).
   void Rewrite(const std::string& name);
 
   // Appends line and CR LF. A refused write may be reported here or at a later call.

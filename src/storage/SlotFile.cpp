@@ -32,7 +32,7 @@ std::size_t PartOffset(std::size_t k) {
 // ended the work.
 class OpenFile {
  public:
-  explicit OpenFile(const std::string& name) : fd_(Files().Open(name, O_RDWR | O_CREAT, 0666)) {
+  explicit OpenFile(const std::string& name) : fd_(OpenRegularFile(name, O_RDWR | O_CREAT, 0666)) {
     if (fd_ < 0) ThrowErrno(errno);
   }
   ~OpenFile() {
@@ -96,15 +96,72 @@ EntrySlot DecodeSlot(const char* image) {
   return slot;
 }
 
-void WriteSlots(int first, const std::vector<const EntrySlot*>& slots) {
+namespace {
+
+// Slot images of slots, one after another.
+std::unique_ptr<char[]> Images(const std::vector<const EntrySlot*>& slots) {
   // Left uninitialised: EncodeSlot sets every byte.
-  std::size_t size = slots.size() * SlotSize;
-  std::unique_ptr<char[]> images(new char[size]);
+  std::unique_ptr<char[]> images(new char[slots.size() * SlotSize]);
   for (std::size_t i = 0; i < slots.size(); ++i) EncodeSlot(*slots[i], images.get() + i * SlotSize);
-  OpenFile file(SlotFileName);
-  ssize_t n = Files().WriteAt(file.Fd(), images.get(), size, SlotOffset(first));
+  return images;
+}
+
+void WriteAll(int fd, const char* bytes, std::size_t size, off_t offset) {
+  ssize_t n = Files().WriteAt(fd, bytes, size, offset);
   if (n < 0) ThrowErrno(errno);
   if (static_cast<std::size_t>(n) < size) throw IoError(ErrorDiskFull);
+}
+
+// Keeps the bytes of the file from offset on, and its size.
+void Capture(int fd, off_t offset, off_t end, ReplacedSlots& replaced) {
+  struct stat info;
+  if (Files().StatOpen(fd, &info) != 0) ThrowErrno(errno);
+  replaced.size = info.st_size;
+  replaced.offset = offset;
+  off_t stop = std::min<off_t>(end, info.st_size);
+  replaced.bytes.assign(stop > offset ? static_cast<std::size_t>(stop - offset) : 0, '\0');
+  std::size_t done = 0;
+  while (done < replaced.bytes.size()) {
+    ssize_t got = Files().ReadAt(fd, replaced.bytes.data() + done, replaced.bytes.size() - done,
+                                 offset + static_cast<off_t>(done));
+    if (got < 0) ThrowErrno(errno);
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  replaced.bytes.resize(done);
+  replaced.captured = true;
+}
+
+}  // namespace
+
+void WriteSlots(int first, const std::vector<const EntrySlot*>& slots, ReplacedSlots* replaced,
+                std::size_t known) {
+  std::size_t size = slots.size() * SlotSize;
+  std::unique_ptr<char[]> images = Images(slots);
+  struct stat info;
+  bool existed = replaced && Files().Stat(SlotFileName, &info) == 0;
+  OpenFile file(SlotFileName);
+  if (replaced) {
+    replaced->existed = existed;
+    Capture(file.Fd(), SlotOffset(first + static_cast<int>(known)),
+            SlotOffset(first) + static_cast<off_t>(size), *replaced);
+  }
+  WriteAll(file.Fd(), images.get(), size, SlotOffset(first));
+  file.Close();
+}
+
+void RestoreSlots(int first, const std::vector<const EntrySlot*>& old,
+                  const ReplacedSlots& replaced) {
+  if (!replaced.captured) return;
+  if (!replaced.existed) {
+    if (Files().Unlink(SlotFileName) != 0) ThrowErrno(errno);
+    return;
+  }
+  OpenFile file(SlotFileName);
+  WriteAll(file.Fd(), Images(old).get(), old.size() * SlotSize, SlotOffset(first));
+  WriteAll(file.Fd(), replaced.bytes.data(), replaced.bytes.size(),
+           static_cast<off_t>(replaced.offset));
+  if (Files().Truncate(file.Fd(), static_cast<off_t>(replaced.size)) != 0) ThrowErrno(errno);
   file.Close();
 }
 

@@ -53,10 +53,29 @@ void EncodeSlot(const EntrySlot& slot, char* image);
 // the whole field; the parts after the first count only as far as the length text reaches.
 EntrySlot DecodeSlot(const char* image);
 
+// What a slot write replaced that its caller cannot rebuild: whether the file existed, its
+// size, and its bytes from the first slot the caller does not know on.
+struct ReplacedSlots {
+  bool captured = false;
+  bool existed = false;
+  long long size = 0;
+  long long offset = 0;
+  std::string bytes;
+};
+
 // Writes slots first, first + 1, ... with one open, one positioned write and one close,
-// extending the file when needed. Throws IoError: code 101 ("Disk full") when only part
-// was written.
-void WriteSlots(int first, const std::vector<const EntrySlot*>& slots);
+// extending the file when needed. The first `known` of them replace slots the caller keeps
+// in memory; the bytes the others replace go to *replaced (when given) before anything is
+// written. Throws IoError: code 101 ("Disk full") when only part was written; code 5 when
+// the file is no regular file.
+void WriteSlots(int first, const std::vector<const EntrySlot*>& slots,
+                ReplacedSlots* replaced = nullptr, std::size_t known = 0);
+
+// Puts back what a write at first replaced: the slots the caller knew (old, from their
+// images), the bytes in replaced, and the file's old size; a file that did not exist is
+// removed again.
+void RestoreSlots(int first, const std::vector<const EntrySlot*>& old,
+                  const ReplacedSlots& replaced);
 
 // Reads slot n of the file. Throws code 100 ("Read beyond end of file") when slot n lies
 // wholly or partly past the end of the file.

@@ -171,7 +171,7 @@ TEST_F(EntryCommandsTest, ABookNeverOpenedIsNeverWritten) {
 }
 
 // Every command whose writing fails, at any of its file operations, leaves the book, the
-// window and both entry files as they were, and the next command works.
+// window and both entry files byte for byte as they were, and the next command works.
 TEST_F(EntryCommandsTest, AFailedWriteLeavesAWorkingBook) {
   using Call = FaultyFileSystem::Call;
   const struct {
@@ -203,6 +203,8 @@ TEST_F(EntryCommandsTest, AFailedWriteLeavesAWorkingBook) {
       FakeView view;
       EntryBook book(view);
       PutFile("scard.txt", TextFileOf(Numbered(3)));
+      // Slots past the book that an earlier run left behind stay as they are, too.
+      PutFile("scards.dat", std::string(6 * 1116, '\x5a'));
       book.OpenEntries();
       view.selected = 1;
       book.SelectEntry();
@@ -223,7 +225,7 @@ TEST_F(EntryCommandsTest, AFailedWriteLeavesAWorkingBook) {
       EXPECT_EQ(book.EntryCount(), 3) << what;
       EXPECT_EQ(book.CurrentEntry(), 2) << what;
       EXPECT_EQ(FileBytes("scard.txt"), text) << what;
-      EXPECT_EQ(FileBytes("scards.dat").substr(0, 4 * 1116), slots.substr(0, 4 * 1116)) << what;
+      EXPECT_EQ(FileBytes("scards.dat"), slots) << what;
 
       view.title = "after";
       view.contents = "works";
