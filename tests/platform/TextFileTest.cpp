@@ -193,3 +193,36 @@ TEST(TextFileWriter, ShortWriteThatCannotGoOnIsDiskFull) {
   }
   EXPECT_EQ(FileBytes("out.txt"), "old\r\n");
 }
+
+// A device, a FIFO or a folder where a file should be, also at the end of a link, is never
+// read, replaced or written: code 5, and the thing stays what it was.
+TEST(TextFiles, OnlyRegularFilesAreReadOrReplaced) {
+  ScratchDirectory dir;
+  ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+  ASSERT_EQ(::mkdir("folder", 0755), 0);
+  const struct {
+    const char* name;
+    const char* target;  // what the link points at, or nullptr for the thing itself
+  } cases[] = {
+      {"fifo", nullptr},        {"folder", nullptr},     {"to-fifo", "fifo"},
+      {"to-null", "/dev/null"}, {"to-folder", "folder"},
+  };
+  for (const auto& c : cases) {
+    if (c.target) {
+      ASSERT_EQ(::symlink(c.target, c.name), 0) << c.name;
+    }
+    EXPECT_EQ(IoErrorCodeOf([&] { WriteLines(c.name, {"never"}); }), 5) << c.name;
+    EXPECT_EQ(IoErrorCodeOf([&] {
+                TextFileReader reader;
+                reader.Open(c.name);
+              }),
+              5)
+        << c.name;
+  }
+  struct stat info;
+  ASSERT_EQ(::lstat("fifo", &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  ASSERT_EQ(::stat("/dev/null", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+  EXPECT_EQ(ListDirectory(), "fifo folder to-fifo to-folder to-null");
+}

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <functional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "StorageFixture.h"
 #include "platform/IoError.h"
 #include "storage/SlotFile.h"
@@ -182,4 +185,40 @@ TEST_F(SlotFileTest, FailuresCarryTheFailedOperationsCode) {
   FaultyFileSystem faults;
   faults.ShortenWrite(1);
   EXPECT_EQ(IoErrorCodeOf(write), 101);
+}
+
+TEST_F(SlotFileTest, OnlyARegularFileIsWritten) {
+  ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+  for (const char* target : {"fifo", "/dev/null"}) {
+    ::unlink(SlotFileName);
+    ASSERT_EQ(::symlink(target, SlotFileName), 0);
+    EXPECT_EQ(IoErrorCodeOf([] { Store(1, {MakeSlot("t", "b")}); }), 5) << target;
+  }
+  ::unlink(SlotFileName);
+  PutFile("real.dat", "");
+  ASSERT_EQ(::symlink("real.dat", SlotFileName), 0);  // a link to a regular file is followed
+  Store(1, {MakeSlot("t", "b")});
+  EXPECT_EQ(FileBytes("real.dat").size(), 2 * SlotSize);
+}
+
+// What a write replaced goes back byte for byte: the slots the caller knows from their
+// images, the rest as it was, the file at its old length, a new file removed.
+TEST_F(SlotFileTest, RestoreUndoesAWrite) {
+  std::vector<EntrySlot> old = SlotsOf({{"one", "1"}, {"two", "2"}});
+  Store(1, old);
+  std::string tail(SlotSize / 2, '\x7e');
+  PutFile(SlotFileName, FileBytes(SlotFileName) + tail);
+  std::string before = FileBytes(SlotFileName);
+  std::vector<EntrySlot> fresh = SlotsOf({{"new two", "x"}, {"three", "3"}, {"four", "4"}});
+  ReplacedSlots replaced;
+  WriteSlots(2, {&fresh[0], &fresh[1], &fresh[2]}, &replaced, 1);
+  EXPECT_EQ(FileBytes(SlotFileName).size(), 5 * SlotSize);
+  RestoreSlots(2, {&old[1]}, replaced);
+  EXPECT_EQ(FileBytes(SlotFileName), before);
+
+  ::unlink(SlotFileName);
+  ReplacedSlots created;
+  WriteSlots(1, {&fresh[0]}, &created, 0);
+  RestoreSlots(1, {}, created);
+  EXPECT_FALSE(Exists(SlotFileName));
 }
