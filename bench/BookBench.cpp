@@ -25,7 +25,7 @@ class NullView : public BookView {
   std::string ContentsText() const override { return contents; }
   void SetContentsText(const std::string& text) override { contents = text; }
   void FocusContents() override {}
-  void PasteIntoContents() override { contents = clipboard; }
+  std::string ClipboardText() const override { return clipboard; }
   void OfferContents() override { clipboard = contents; }
   void SetItemNumber(const std::string&) override {}
   void SetListItems(const std::vector<std::string>& titles) override { items = titles.size(); }

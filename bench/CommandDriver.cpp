@@ -14,7 +14,7 @@ class QuietView : public BookView {
   std::string ContentsText() const override { return "contents"; }
   void SetContentsText(const std::string&) override {}
   void FocusContents() override {}
-  void PasteIntoContents() override {}
+  std::string ClipboardText() const override { return "pasted"; }
   void OfferContents() override {}
   void SetItemNumber(const std::string&) override {}
   void SetListItems(const std::vector<std::string>&) override {}

@@ -20,8 +20,9 @@ class BookView {
   virtual std::string ContentsText() const = 0;
   virtual void SetContentsText(const std::string& text) = 0;
   virtual void FocusContents() = 0;
-  // Empties the contents field and inserts the clipboard's plain text into it.
-  virtual void PasteIntoContents() = 0;
+  // The clipboard's plain text as the contents field would give it back once pasted in:
+  // every line end as CR LF.
+  virtual std::string ClipboardText() const = 0;
   // Selects the whole contents field and puts it on the clipboard, once per user action.
   virtual void OfferContents() = 0;
 

@@ -54,7 +54,8 @@ class EntryBook {
   // Deletes the current entry and shows the one that takes its number; refused when it is
   // the only one.
   void DeleteCurrentEntry();
-  // Adds an entry made from the clipboard's text, cleaned; no limit on the number.
+  // Adds an entry made from the clipboard's text, cleaned; no limit on the number. The
+  // contents field shows the first 64 KiB of the text.
   void PasteEntry();
   // Shows the entry picked in the entry list; nothing happens while no item is selected.
   void SelectEntry();

@@ -69,11 +69,13 @@ void EntryBook::PasteEntry() {
   std::string title_before = view_.TitleText();
   std::string contents_before = view_.ContentsText();
   try {
-    view_.PasteIntoContents();
-    view_.SetTitleText(Characters(view_.ContentsText(), 1, PastedTitleLength));
-    std::string title = Trim(CleanPastedText(view_.TitleText(), false));
+    // Title and body come from the clipboard's text itself, not from the field, which shows
+    // only its beginning.
+    std::string pasted = view_.ClipboardText();
+    view_.SetContentsText(pasted.substr(0, ShownPasteLength));
+    std::string title = Trim(CleanPastedText(pasted.substr(0, PastedTitleLength), false));
     view_.SetTitleText(title);
-    std::string body = Trim(CleanPastedText(view_.ContentsText(), true));
+    std::string body = Trim(CleanPastedText(pasted, true));
     if (body.size() > MaxBodyLength) view_.ShowMessage(ShortenedText);
     int n = count_ + 1;
     Commit(Replacing(n, std::make_shared<const EntrySlot>(MakeSlot(title, body)), n, n));

@@ -8,6 +8,9 @@
 inline constexpr int MaxNewEntries = 50;
 inline constexpr std::size_t MaxBodyLength = 1020;
 inline constexpr std::size_t PastedTitleLength = 80;
+// How much of a pasted text the contents field shows: a field laid out with megabytes on one
+// line would freeze the window, and the entry keeps no more than 1020 characters anyway.
+inline constexpr std::size_t ShownPasteLength = 64 * 1024;
 
 // The characters 32 to 126 of text, in order, and CR and LF too when line breaks are kept.
 std::string CleanPastedText(const std::string& text, bool keep_line_breaks);

@@ -1,6 +1,7 @@
 #include "MainUnit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
 
@@ -445,9 +446,8 @@ void TForm1::SetContentsText(const std::string& text) {
 void TForm1::FocusContents() {
   FocusAndActivate(Memo1);
 }
-void TForm1::PasteIntoContents() {
-  Memo1->clear();
-  Memo1->PasteFromClipboard();
+std::string TForm1::ClipboardText() const {
+  return MemoField::AsWindows1252Text(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
 }
 void TForm1::OfferContents() {
   Memo1->selectAll();

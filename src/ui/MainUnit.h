@@ -104,7 +104,7 @@ class TForm1 : public TopLevelWindow, public BookView {
   std::string ContentsText() const override;
   void SetContentsText(const std::string& text) override;
   void FocusContents() override;
-  void PasteIntoContents() override;
+  std::string ClipboardText() const override;
   void OfferContents() override;
   void SetItemNumber(const std::string& caption) override;
   void SetListItems(const std::vector<std::string>& titles) override;

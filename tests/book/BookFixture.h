@@ -19,7 +19,7 @@ class FakeView : public BookView {
   std::string ContentsText() const override { return contents; }
   void SetContentsText(const std::string& text) override { contents = text; }
   void FocusContents() override { focus = "contents"; }
-  void PasteIntoContents() override { contents = clipboard; }
+  std::string ClipboardText() const override { return clipboard; }
   void OfferContents() override {
     clipboard = contents;
     offers.push_back(contents);

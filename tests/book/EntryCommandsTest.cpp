@@ -120,6 +120,21 @@ TEST_F(EntryCommandsTest, PasteOfALongTextSaysItIsShortenedAndIgnoresTheLimit) {
   EXPECT_EQ(Exported().back(), (std::pair{std::string(80, 'p'), std::string(1020, 'p')}));
 }
 
+TEST_F(EntryCommandsTest, AHugeOneLinePasteIsStoredFromTheTextAndShownInPart) {
+  OpenBook({{"one", "1"}});
+  view_.clipboard = "\t" + std::string(10'000'000, 'w') + "\x01 end";
+  book_.PasteEntry();
+  EXPECT_EQ(book_.ReadTitle(2), std::string(79, 'w'));
+  EXPECT_EQ(book_.ReadBody(2), std::string(1020, 'w'));
+  EXPECT_EQ(view_.contents.size(), 64u * 1024);
+  EXPECT_EQ(view_.messages, std::vector<std::string>{ShortenedText});
+  // The length text is that of the whole cleaned body.
+  EXPECT_NE(FileBytes("scards.dat")
+                .find("\x08"
+                      "10000004"),
+            std::string::npos);
+}
+
 TEST_F(EntryCommandsTest, EnterSavesAndMovesTheFocusToTheContents) {
   OpenBook({{"one", "1"}});
   view_.title = "typed title";

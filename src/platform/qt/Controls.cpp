@@ -78,6 +78,10 @@ std::string MemoField::Windows1252Text() const {
   return ToWindows1252(WithCrLf(document()->toRawText()));
 }
 
+std::string MemoField::AsWindows1252Text(const QString& text) {
+  return ToWindows1252(WithCrLf(WithLineFeeds(text)));
+}
+
 void MemoField::SetWindows1252Text(const std::string& text) {
   setPlainText(WithLineFeeds(FromWindows1252(text)));
 }
@@ -89,10 +93,6 @@ void MemoField::CopyToClipboard() {
   text.replace(QChar::ParagraphSeparator, u'\n');
   text.replace(QChar::LineSeparator, u'\n');
   QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
-}
-
-void MemoField::PasteFromClipboard() {
-  insertPlainText(WithLineFeeds(QGuiApplication::clipboard()->text(QClipboard::Clipboard)));
 }
 
 CaptionPanel::CaptionPanel(QWidget* parent) : QLabel(parent) {

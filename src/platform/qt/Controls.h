@@ -46,8 +46,9 @@ class MemoField : public QPlainTextEdit {
   // Puts the selected text on the clipboard as plain text; with nothing selected the
   // clipboard keeps what it holds.
   void CopyToClipboard();
-  // Inserts the clipboard's plain text at the caret, any line end taken as a line break.
-  void PasteFromClipboard();
+  // text as the field gives it back once it holds it: Windows-1252 bytes, every line end
+  // (CR LF, CR, LF, Unicode line and paragraph separators) as CR LF.
+  static std::string AsWindows1252Text(const QString& text);
 };
 
 // A bordered box showing a short text: the item-number box.
