@@ -4,6 +4,9 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
 
 #include "DisplayPlacement.h"
 #include "platform/qt/ActivationWatch.h"
@@ -20,6 +23,11 @@ constexpr int DesignLeft = 244, DesignTop = 247;
 constexpr int DesignWidth = 583, DesignHeight = 390;
 constexpr int BigHeight = 390, SmallFirstHeight = 60, SmallBand = 10;
 constexpr int HintDelayShown = 2500;
+
+// The height of the title band by which a framed window is grabbed.
+int TitleBandHeight() {
+  return std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 20);
+}
 
 // The window's font: a sans-serif face at 11 pixels, the size the designed places fit.
 QFont WindowFont() {
@@ -258,11 +266,24 @@ void TForm1::StartUp() {
   State.SavedTop = prefs.SavedTop;
   Book.OpenEntries();
   State.StartupPending = false;
-  MoveTo(State.SavedLeft, State.SavedTop);
+  MoveToStartPlace();
   if (State.BigDisplay)
     ShowBigDisplay();
   else
     ShowSmallDisplay();
+}
+
+void TForm1::MoveToStartPlace() {
+  int height = State.BigDisplay ? BigHeight : Panel1->height() + SmallBand;
+  int band = State.BigDisplay ? TitleBandHeight() : height;
+  std::vector<ScreenArea> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    QRect area = screen->geometry();
+    screens.push_back({area.x(), area.y(), area.width(), area.height()});
+  }
+  ScreenArea place =
+      StartPlace({State.SavedLeft, State.SavedTop, OuterWidth(), height}, band, screens);
+  MoveTo(place.left, place.top);
 }
 
 void TForm1::SetMenusShown(bool shown) {
@@ -398,8 +419,10 @@ void TForm1::Exit1Click() {
 }
 
 void TForm1::SaveAndClose() {
-  // The close writes the preferences once more, with the same content.
-  SavePreferences();
+  // The entry files are safe already, so a failed write of the preferences is shown and the
+  // window closes all the same. The close writes the preferences once more, with the same
+  // content, unless this write just failed: one box for one failure.
+  if (!Guarded([this] { SavePreferences(); })) preferences_failed_ = true;
   close();
 }
 
@@ -482,7 +505,7 @@ void TForm1::ShowMessage(const std::string& text) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  Guarded([this] { SavePreferences(); });
+  if (!preferences_failed_) Guarded([this] { SavePreferences(); });
   event->accept();
   QCoreApplication::quit();
 }

@@ -127,6 +127,9 @@ class TForm1 : public TopLevelWindow, public BookView {
   // The window state's start values; the book starts at its own when made.
   void SetDefaults();
   void StartUp();
+  // Places the window where the preferences put it, brought onto a screen when too little
+  // of it would be seen there.
+  void MoveToStartPlace();
   // Writes the preferences from the window's place and state.
   void SavePreferences();
   // The Enter key in either field, run through the error guard.
@@ -139,6 +142,7 @@ class TForm1 : public TopLevelWindow, public BookView {
 
   ActivationWatch* activation_;
   QPointer<QWidget> about_;
+  bool preferences_failed_ = false;
 };
 
 // The window's caption as designed.

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDialog>
 #include <QStyleOptionButton>
 
@@ -205,6 +207,34 @@ TEST(DisplayPlacement, KeepsTheWindowOnTheScreen) {
         << c.going_small << ' ' << c.top << ' ' << c.screen;
 }
 
+TEST(DisplayPlacement, AStartPlaceOffTheScreensIsBroughtBackTheLeastDistance) {
+  const std::vector<ScreenArea> one{{0, 0, 1024, 768}};
+  const std::vector<ScreenArea> two{{0, 0, 1024, 768}, {1024, 0, 1280, 1024}};
+  const struct {
+    const char* name;
+    ScreenArea window;
+    int band;
+    std::vector<ScreenArea> screens;
+    int left, top;
+  } cases[] = {
+      {"seen as stored", {100, 200, 583, 390}, 22, one, 100, 200},
+      {"title band seen, bottom off", {100, 700, 583, 390}, 22, one, 100, 700},
+      {"far right", {99999, 100, 583, 390}, 22, one, 441, 100},
+      {"band above the top", {10, -5, 583, 390}, 22, one, 10, 0},
+      {"strip far above", {10, -3000, 583, 45}, 45, one, 10, 0},
+      {"strip half below", {10, 750, 583, 45}, 45, one, 10, 723},
+      {"on the second screen", {1500, 900, 583, 45}, 45, two, 1500, 900},
+      {"across both screens", {800, 10, 583, 390}, 22, two, 800, 10},
+      {"below the first, nearest the second", {1100, 1500, 583, 45}, 45, two, 1100, 979},
+      {"larger than the screen", {-50, -50, 2000, 390}, 22, one, 0, 0},
+  };
+  for (const auto& c : cases) {
+    ScreenArea placed = StartPlace(c.window, c.band, c.screens);
+    EXPECT_EQ(placed.left, c.left) << c.name;
+    EXPECT_EQ(placed.top, c.top) << c.name;
+  }
+}
+
 TEST_F(MainWindowTest, ToggleMovesTheRealWindow) {
   ASSERT_EQ(ScreenHeight(), 800);  // the offscreen platform's screen
   PutFile("scard.prf", Prefs(30, 500, "big", "onbottom"));
@@ -300,6 +330,31 @@ TEST_F(MainWindowTest, ButtonsRunTheirCommands) {
   EXPECT_EQ(form->Book.EntryCount(), 2);
   EXPECT_EQ(ToWindows1252(form->Edit1->text()), "second");
   EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(MainWindowTest, AWindowStoredOffTheScreenStartsOnIt) {
+  QRect screen = QGuiApplication::primaryScreen()->geometry();
+  PutFile("scard.prf", Prefs(99999, 100, "big", "onbottom"));
+  TForm1* form = Start();
+  EXPECT_EQ(form->OuterGeometry().topLeft(), QPoint(screen.right() + 1 - 583, 100));
+  form_.reset();
+  PutFile("scard.prf", Prefs(30, -3000, "small", "onbottom"));
+  form = Start();
+  EXPECT_EQ(form->OuterGeometry(), QRect(30, 0, 583, 45));
+}
+
+TEST_F(MainWindowTest, ExitClosesAlsoWhenThePreferencesCannotBeWritten) {
+  for (int way = 0; way < 2; ++way) {
+    ScratchDirectory dir;
+    TForm1* form = Start();
+    ::mkdir("scard.prf", 0755);  // a folder where the file should be
+    dialogs_.shown.clear();
+    if (way == 0) Click(form->Button7);
+    if (way == 1) form->Exit1->trigger();
+    EXPECT_FALSE(form->isVisible()) << way;
+    EXPECT_EQ(dialogs_.Errors(), std::vector<std::string>{"File access denied."}) << way;
+    form_.reset();
+  }
 }
 
 TEST_F(MainWindowTest, NewAndPasteInTheSmallLayoutGoBig) {
