@@ -37,10 +37,17 @@ void EntryBook::Commit(Change change, bool rewrite_text) {
       old.push_back(slots_[n].get());
   }
   ReplacedSlots replaced;
-  try {
+  auto write_slots = [&] {
     if (!written.empty()) WriteSlots(change.first, written, &replaced, old.size());
+  };
+  try {
+    // The slots are written once the new text file is complete, right before it replaces
+    // the old one: only a failure of that last step leaves both files to put back.
     if (rewrite_text)
-      ExportText(revision_, change.count, [&](int n) { return change.all[n].get(); });
+      ExportText(
+          revision_, change.count, [&](int n) { return change.all[n].get(); }, write_slots);
+    else
+      write_slots();
   } catch (...) {
     // Both files go back to what they held: the text file was never replaced, and the slot
     // file gets its old bytes back.

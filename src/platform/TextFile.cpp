@@ -169,15 +169,16 @@ void TextFileWriter::Flush() {
   buffer_.clear();
 }
 
-void TextFileWriter::Close() {
+void TextFileWriter::Close(const std::function<void()>& before_replace) {
   Flush();
   int fd = fd_;
   fd_ = -1;
   int error = 0;
   if (Files().Sync(fd) != 0) error = errno;
   if (Files().Close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && Files().Rename(temporary_, target_) != 0) error = errno;
   if (error != 0) ThrowErrno(error);
+  if (before_replace) before_replace();
+  if (Files().Rename(temporary_, target_) != 0) ThrowErrno(errno);
   temporary_.clear();
   SyncFolder(FolderOf(target_));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,8 +64,10 @@ class TextFileWriter {
   // Appends head, then rest, then CR LF.
   void WriteLine(std::string_view head, std::string_view rest);
 
-  // Writes what is buffered and puts the new file in place of the old one.
-  void Close();
+  // Writes what is buffered and puts the new file in place of the old one. before_replace,
+  // when given, runs once the new file is complete and synced, just before it takes the old
+  // one's place; what it throws leaves the old file in place.
+  void Close(const std::function<void()>& before_replace = {});
 
  private:
   void Flush();

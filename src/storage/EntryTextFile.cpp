@@ -72,7 +72,8 @@ std::vector<std::string> BodyPieces(const std::string& body) {
   return pieces;
 }
 
-void ExportText(const std::string& revision, int count, const SlotAt& slot) {
+void ExportText(const std::string& revision, int count, const SlotAt& slot,
+                const std::function<void()>& before_replace) {
   TextFileWriter file;
   file.Rewrite(EntryTextFileName);
   file.WriteLine(HeaderLine);
@@ -85,7 +86,7 @@ void ExportText(const std::string& revision, int count, const SlotAt& slot) {
                      [&](std::string_view piece) { file.WriteLine(BodyMarker, piece); });
     file.WriteLine(EndMarker);
   }
-  file.Close();
+  file.Close(before_replace);
 }
 
 std::string SetAsideTextFile() {

@@ -34,8 +34,10 @@ inline constexpr std::size_t BodyPieceLength = 100;
 using SlotAt = std::function<const EntrySlot*(int n)>;
 
 // Rewrites the whole file with revision on line 2 and slots 1 to count. The old file is
-// replaced only once the new one is complete; on failure it stays as it was.
-void ExportText(const std::string& revision, int count, const SlotAt& slot);
+// replaced only once the new one is complete; on failure it stays as it was. before_replace,
+// when given, runs between the two: when it throws, the old file stays.
+void ExportText(const std::string& revision, int count, const SlotAt& slot,
+                const std::function<void()>& before_replace = {});
 
 // Reads the file: the slots it gives entries 1, 2, ... (index 0 holds entry 1), as writing
 // each title and body into the slot file would leave them. Returns nothing when there is
