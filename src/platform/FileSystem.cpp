@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "IoError.h"
+
 int FileSystem::Open(const std::string& path, int flags, mode_t mode) {
   int fd;
   do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
@@ -104,7 +106,9 @@ void SetFileSystem(FileSystem* fs) {
 
 bool FileExists(const std::string& path) {
   struct stat info;
-  return Files().Stat(path, &info) == 0 && S_ISREG(info.st_mode);
+  if (Files().Stat(path, &info) == 0) return S_ISREG(info.st_mode);
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  ThrowErrno(errno);
 }
 
 int OpenRegularFile(const std::string& path, int flags, mode_t mode) {

@@ -39,10 +39,12 @@ class FileSystem {
 FileSystem& Files();
 
 // Installs fs for every later file operation; nullptr restores POSIX. The caller keeps
-// ownership and must restore before fs dies.
+// ownership and must restore before fs dies. (Files() gives the one installed before.)
 void SetFileSystem(FileSystem* fs);
 
 // True when path names an existing regular file (a folder or a dangling link is no file).
+// Throws IoError when the file system cannot tell (a stat that fails other than with
+// ENOENT or ENOTDIR): a file that may well be there is never taken for a missing one.
 bool FileExists(const std::string& path);
 
 // Opens path as open(2) does, but only a regular file: anything else (a folder, a device, a

@@ -3,7 +3,7 @@
 #include "storage/EntryTextFile.h"
 #include "storage/SlotFile.h"
 
-std::string BookTest::TextFileOf(const Entries& entries) {
+std::string TextFileOf(const Entries& entries) {
   std::string text = "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = " +
                      std::to_string(entries.size()) + "      \r\n";
   for (const auto& [title, body] : entries)

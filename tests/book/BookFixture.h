@@ -58,6 +58,9 @@ class FakeView : public BookView {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
+// An entry text file of entries, each body on one line.
+std::string TextFileOf(const Entries& entries);
+
 // A book over a fake view, in a fresh working directory.
 class BookTest : public ::testing::Test {
  protected:
@@ -72,8 +75,6 @@ class BookTest : public ::testing::Test {
   Entries InMemory() const;
 
   static Entries Numbered(int n);
-  // An entry text file of entries, each body on one line.
-  static std::string TextFileOf(const Entries& entries);
 
   ScratchDirectory dir_;
   FakeView view_;

@@ -1,0 +1,182 @@
+// Every command, with its 1st, 2nd, ... file operation failing (that one only, or that one
+// and every later one) with each of four errors: the error shown is the failure's own, the
+// book, the window and the entry files are as before the command (or, where the failure hit
+// a step whose failure does not matter, as after it), the next command works, and a fresh
+// start opens the same book.
+#include <cerrno>
+#include <functional>
+#include <iostream>
+
+#include "BookFixture.h"
+#include "platform/IoError.h"
+#include "storage/SlotFile.h"
+#include "support/SweepFileSystem.h"
+
+namespace {
+
+struct Command {
+  const char* name;
+  bool is_start;                           // the start-up itself, on a fresh book
+  std::function<void(FakeView&)> prepare;  // what the user did before it
+  std::function<void(EntryBook&)> run;
+};
+
+const Entries Stored = {{"one", "first body"},
+                        {"two", "second\r\nbody  "},
+                        {"three", std::string(150, 't') + "\r\nend"}};
+
+// The book, the window and both files at one moment.
+struct State {
+  Entries book;
+  bool opened;
+  FakeView::Seen seen;
+  std::string text, slots;
+  bool operator==(const State&) const = default;
+};
+
+class Session {
+ public:
+  explicit Session(const Command& command, bool seeded) : command_(command) {
+    if (!seeded) PutFile("scard.txt", TextFileOf(Stored));
+    // Slots past the book that an earlier run left behind.
+    PutFile("scards.dat", std::string(7 * SlotSize, '\x5a'));
+    if (!command.is_start) {
+      book_.OpenEntries();
+      view_.selected = 1;
+      book_.SelectEntry();
+    }
+    command.prepare(view_);
+  }
+
+  // Runs the command; returns the error box's text, or "" when it succeeded.
+  std::string Run() {
+    try {
+      command_.run(book_);
+    } catch (const IoError& e) {
+      return ErrorBoxText(e.what());
+    }
+    return "";
+  }
+
+  State Now() const {
+    Entries entries;
+    for (int n = 1; n <= book_.EntryCount(); ++n)
+      entries.emplace_back(book_.ReadTitle(n), book_.ReadBody(n));
+    return {entries, book_.Opened(), view_.Look(), FileBytes("scard.txt"), FileBytes("scards.dat")};
+  }
+
+  EntryBook& Book() { return book_; }
+  FakeView& View() { return view_; }
+
+ private:
+  const Command& command_;
+  FakeView view_;
+  EntryBook book_{view_};
+};
+
+std::string TextOf(int error) {
+  return ErrorBoxText(ErrorFromErrno(error).what());
+}
+
+// The book a fresh start opens from the files in the working directory.
+Entries FreshStart() {
+  FakeView view;
+  EntryBook book(view);
+  book.OpenEntries();
+  Entries entries;
+  for (int n = 1; n <= book.EntryCount(); ++n)
+    entries.emplace_back(book.ReadTitle(n), book.ReadBody(n));
+  return entries;
+}
+
+}  // namespace
+
+TEST(FaultSweep, EveryFailingFileOperationOfEveryCommandLeavesAWorkingBook) {
+  auto none = [](FakeView&) {};
+  const Command commands[] = {
+      {"start-up", true, none, [](EntryBook& b) { b.OpenEntries(); }},
+      {"first start-up", true, none, [](EntryBook& b) { b.OpenEntries(); }},
+      {"NEW", false, none, [](EntryBook& b) { b.NewEntry(); }},
+      {"SAV", false,
+       [](FakeView& v) {
+         v.title = " edited ";
+         v.contents = "new\r\nbody ";
+       },
+       [](EntryBook& b) { b.SaveCurrentEntry(); }},
+      {"Enter", false, [](FakeView& v) { v.title = "typed"; },
+       [](EntryBook& b) { b.SaveOnEnter('\r'); }},
+      {"DEL", false, none, [](EntryBook& b) { b.DeleteCurrentEntry(); }},
+      {"PASTE", false, [](FakeView& v) { v.clipboard = "pasted\r\n" + std::string(1500, 'p'); },
+       [](EntryBook& b) { b.PasteEntry(); }},
+      {"pick", false, [](FakeView& v) { v.selected = 2; }, [](EntryBook& b) { b.SelectEntry(); }},
+  };
+  const int errors[] = {ENOSPC, EIO, EACCES, EMFILE};
+  SweepFileSystem quick;
+  int cases = 0, failed = 0, unharmed = 0, new_slots_left = 0;
+  for (const Command& command : commands) {
+    bool seeded = std::string(command.name) == "first start-up";
+    State after;
+    {
+      ScratchDirectory dir;
+      Session session(command, seeded);
+      ASSERT_EQ(session.Run(), "") << command.name;
+      after = session.Now();
+    }
+    for (int error : errors) {
+      for (bool from_then_on : {false, true}) {
+        for (int nth = 1;; ++nth) {
+          ScratchDirectory dir;
+          Session session(command, seeded);
+          State before = session.Now();
+          std::string shown, call;
+          bool hit;
+          {
+            SweepFileSystem faults(nth, error, from_then_on);
+            shown = session.Run();
+            hit = faults.Hit();
+            call = faults.HitCall();
+          }
+          if (!hit) break;
+          ++cases;
+          std::string what = std::string(command.name) + ", call " + std::to_string(nth) + " (" +
+                             call + ") fails with errno " + std::to_string(error) +
+                             (from_then_on ? " from then on" : " once");
+          State now = session.Now();
+          if (shown.empty()) {
+            // The failure hit a step that the command does without (closing a file it has
+            // read, syncing the folder): the command did its work.
+            ++unharmed;
+            EXPECT_EQ(now, after) << what;
+          } else {
+            ++failed;
+            EXPECT_EQ(shown, TextOf(error)) << what;
+            State kept = now;
+            // A start that fails keeps whatever it had put into the fields.
+            if (command.is_start) kept.seen = before.seen;
+            if (from_then_on && now.slots != before.slots) {
+              // Nothing can be put back once every call fails: the new slots stay in the
+              // working copy, which the next start rebuilds from the text file.
+              ++new_slots_left;
+              kept.slots = before.slots;
+            }
+            EXPECT_EQ(kept, before) << what;
+          }
+          // With the fault gone, the next command works and a fresh start sees its result.
+          if (command.is_start) {
+            EXPECT_EQ(FreshStart(), after.book) << what;
+          } else {
+            FakeView& view = session.View();
+            view.title = "after";
+            view.contents = "works";
+            EXPECT_TRUE(session.Book().SaveCurrentEntry()) << what;
+            Entries book = session.Now().book;
+            EXPECT_EQ(FreshStart(), book) << what;
+          }
+        }
+      }
+    }
+  }
+  std::cout << "fault sweep: " << cases << " cases, " << failed << " failed with the error shown, "
+            << unharmed << " unharmed, " << new_slots_left
+            << " of them with new slots left in scards.dat\n";
+}
