@@ -1,5 +1,6 @@
 #include "TextFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -181,4 +182,28 @@ void TextFileWriter::Close(const std::function<void()>& before_replace) {
   if (Files().Rename(temporary_, target_) != 0) ThrowErrno(errno);
   temporary_.clear();
   SyncFolder(FolderOf(target_));
+}
+
+int RemoveStaleReplacements(const std::vector<std::string>& names) {
+  DIR* folder = ::opendir(".");
+  if (!folder) return 0;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(folder)) {
+    std::string_view name = entry->d_name;
+    for (const std::string& target : names) {
+      std::string prefix = "." + target + ".new-";
+      if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
+          name.find_first_not_of("0123456789-", prefix.size()) == std::string_view::npos)
+        stale.emplace_back(name);
+    }
+  }
+  ::closedir(folder);
+  int removed = 0;
+  for (const std::string& name : stale) {
+    struct stat info;
+    // Only files the writer made: never a folder or a link of the same name.
+    if (Files().LinkStat(name, &info) == 0 && S_ISREG(info.st_mode) && Files().Unlink(name) == 0)
+      ++removed;
+  }
+  return removed;
 }

@@ -77,3 +77,8 @@ class TextFileWriter {
   int fd_ = -1;
   std::string buffer_;
 };
+
+// Removes, in the working directory, the temporary files that a TextFileWriter for one of
+// names left behind when its process died before it could finish: ".NAME.new-PID-N". Only
+// for a caller that knows no other process writes these files now. Returns how many went.
+int RemoveStaleReplacements(const std::vector<std::string>& names);

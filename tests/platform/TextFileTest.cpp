@@ -226,3 +226,14 @@ TEST(TextFiles, OnlyRegularFilesAreReadOrReplaced) {
   EXPECT_TRUE(S_ISCHR(info.st_mode));
   EXPECT_EQ(ListDirectory(), "fifo folder to-fifo to-folder to-null");
 }
+
+TEST(TextFiles, StaleReplacementsAreRemovedAndNothingElse) {
+  ScratchDirectory dir;
+  for (const char* name : {".scard.txt.new-123-0", ".scard.txt.new-9-14", ".scard.prf.new-77-1",
+                           "scard.txt", ".scard.txt.new-x", ".other.new-1-0", "keep.new-1-0"})
+    PutFile(name, "x");
+  ::mkdir(".scard.txt.new-5-0", 0755);
+  EXPECT_EQ(RemoveStaleReplacements({"scard.txt", "scard.prf"}), 3);
+  EXPECT_EQ(ListDirectory(),
+            ".other.new-1-0 .scard.txt.new-5-0 .scard.txt.new-x keep.new-1-0 scard.txt");
+}
