@@ -54,6 +54,8 @@ void EntryBook::Commit(Change change, bool rewrite_text) {
     try {
       RestoreSlots(change.first, old, replaced);
     } catch (...) {
+      // What cannot be put back stays in the working copy; the text file, which the next
+      // start reads, is the old one all the same.
     }
     throw;
   }
