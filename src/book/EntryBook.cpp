@@ -36,15 +36,16 @@ void OpenEntries() {
     WriteBody(1, fields.Memo1->Text());
     ExportText();
   }
-  ShowEntry(CurrentEntry);
+  // Entry 1 is shown, yet what the user copied before starting stays on the clipboard.
+  ShowEntry(CurrentEntry, false);
   FillEntryList();
 }
 
-void ShowEntry(int n) {
+void ShowEntry(int n, bool copy) {
   fields.Edit1->SetText(Trim(ReadTitle(n)));
   fields.Memo1->SetText(Trim(ReadBody(n)));
   fields.Memo1->SelectAll();
-  fields.Memo1->CopyToClipboard();
+  if (copy) fields.Memo1->CopyToClipboard();
   fields.Panel2->SetCaption(DecimalText(CurrentEntry));
   if (!StartupPending) fields.Edit1->SetFocus();
 }

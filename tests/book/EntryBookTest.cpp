@@ -47,14 +47,14 @@ using OpenEntriesTest = BookTest;
 
 }  // namespace
 
-TEST_F(OpenEntriesTest, FirstRunSeedsOneEntryAndPutsItsBodyOnTheClipboard) {
+TEST_F(OpenEntriesTest, FirstRunSeedsOneEntryAndLeavesTheClipboard) {
   OpenEntries();
   EXPECT_EQ(f.Edit1->Text(), "a");
   EXPECT_EQ(f.Memo1->Text(), "b");
   EXPECT_EQ(f.Panel2->Caption(), "1");
   EXPECT_EQ(ListedTitles(), std::vector<std::string>{"a"});
   EXPECT_EQ(f.ComboBox1->ItemIndex(), 0);
-  EXPECT_EQ(ClipboardText(), "b");
+  EXPECT_EQ(ClipboardText(), "before");
   EXPECT_EQ(EntryCount, 1);
   EXPECT_EQ(FileBytes("scard.txt"),
             Header + "1      \r\ntitle    =a\r\nbody     =b\r\nendbody  =\r\n");
@@ -69,7 +69,7 @@ TEST_F(OpenEntriesTest, StoredEntriesAreImportedAndTheFirstShown) {
   EXPECT_EQ(ListedTitles(), (std::vector<std::string>{"first", "second", "third"}));
   EXPECT_EQ(f.Edit1->Text(), "first");
   EXPECT_EQ(f.Memo1->Text(), "one\r\n\r\nline");
-  EXPECT_EQ(ClipboardText(), "one\n\nline");
+  EXPECT_EQ(ClipboardText(), "before");
   EXPECT_EQ(f.ComboBox1->Text(), "first");
 }
 
@@ -90,7 +90,7 @@ TEST_F(OpenEntriesTest, ATextFileWithNoEntryIsKeptAsideAndTheBookSeeded) {
     EXPECT_EQ(dialogs_.Messages().back(), NoEntryReadText + kept + ".");
     EXPECT_EQ(EntryCount, 1);
     EXPECT_EQ(ListedTitles(), std::vector<std::string>{"a"});
-    EXPECT_EQ(ClipboardText(), "b");
+    EXPECT_EQ(ClipboardText(), "before");
   }
   EXPECT_EQ(FileBytes("scard.txt.bak"), "an older backup");
   EXPECT_EQ(dialogs_.Messages().size(), 2u);
@@ -105,7 +105,7 @@ TEST_F(OpenEntriesTest, ShowingAnEmptyBodyLeavesTheClipboardAndFocusesOnlyAfterS
   EXPECT_EQ(f.Edit1->Text(), "empty");
   EXPECT_EQ(f.Memo1->Text(), "");
   EXPECT_EQ(f.Panel2->Caption(), "2");
-  EXPECT_EQ(ClipboardText(), "text");
+  EXPECT_EQ(ClipboardText(), "before");
   EXPECT_TRUE(f.Edit1->hasFocus());
 
   StartupPending = true;

@@ -82,7 +82,7 @@ TEST_F(EntryCommandsTest, SaveStoresTheTrimmedFieldsAndLeavesThemAsTyped) {
   EXPECT_EQ(f.Memo1->Text(), "  body line\r\nsecond  ");
   EXPECT_EQ(f.ComboBox1->Item(1), std::string(80, 'T'));
   EXPECT_EQ(f.ComboBox1->ItemIndex(), 1);
-  EXPECT_EQ(ClipboardText(), "1");  // untouched since entry 1 was shown
+  EXPECT_EQ(ClipboardText(), "before");  // untouched since start-up
 
   f.Memo1->SetText(std::string(1500, 'L'));
   SaveCurrentEntry();
@@ -249,6 +249,7 @@ TEST_F(EntryCommandsTest, AccentedTextSurvivesWidgetsAndBothFiles) {
   EXPECT_EQ(f.Edit1->text(), QString::fromUtf8("Café €"));
   EXPECT_EQ(f.Memo1->toPlainText(), QString::fromUtf8("naïve “quotes” — ok\nÅngström"));
   EXPECT_EQ(f.ComboBox1->itemText(0), QString::fromUtf8("Café €"));
+  ShowEntry(1);
   EXPECT_EQ(Clipboard()->text(), QString::fromUtf8("naïve “quotes” — ok\nÅngström"));
 }
 

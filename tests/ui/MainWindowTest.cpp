@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, FirstRunOpensBigAtTheOriginWithTheSeededEntry) {
   EXPECT_EQ(form->OuterHeight(), 390);
   EXPECT_EQ(form->OuterGeometry().size(), QSize(583, 390));
   EXPECT_EQ(form->ComboBox1->Text(), "a");
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("b"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());  // left as it was
   EXPECT_TRUE(form->Edit1->hasFocus() || !StartupPending);
   form->close();
   EXPECT_EQ(ListDirectory(), "scard.prf scard.txt scards.dat");
