@@ -11,6 +11,7 @@
 #include "book/EntryBook.h"
 #include "book/EntryCommands.h"
 #include "platform/qt/ActivationWatch.h"
+#include "platform/qt/DisplayPlatform.h"
 #include "platform/qt/ErrorGuard.h"
 #include "platform/qt/Help.h"
 #include "platform/qt/Screen.h"
@@ -384,7 +385,9 @@ void TForm1::Exit1Click() {
 
 void TForm1::SaveAndClose() {
   // The close writes the preferences once more, with the same content.
-  SavePreferences(Left(), Top());
+  // Where the platform cannot tell the window's place, the stored place is kept.
+  bool known = WindowPositionKnown();
+  SavePreferences(known ? Left() : SavedLeft, known ? Top() : SavedTop);
   close();
 }
 
@@ -410,7 +413,10 @@ void TForm1::ToggleBigSmasllScreenSize1Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  Guarded([this] { SavePreferences(Left(), Top()); });
+  Guarded([this] {
+    bool known = WindowPositionKnown();
+    SavePreferences(known ? Left() : SavedLeft, known ? Top() : SavedTop);
+  });
   event->accept();
   QCoreApplication::quit();
 }
