@@ -15,7 +15,7 @@ cleanup() {
   kill ${app:-} ${started:-} ${watcher:-} ${holder:-} 2>/dev/null
   stop_virtual_display
   wait 2>/dev/null
-  rm -rf "$work" "$RUNTIME_DIR"
+  rm -rf "$work"
 }
 trap cleanup EXIT
 start_virtual_display || exit 1
@@ -129,9 +129,10 @@ wait "$other" 2>/dev/null
 #    without writing.
 silent=$work/silent
 mkdir "$silent"
-flock "$silent/.snipcard.lock" sleep 60 &
+# A holder that is one process, ended by its id: the lock goes with it.
+(exec 9>"$silent/.snipcard.lock" && flock 9 && exec sleep 60) >/dev/null 2>&1 &
 holder=$!
-wait_for 5 test -e "$silent/.snipcard.lock"
+wait_for 5 sh -c "! flock -n '$silent/.snipcard.lock' true"
 began=$(date +%s%N)
 start "$silent"
 waiting=$started

@@ -32,17 +32,22 @@ wait_for() {
   return 1
 }
 
-# Runs the calling test again inside its own D-Bus session, where the accessibility bus
-# starts on demand, with the runtime folder RUNTIME_DIR of its own; returns in the inner run.
-# Qt's accessibility bridge is switched on, as a running screen reader would have it.
+# Runs the calling test again inside a D-Bus session of its own, where the accessibility
+# bus starts on demand, and with a runtime folder of its own, RUNTIME_DIR: the buses and
+# sockets of two tests running at once never meet. Returns in the inner run. Qt's
+# accessibility bridge is switched on, as a running screen reader would have it.
 own_session() {
-  if [ -z "${SNIPCARD_E2E_SESSION:-}" ]; then
+  if [ -z "${SNIPCARD_E2E_RUNTIME:-}" ]; then
     command -v dbus-run-session >/dev/null || skip "dbus-run-session is missing (package dbus-bin)"
-    SNIPCARD_E2E_SESSION=1 exec dbus-run-session -- "$0" "$@"
+    SNIPCARD_E2E_RUNTIME=$(mktemp -d)
+    chmod 700 "$SNIPCARD_E2E_RUNTIME"
+    export SNIPCARD_E2E_RUNTIME XDG_RUNTIME_DIR=$SNIPCARD_E2E_RUNTIME
+    dbus-run-session -- "$0" "$@"
+    local code=$?
+    rm -rf "$SNIPCARD_E2E_RUNTIME"
+    exit "$code"
   fi
-  RUNTIME_DIR=$(mktemp -d)
-  chmod 700 "$RUNTIME_DIR"
-  export XDG_RUNTIME_DIR=$RUNTIME_DIR
+  RUNTIME_DIR=$SNIPCARD_E2E_RUNTIME
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 

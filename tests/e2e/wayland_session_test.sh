@@ -22,7 +22,7 @@ cleanup() {
   kill ${app:-} ${weston:-} 2>/dev/null
   stop_virtual_display
   wait 2>/dev/null
-  rm -rf "$work" "$RUNTIME_DIR"
+  rm -rf "$work"
 }
 trap cleanup EXIT
 start_virtual_display || exit 1
