@@ -12,7 +12,7 @@ desktop_entry=$e2e_dir/../../packaging/local.snipcard.Snipcard.desktop
 work=$(mktemp -d)
 log=$work/program.log
 cleanup() {
-  kill ${app:-} ${started:-} ${watcher:-} ${holder:-} 2>/dev/null
+  kill ${app:-} ${started:-} ${other:-} ${waiting:-} ${watcher:-} ${holder:-} 2>/dev/null
   stop_virtual_display
   wait 2>/dev/null
   rm -rf "$work"
@@ -51,14 +51,23 @@ transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p'
 icon_size() { xprop -id "$1" -notype -len 16 -f _NET_WM_ICON 32c ' $0x$1' _NET_WM_ICON | cut -d' ' -f2; }
 # Every file of a folder, hidden ones too, with size, modification time and checksum.
 folder_state() { (cd "$1" && find . -type f -printf '%p %s %T@\n' | sort && md5sum $(ls -A)); }
-# The number of clipboard offers seen so far, once every offer made before the call is in.
+# The number of clipboard offers seen so far, once every offer made before the call is in;
+# "unknown" when the watch does not answer.
 offers() {
   local marks
   marks=$(grep -c '^mark' "$watch_log")
   printf m | xclip -i -selection secondary >/dev/null 2>&1  # xclip stays to serve it
-  wait_for 5 sh -c "[ \$(grep -c '^mark' '$watch_log') -gt $marks ]" ||
-    fail "the clipboard watch saw no mark"
-  grep -c '^offer' "$watch_log"
+  if wait_for 5 sh -c "[ \$(grep -c '^mark' '$watch_log') -gt $marks ]"; then
+    grep -c '^offer' "$watch_log"
+  else
+    echo unknown
+  fi
+}
+# offers_since COUNT: how many offers came since offers printed COUNT.
+offers_since() {
+  local now
+  now=$(offers)
+  if [[ $1 =~ ^[0-9]+$ && $now =~ ^[0-9]+$ ]]; then echo $((now - $1)); else echo unknown; fi
 }
 
 # 1. A first run in an empty folder leaves what the user copied on the clipboard, and
@@ -92,13 +101,13 @@ before=$(offers)
 pick "$app" a
 wait_for 5 clipboard_is b
 check "clipboard after picking entry 1 with the mouse" "$(clipboard)" "b"
-check "offers for one pick with the mouse" "$(($(offers) - before))" 1
+check "offers for one pick with the mouse" "$(offers_since "$before")" 1
 before=$(offers)
 click "$app" "combo box" "*"  # into its edit field
 xdotool key Down
 wait_for 5 clipboard_is "$(printf 'From xclip\nsecond line')"
 check "clipboard after picking entry 2 with a key" "$(clipboard)" "$(printf 'From xclip\nsecond line')"
-check "offers for one pick with a key" "$(($(offers) - before))" 1
+check "offers for one pick with a key" "$(offers_since "$before")" 1
 
 # 3. A second start in the same folder brings the first window back and ends, writing
 #    nothing.
@@ -136,7 +145,7 @@ wait_for 5 sh -c "! flock -n '$silent/.snipcard.lock' true"
 began=$(date +%s%N)
 start "$silent"
 waiting=$started
-notice=$(box "$waiting") || fail "no box for a run that does not answer"
+box "$waiting" >/dev/null || fail "no box for a run that does not answer"
 check "the start waited two seconds for an answer" \
   "$((($(date +%s%N) - began) / 1000000 >= 2000))" 1
 check "text of the box" "$(ui --pid "$waiting" --wait 5 text dialog Snipcard)" \
@@ -194,6 +203,8 @@ id=$(main_window "$app") || { fail "no main window with Always On Top"; finish "
 wait_for 5 sh -c "xprop -id $id _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
 check "stored Always On Top keeps the window above the others" \
   "$(xprop -id "$id" _NET_WM_STATE | grep -c _NET_WM_STATE_ABOVE)" 1
+check "Always On Top check mark" \
+  "$(ui --pid "$app" state "menu item" "Always On Top" checked && echo yes)" yes
 click "$app" "push button" DEL
 refusal=$(box "$app") || fail "no box for DEL on a single entry"
 check "text of the refusal" "$(ui --pid "$app" --wait 5 text dialog Snipcard)" \
