@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds Snipcard (Release) and starts it in the user's data folder, where its three files
-# live. Without a display it runs on a virtual X display, saves a screenshot of the window
-# after start-up, prints where, and stops it.
+# Builds Snipcard (Release) and starts it in the user's data folder, where its files live.
+# Without a display it runs on a virtual X display, saves a screenshot of the window after
+# start-up, prints where, and stops it.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
@@ -29,7 +29,10 @@ trap 'kill "${app:-}" 2>/dev/null || true; stop_virtual_display' EXIT
 start_virtual_display
 "$program" "$@" &
 app=$!
-wait_for_snipcard_window 20
+if ! wait_for_snipcard_window 20; then
+  echo "Snipcard's window did not show; is Snipcard already running in $data_dir?" >&2
+  exit 1
+fi
 sleep 1
 import -window root "$shot"
 echo "Snipcard started in $data_dir on a virtual display; screenshot: $shot"

@@ -5,7 +5,13 @@ SNIPCARD_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libbenchmark-dev
+  # Qt's Wayland platform: without it a start where only Wayland is aborts.
+  qt6-wayland
+  # The end-to-end tests: an X session, a Wayland compositor with XWayland, their clipboard
+  # tools, and controls found through the accessibility bus.
   xvfb xauth openbox xclip xdotool x11-utils imagemagick
+  weston xwayland wl-clipboard
+  dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi python3-xlib
   desktop-file-utils appstream
   fonts-dejavu-core fonts-liberation2
 )

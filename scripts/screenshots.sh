@@ -20,6 +20,9 @@ fi
 work=$(mktemp -d)
 trap 'kill "${app:-}" 2>/dev/null || true; stop_virtual_display; rm -rf "$work"' EXIT
 start_virtual_display
+# A runtime folder of its own: the socket each run leaves when it is stopped goes with it.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
 
 printf '%s\r\n' '-- Project Environment Data --' 'Revision = 1.2' 'Number Phrases = 3      ' \
   'title    =Postal address' 'body     =The Snipcard team' '12 Example Lane' 'Sampletown' \

@@ -1,22 +1,46 @@
 # A virtual X session for running Snipcard without a display, and helpers to look at its
 # window. Sourced by run.sh, scripts/screenshots.sh and the end-to-end test.
 
-# Starts Xvfb on a free display with openbox on it, and exports DISPLAY. The process ids
-# go to XVFB_PID and WM_PID; stop_virtual_display ends both.
+# Starts Xvfb on a display number it picks itself, so two sessions at once never share a
+# server, with openbox on it, and exports DISPLAY. The process ids go to XVFB_PID and
+# WM_PID; stop_virtual_display ends both. Fails when either does not come up.
 start_virtual_display() {
-  local n display=
-  for n in $(seq 120 400); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=:$n; break; }
-  done
-  [ -n "$display" ] || { echo "no free X display number" >&2; return 1; }
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  local ready number=
+  ready=$(mktemp)
+  # Xvfb writes the number of its display to descriptor 3 once it takes connections. Without
+  # -noreset it would reset whenever its last client leaves, and refuse the next one meanwhile.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$ready" >/dev/null 2>&1 &
   XVFB_PID=$!
-  export DISPLAY=$display
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  openbox >/dev/null 2>&1 &
+  for _ in $(seq 100); do
+    number=$(head -n 1 "$ready")
+    [ -n "$number" ] || ! kill -0 "$XVFB_PID" 2>/dev/null && break
+    sleep 0.1
+  done
+  rm -f "$ready"
+  if [ -z "$number" ] || ! kill -0 "$XVFB_PID" 2>/dev/null; then
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=:$number
+  xdpyinfo >/dev/null 2>&1 || { echo "Xvfb on $DISPLAY does not answer" >&2; return 1; }
+  local wm_log
+  wm_log=$(mktemp)
+  openbox >"$wm_log" 2>&1 &
   WM_PID=$!
-  sleep 0.5
+  # openbox has taken over once it names itself on the root window.
+  for _ in $(seq 100); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+      rm -f "$wm_log"
+      return 0
+    fi
+    kill -0 "$WM_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "openbox did not start on $DISPLAY:" >&2
+  cat "$wm_log" >&2
+  rm -f "$wm_log"
+  return 1
 }
 
 stop_virtual_display() {

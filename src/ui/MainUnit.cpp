@@ -11,6 +11,7 @@
 #include "DisplayPlacement.h"
 #include "platform/qt/ActivationWatch.h"
 #include "platform/qt/Dialogs.h"
+#include "platform/qt/DisplayPlatform.h"
 #include "platform/qt/ErrorGuard.h"
 #include "platform/qt/Help.h"
 #include "platform/qt/Screen.h"
@@ -448,7 +449,10 @@ void TForm1::ToggleBigSmasllScreenSize1Click() {
 }
 
 void TForm1::SavePreferences() {
-  ::SavePreferences({Left(), Top(), State.BigDisplay, State.OnTop});
+  // Where the platform cannot tell the window's place, the stored place is kept.
+  bool known = WindowPositionKnown();
+  ::SavePreferences({known ? Left() : State.SavedLeft, known ? Top() : State.SavedTop,
+                     State.BigDisplay, State.OnTop});
 }
 
 std::string TForm1::TitleText() const {

@@ -92,7 +92,13 @@ void MemoField::CopyToClipboard() {
   QString text = cursor.selectedText();
   text.replace(QChar::ParagraphSeparator, u'\n');
   text.replace(QChar::LineSeparator, u'\n');
-  QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+  // A pick raises the list's click and then its change, and both show the entry: one input
+  // event would offer the same text twice. A Wayland compositor refuses the second offer,
+  // which carries the first one's input serial, and the first offer is gone with it: an
+  // offer of exactly what the clipboard already holds from us is left out.
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard->ownsClipboard() && clipboard->text(QClipboard::Clipboard) == text) return;
+  clipboard->setText(text, QClipboard::Clipboard);
 }
 
 CaptionPanel::CaptionPanel(QWidget* parent) : QLabel(parent) {

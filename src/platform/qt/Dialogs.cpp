@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "Application.h"
+#include "WindowOwner.h"
 #include "Windows1252.h"
 
 namespace {
@@ -20,7 +21,9 @@ DialogHook hook;
 constexpr int MinimumCaptionRoom = 120;
 
 void RunBox(DialogKind kind, const std::string& text) {
-  QDialog box;
+  // A box of the shown main window is transient for it, so it opens above it even when the
+  // main window stays on top; it keeps its own place in the middle of the screen.
+  QDialog box(ShownOwnerWindow());
   box.setWindowTitle(FromWindows1252(ApplicationTitle()));
   box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                      Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);

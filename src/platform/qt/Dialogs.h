@@ -5,7 +5,8 @@
 
 // The two modal boxes: refusals and notices (ShowMessage), and the default error box.
 // Both carry the application title as caption, one "OK" button that Enter and Esc close,
-// and are centred on the screen. Texts are Windows-1252 bytes.
+// and are centred on the screen. While the main window is shown they are transient for it
+// (see WindowOwner.h). Texts are Windows-1252 bytes.
 
 enum class DialogKind { Message, Error };
 

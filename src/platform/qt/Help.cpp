@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "WindowOwner.h"
 #include "Windows1252.h"
 
 namespace {
@@ -101,7 +102,10 @@ bool HelpCommand(int command, int /*data*/) {
   }
   if (command != HelpContents && command != HelpContext) return false;
   if (!IsOurHelpFile(help_file)) return false;
-  if (!viewer) viewer = new HelpViewer;
+  if (!viewer) {
+    viewer = new HelpViewer;
+    KeepAboveOwner(viewer);
+  }
   viewer->ShowContents();
   viewer->show();
   viewer->raise();

@@ -1,0 +1,87 @@
+# Helpers shared by the end-to-end tests: checks, waiting on conditions, a session bus with
+# the accessibility bus on it, and controls found by their accessible names as a screen
+# reader finds them. Sourced by the tests.
+
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$e2e_dir/../../scripts/xsession.sh"
+
+# A test that cannot run on this machine exits with this code, which ctest counts as skipped.
+readonly SKIPPED=77
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check() { if [ "$2" == "$3" ]; then echo "ok: $1 ($SECONDS s)"; else fail "$1: expected [$3], got [$2]"; fi; }
+skip() { echo "SKIPPED: $*"; exit "$SKIPPED"; }
+
+# Ends the test with its verdict; shows LOG (a file) when a check failed.
+finish() {
+  if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    [ -n "${1:-}" ] && [ -s "$1" ] && { echo "--- $1"; tail -n 40 "$1"; }
+    exit 1
+  fi
+  echo "all checks passed"
+  exit 0
+}
+
+# wait_for SECONDS COMMAND...: runs COMMAND until it succeeds, for at most SECONDS.
+wait_for() {
+  local tries=$(($1 * 10))
+  shift
+  for _ in $(seq "$tries"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+
+# Runs the calling test again inside a D-Bus session of its own, where the accessibility
+# bus starts on demand, and with a runtime folder of its own, RUNTIME_DIR: the buses and
+# sockets of two tests running at once never meet. Returns in the inner run. Qt's
+# accessibility bridge is switched on, as a running screen reader would have it.
+own_session() {
+  if [ -z "${SNIPCARD_E2E_RUNTIME:-}" ]; then
+    command -v dbus-run-session >/dev/null || skip "dbus-run-session is missing (package dbus-bin)"
+    SNIPCARD_E2E_RUNTIME=$(mktemp -d)
+    chmod 700 "$SNIPCARD_E2E_RUNTIME"
+    export SNIPCARD_E2E_RUNTIME XDG_RUNTIME_DIR=$SNIPCARD_E2E_RUNTIME
+    dbus-run-session -- "$0" "$@"
+    local code=$?
+    rm -rf "$SNIPCARD_E2E_RUNTIME"
+    exit "$code"
+  fi
+  RUNTIME_DIR=$SNIPCARD_E2E_RUNTIME
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# ui ARGS...: the AT-SPI helper (see ui.py).
+ui() { "$e2e_dir/ui.py" "$@"; }
+
+# click_at X Y [WINDOW]: a click at X, Y of the screen, or of WINDOW when given.
+click_at() {
+  if [ -n "${3:-}" ]; then
+    xdotool mousemove --window "$3" "$1" "$2" click 1
+  else
+    xdotool mousemove "$1" "$2" click 1
+  fi
+}
+
+# click PID ROLE NAME [WINDOW]: clicks the middle of program PID's control ROLE NAME, once
+# it shows. Coordinates are the screen's, or WINDOW's when given (Wayland in weston).
+click() {
+  local at
+  at=$(ui --pid "$1" --wait 10 where "$2" "$3") || { fail "no $2 \"$3\" to click"; return 1; }
+  # shellcheck disable=SC2086
+  click_at $at "${4:-}"
+}
+
+# open_list PID [WINDOW]: opens program PID's entry list with a click on its arrow.
+open_list() {
+  local x y width height
+  read -r x y width height < <(ui --pid "$1" --wait 10 box "combo box" "*") ||
+    { fail "no entry list"; return 1; }
+  click_at $((x + width - 8)) $((y + height / 2)) "${2:-}"
+}
+
+# pick PID TITLE [WINDOW]: picks the entry TITLE from program PID's list with the mouse,
+# as a user does: opens the list, then clicks the item.
+pick() {
+  open_list "$1" "${3:-}" && click "$1" "list item" "$2" "${3:-}"
+}
