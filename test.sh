@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up everything the tests need, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the whole suite.
+# UndefinedBehaviorSanitizer, runs the whole suite, then runs every fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
@@ -18,3 +18,6 @@ cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# A short run of every fuzz target, built with clang and libFuzzer in build/fuzz.
+tests/fuzz/run.sh

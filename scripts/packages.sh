@@ -5,6 +5,7 @@ SNIPCARD_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev llvm
   xvfb xauth openbox xclip xdotool x11-utils imagemagick
   desktop-file-utils appstream
   fonts-dejavu-core fonts-liberation2

@@ -15,7 +15,11 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=cl
   -DSNIPCARD_FUZZ=ON -DSNIPCARD_TESTS=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]/%/_fuzz}"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/snipcard-fuzz-run-XXXXXX")
+# The targets write and rename files at every input: in memory when the machine allows, where
+# that runs about three times faster than on disk.
+scratch=${TMPDIR:-/tmp}
+[ -d /dev/shm ] && [ -w /dev/shm ] && scratch=/dev/shm
+work=$(mktemp -d "$scratch/snipcard-fuzz-run-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
