@@ -46,13 +46,13 @@ wait
 failed=0
 for target in "${targets[@]}"; do
   status=$(cat "$work/$target.status")
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$target.log")
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$target.log" | tail -n 1)
   size=$(find "$work/$target/corpus" -type f | wc -l)
   printf '%-18s %10s runs in %ss, corpus %s inputs\n' "$target" "${runs:-?}" "$seconds" "$size"
   if [ "$status" -ne 0 ]; then
     failed=1
-    tail -n 60 "$work/$target.log"
-    grep -h 'Test unit written to' "$work/$target.log" || true
+    tail -n 40 "$work/$target.log"
+    grep -h 'Test unit written to' "$work/$target.log" | sort -u || true
     echo "$target FAILED; keep the input under tests/fuzz/crashes/$target/ once it is mended"
   fi
 done
