@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up everything the tests need, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the whole suite.
+# UndefinedBehaviorSanitizer, runs the whole suite, then runs every fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
@@ -25,3 +25,6 @@ fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# A short run of every fuzz target, built with clang and libFuzzer in build/fuzz.
+tests/fuzz/run.sh

@@ -5,6 +5,8 @@ SNIPCARD_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libbenchmark-dev
+  # The fuzz targets: clang with libFuzzer, and a symbolizer for readable stacks.
+  clang libclang-rt-14-dev llvm
   # Qt's Wayland platform: without it a start where only Wayland is aborts.
   qt6-wayland
   # The end-to-end tests: an X session, a Wayland compositor with XWayland, their clipboard

@@ -1,0 +1,27 @@
+// The entry text reader on any file, and export then import on what it read.
+#include <optional>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "storage/EntryTextFile.h"
+#include "storage/SlotFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  EnterFuzzFolder();
+  PutFuzzFile(EntryTextFileName, data, size);
+  std::optional<std::vector<EntrySlot>> read = ImportText();
+  Require(read.has_value(), "an existing file imports");
+  const std::vector<EntrySlot>& slots = *read;
+
+  ExportText("1.2", static_cast<int>(slots.size()),
+             [&](int n) { return &slots[static_cast<std::size_t>(n - 1)]; });
+  std::optional<std::vector<EntrySlot>> again = ImportText();
+  Require(again.has_value() && again->size() == slots.size(), "every exported entry imports");
+  // The export writes each title as stored and each body as it reads back, so exactly that
+  // comes back, with the length of that body as its length text. Only a body that was cut
+  // at 1020 or ended in blanks comes back with another length text (and the blanks gone).
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    Require((*again)[i] == MakeSlot(slots[i].title, StoredBody(slots[i])),
+            "an entry comes back as the book shows it");
+  return 0;
+}
