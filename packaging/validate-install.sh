@@ -141,6 +141,16 @@ elif need_tool appstreamcli appstream; then
         fail "appstreamcli validate --no-net $metainfo:"$'\n'"$out"
     fi
 fi
+# One version everywhere: the release the metadata describes is the one the program reports.
+if [ -f "$metainfo" ] && [ -x "$prefix/bin/snipcard" ]; then
+    released=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -1)
+    reported=$("$prefix/bin/snipcard" --version | sed -n 's/^Snipcard \([^ ]*\).*/\1/p')
+    if [ -n "$released" ] && [ "$released" = "$reported" ]; then
+        pass "the metadata's release $released is the program's version"
+    else
+        fail "the metadata's release [$released] is not the program's version [$reported]"
+    fi
+fi
 
 if [ $failures -ne 0 ]; then
     echo "validate-install: $failures check(s) failed for $prefix" >&2
