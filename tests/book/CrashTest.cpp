@@ -94,13 +94,15 @@ void Perform(EntryBook& book, FakeView& view, const Step& step) {
 }
 
 // The child: opens the book and runs the script until it is killed, telling the parent
-// through fd, one byte each, when a command begins.
+// through fd, one byte each, when the book is open and when a command begins.
 [[noreturn]] void RunChild(unsigned seed, int count, int current, int fd) {
   FakeView view;
   EntryBook book(view);
   book.OpenEntries();
   view.selected = current - 1;
   book.SelectEntry();
+  char open = 0;
+  if (::write(fd, &open, 1) != 1) ::_exit(2);
   Script script(seed, count);
   for (int n = 1;; ++n) {
     Step step = script.Next(n);
@@ -139,7 +141,10 @@ TEST(CrashTest, AKilledRunLeavesABookThatWasSavedOrAboutToBe) {
       RunChild(run, static_cast<int>(model.entries.size()), model.current, pipe_fds[1]);
     }
     ::close(pipe_fds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(200 + timing() % 8000));
+    // The kill falls among the commands, not into the start-up.
+    char open;
+    ASSERT_EQ(::read(pipe_fds[0], &open, 1), 1) << "run " << run;
+    std::this_thread::sleep_for(std::chrono::microseconds(timing() % 6000));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
