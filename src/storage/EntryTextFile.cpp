@@ -113,7 +113,9 @@ std::optional<std::vector<EntrySlot>> ImportText() {
     file.ReadLine(line);
     std::string title(Part(line, TitleFirst, TitleLast));
     file.ReadLine(line);
-    std::string body(Part(line, PieceFirst, PieceLast));
+    std::string body;
+    body.reserve(BodyCapacity + 4);
+    body += Part(line, PieceFirst, PieceLast);
     while (!file.AtEnd()) {
       file.ReadLine(line);
       std::string_view head = std::string_view(line).substr(0, MarkerLength);

@@ -61,8 +61,8 @@ EntrySlot MakeSlot(std::string title, std::string body) {
   std::string length_text = DecimalText(static_cast<long>(body.size()));
   if (title.size() > TitleCapacity) title.resize(TitleCapacity);
   if (body.size() > BodyCapacity) body.resize(BodyCapacity);
-  // A body grown line by line holds spare room; the book keeps thousands of them.
-  body.shrink_to_fit();
+  // A body grown line by line may hold much spare room; the book keeps thousands of them.
+  if (body.capacity() > body.size() + 64) body.shrink_to_fit();
   return {std::move(title), std::move(length_text), std::move(body)};
 }
 
@@ -146,7 +146,11 @@ void WriteSlots(int first, const std::vector<const EntrySlot*>& slots, ReplacedS
     Capture(file.Fd(), SlotOffset(first + static_cast<int>(known)),
             SlotOffset(first) + static_cast<off_t>(size), *replaced);
   }
-  WriteAll(file.Fd(), images.get(), size, SlotOffset(first));
+  // A file that already holds every byte (a start after a run that ended well) is left as
+  // it is: the same bytes, without the write.
+  bool unchanged = replaced && known == 0 && replaced->bytes.size() == size &&
+                   std::equal(images.get(), images.get() + size, replaced->bytes.data());
+  if (!unchanged) WriteAll(file.Fd(), images.get(), size, SlotOffset(first));
   file.Close();
 }
 

@@ -66,6 +66,7 @@ struct ReplacedSlots {
 // Writes slots first, first + 1, ... with one open, one positioned write and one close,
 // extending the file when needed. The first `known` of them replace slots the caller keeps
 // in memory; the bytes the others replace go to *replaced (when given) before anything is
+// written. When none is known and the file already holds exactly these bytes, nothing is
 // written. Throws IoError: code 101 ("Disk full") when only part was written; code 5 when
 // the file is no regular file.
 void WriteSlots(int first, const std::vector<const EntrySlot*>& slots,

@@ -37,11 +37,18 @@ TEST_F(OpenEntriesTest, StoredEntriesAreImportedAndTheFirstShown) {
   EXPECT_EQ(view_.clipboard, "before");
 }
 
-TEST_F(OpenEntriesTest, ImportWritesTheSlotFileInOneWrite) {
+TEST_F(OpenEntriesTest, ImportWritesTheSlotFileInOneWriteAndOnlyWhenItDiffers) {
   PutFile("scard.txt", TextFileOf(Numbered(40)));
   FaultyFileSystem counter;
   book_.OpenEntries();
   // The text file is read in one buffer; the slot file is opened once and written once.
+  EXPECT_EQ(counter.Count(FaultyFileSystem::Call::Write), 1);
+  EXPECT_EQ(InSlotFile(40), Numbered(40));
+
+  // The next start finds the slot file as it would write it, and leaves it alone.
+  FakeView view;
+  EntryBook again(view);
+  again.OpenEntries();
   EXPECT_EQ(counter.Count(FaultyFileSystem::Call::Write), 1);
   EXPECT_EQ(InSlotFile(40), Numbered(40));
 }
