@@ -51,13 +51,16 @@ one_start() {  # DIR ARGS...
 # Median of the numbers on standard input.
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
-startup() {  # PLATFORM N
-  local dir=$work/book-$2 a b s ms bs bms
+startup() {  # PLATFORM N [rebuild]
+  local dir=$work/book-$2 s ms bs bms
   make_book "$2" "$dir"
+  one_start "$dir" snipcard >/dev/null
   : >"$work/s" && : >"$work/b"
   for _ in $(seq "$runs"); do
-    # Each start rebuilds the slot file from the text file, as a user's start does.
-    rm -f "$dir/scards.dat" "$dir/scard.prf"
+    # As a user's next start: the slot file the last run left, no preferences; with
+    # "rebuild", as the first start after scard.txt came from elsewhere.
+    rm -f "$dir/scard.prf"
+    [ "${3:-}" = rebuild ] && rm -f "$dir/scards.dat"
     start=$(date +%s%N); one_start "$dir" snipcard >"$work/m"; end=$(date +%s%N)
     echo "$(( (end - start) / 1000 )) $(awk '{print $2}' "$work/m")" >>"$work/s"
     start=$(date +%s%N); one_start "$dir" bare "$2" >"$work/m"; end=$(date +%s%N)
@@ -65,15 +68,18 @@ startup() {  # PLATFORM N
   done
   s=$(awk '{print $1}' "$work/s" | median); bs=$(awk '{print $1}' "$work/b" | median)
   ms=$(awk '{print $2}' "$work/s" | median); bms=$(awk '{print $2}' "$work/b" | median)
-  printf '%-9s %6s entries  start %7.1f ms / bare %7.1f ms = %.2fx   peak %6d KiB / %6d KiB = %.2fx\n' \
-    "$1" "$2" "$(echo "$s / 1000" | bc -l)" "$(echo "$bs / 1000" | bc -l)" "$(echo "$s / $bs" | bc -l)" \
+  printf '%-9s %6s entries%-9s start %7.1f ms / bare %7.1f ms = %.2fx   peak %6d KiB / %6d KiB = %.2fx\n' \
+    "$1" "$2" "${3:+ rebuilt}" "$(echo "$s / 1000" | bc -l)" "$(echo "$bs / 1000" | bc -l)" "$(echo "$s / $bs" | bc -l)" \
     "$ms" "$bms" "$(echo "$ms / $bms" | bc -l)"
 }
 
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 echo "== Start-up to the first painted frame, median of $runs alternating runs"
 export QT_QPA_PLATFORM=offscreen
 startup offscreen 50
 startup offscreen 10000
+startup offscreen 10000 rebuild
 unset QT_QPA_PLATFORM
 start_virtual_display
 startup xvfb 50
@@ -84,9 +90,9 @@ echo "== Dropping down the entry list of 10,000 titles (xvfb), median of 5"
 for _ in 1 2 3 4 5; do "$bench/startup_bench" dropdown 10000; done | median | sed 's/$/ ms/'
 
 echo
-echo "== Commands against the floor for the same bytes"
-(cd "$work" && "$bench/book_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-  2>/dev/null | grep -E '_median|^Benchmark|^---')
+echo "== Commands against the floor for the same bytes, each run beside its floor (Time is the"
+echo "   command's mean; floor_ms and ratio are medians)"
+(cd "$work" && "$bench/book_bench" 2>/dev/null | grep -E '^BM_|^Benchmark|^---')
 
 echo
 echo "== System calls and file opens of one command (strace -c; 49 entries, the opening of the book subtracted)"

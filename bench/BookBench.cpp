@@ -6,7 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,42 +86,92 @@ void Pick(OpenBook& b, int n) {
   b.book.SelectEntry();  // a pick raises the click and then the change
 }
 
+// The floor: the text file's bytes written with write, fsync and rename, and `slots` slot
+// images with one positioned write.
+struct Floor {
+  Floor(std::size_t text_size, int slots)
+      : text(text_size, 'x'), images(static_cast<std::size_t>(slots) * SlotSize, 'y') {}
+  void Write() const {
+    int fd = ::open("scards.dat", O_RDWR | O_CREAT, 0666);
+    benchmark::DoNotOptimize(::pwrite(fd, images.data(), images.size(), SlotSize));
+    ::close(fd);
+    fd = ::open(".floor.new", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    benchmark::DoNotOptimize(::write(fd, text.data(), text.size()));
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(".floor.new", "floor.txt");
+  }
+  // The same, and the folder synced after the rename, as the program does so that the
+  // rename itself survives a crash of the machine.
+  void WriteDurably() const {
+    Write();
+    int fd = ::open(".", O_RDONLY | O_DIRECTORY);
+    ::fsync(fd);
+    ::close(fd);
+  }
+  std::string text, images;
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double Seconds(const std::function<void()>& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration runs the command and then its floors, each timed on its own, so that they
+// meet the same moment of a noisy machine; the reported time is the command's, and the
+// counters give the floor's median and the medians of the ratios to the floor and to the
+// floor with the folder synced.
+void Measure(benchmark::State& state, OpenBook& b, int slots, const std::function<void()>& run,
+             const std::function<void()>& undo) {
+  Floor floor(std::filesystem::file_size("scard.txt"), slots);
+  std::vector<double> ratios, durable_ratios, floors;
+  for (auto _ : state) {
+    double command = Seconds(run);
+    double least = Seconds([&] { floor.Write(); });
+    double durable = Seconds([&] { floor.WriteDurably(); });
+    state.SetIterationTime(command);
+    ratios.push_back(command / least);
+    durable_ratios.push_back(command / durable);
+    floors.push_back(least);
+    if (undo) undo();
+  }
+  state.counters["floor_ms"] = Median(floors) * 1e3;
+  state.counters["ratio"] = Median(ratios);
+  state.counters["ratio_synced_folder"] = Median(durable_ratios);
+  (void)b;
+}
+
 void BM_Save(benchmark::State& state) {
   OpenBook b(static_cast<int>(state.range(0)));
   Pick(b, 1);
-  for (auto _ : state) b.book.SaveCurrentEntry();
+  Measure(state, b, 1, [&] { b.book.SaveCurrentEntry(); }, {});
 }
 
 void BM_Paste(benchmark::State& state) {
   OpenBook b(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    b.book.PasteEntry();
-    state.PauseTiming();
-    b.book.DeleteCurrentEntry();
-    state.ResumeTiming();
-  }
+  Measure(state, b, 1, [&] { b.book.PasteEntry(); }, [&] { b.book.DeleteCurrentEntry(); });
 }
 
 void BM_New(benchmark::State& state) {
   OpenBook b(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    b.book.NewEntry();
-    state.PauseTiming();
-    b.book.DeleteCurrentEntry();
-    state.ResumeTiming();
-  }
+  Measure(state, b, 1, [&] { b.book.NewEntry(); }, [&] { b.book.DeleteCurrentEntry(); });
 }
 
 // Deleting the first entry moves every later one: the most a delete writes.
 void BM_DeleteFirst(benchmark::State& state) {
-  OpenBook b(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
+  int n = static_cast<int>(state.range(0));
+  OpenBook b(n);
+  Pick(b, 1);
+  Measure(state, b, n - 1, [&] { b.book.DeleteCurrentEntry(); }, [&] {
     b.book.PasteEntry();
     Pick(b, 1);
-    state.ResumeTiming();
-    b.book.DeleteCurrentEntry();
-  }
+  });
 }
 
 void BM_Pick(benchmark::State& state) {
@@ -127,38 +180,11 @@ void BM_Pick(benchmark::State& state) {
   for (auto _ : state) Pick(b, n = n % b.book.EntryCount() + 1);
 }
 
-// The floor: the bytes of the text file written with write, fsync and rename, and `slots`
-// slot images with one positioned write.
-void Floor(benchmark::State& state, int slots) {
-  int n = static_cast<int>(state.range(0));
-  Folder folder(n);
-  std::string text(std::filesystem::file_size("scard.txt"), 'x');
-  std::string images(static_cast<std::size_t>(slots) * SlotSize, 'y');
-  for (auto _ : state) {
-    int fd = ::open("scards.dat", O_RDWR | O_CREAT, 0666);
-    benchmark::DoNotOptimize(::pwrite(fd, images.data(), images.size(), SlotSize));
-    ::close(fd);
-    fd = ::open(".floor.new", O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    benchmark::DoNotOptimize(::write(fd, text.data(), text.size()));
-    ::fsync(fd);
-    ::close(fd);
-    ::rename(".floor.new", "scard.txt");
-  }
-}
-void BM_FloorOneSlot(benchmark::State& state) {
-  Floor(state, 1);
-}
-void BM_FloorDeleteFirst(benchmark::State& state) {
-  Floor(state, static_cast<int>(state.range(0)) - 1);
-}
-
 #define SIZES ->Arg(50)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_FloorOneSlot) SIZES;
-BENCHMARK(BM_Save) SIZES;
-BENCHMARK(BM_Paste) SIZES;
-BENCHMARK(BM_New)->Arg(49)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorDeleteFirst) SIZES;
-BENCHMARK(BM_DeleteFirst) SIZES;
+BENCHMARK(BM_Save) SIZES->UseManualTime()->Iterations(40);
+BENCHMARK(BM_Paste) SIZES->UseManualTime()->Iterations(40);
+BENCHMARK(BM_New)->Arg(49)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(BM_DeleteFirst) SIZES->UseManualTime()->Iterations(40);
 BENCHMARK(BM_Pick) SIZES;
 
 }  // namespace
