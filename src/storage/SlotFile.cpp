@@ -134,6 +134,24 @@ void Capture(int fd, off_t offset, off_t end, ReplacedSlots& replaced) {
 
 }  // namespace
 
+namespace {
+
+// Whether the file holds exactly bytes (size of them) at offset, read a piece at a time.
+bool Holds(int fd, const char* bytes, std::size_t size, off_t offset) {
+  constexpr std::size_t Piece = 1 << 20;
+  std::unique_ptr<char[]> buffer(new char[std::min(size, Piece)]);
+  for (std::size_t done = 0; done < size;) {
+    std::size_t want = std::min(size - done, Piece);
+    ssize_t got = Files().ReadAt(fd, buffer.get(), want, offset + static_cast<off_t>(done));
+    if (got < 0) ThrowErrno(errno);
+    if (got == 0 || !std::equal(buffer.get(), buffer.get() + got, bytes + done)) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+}  // namespace
+
 void WriteSlots(int first, const std::vector<const EntrySlot*>& slots, ReplacedSlots* replaced,
                 std::size_t known) {
   std::size_t size = slots.size() * SlotSize;
@@ -141,16 +159,18 @@ void WriteSlots(int first, const std::vector<const EntrySlot*>& slots, ReplacedS
   struct stat info;
   bool existed = replaced && Files().Stat(SlotFileName, &info) == 0;
   OpenFile file(SlotFileName);
+  // A file that already holds every byte (a start after a run that ended well) is left as
+  // it is: the same bytes, without the write and without keeping the old ones aside.
+  if (replaced && known == 0 && Holds(file.Fd(), images.get(), size, SlotOffset(first))) {
+    file.Close();
+    return;
+  }
   if (replaced) {
     replaced->existed = existed;
     Capture(file.Fd(), SlotOffset(first + static_cast<int>(known)),
             SlotOffset(first) + static_cast<off_t>(size), *replaced);
   }
-  // A file that already holds every byte (a start after a run that ended well) is left as
-  // it is: the same bytes, without the write.
-  bool unchanged = replaced && known == 0 && replaced->bytes.size() == size &&
-                   std::equal(images.get(), images.get() + size, replaced->bytes.data());
-  if (!unchanged) WriteAll(file.Fd(), images.get(), size, SlotOffset(first));
+  WriteAll(file.Fd(), images.get(), size, SlotOffset(first));
   file.Close();
 }
 
