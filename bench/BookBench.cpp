@@ -131,10 +131,16 @@ void Measure(benchmark::State& state, OpenBook& b, int slots, const std::functio
              const std::function<void()>& undo) {
   Floor floor(std::filesystem::file_size("scard.txt"), slots);
   std::vector<double> ratios, durable_ratios, floors;
+  bool command_first = true;
   for (auto _ : state) {
-    double command = Seconds(run);
-    double least = Seconds([&] { floor.Write(); });
-    double durable = Seconds([&] { floor.WriteDurably(); });
+    // Turn about, so that neither pays for what the file system's journal still owes from
+    // the other.
+    double command = 0, least = 0, durable = 0;
+    if (command_first) command = Seconds(run);
+    least = Seconds([&] { floor.Write(); });
+    durable = Seconds([&] { floor.WriteDurably(); });
+    if (!command_first) command = Seconds(run);
+    command_first = !command_first;
     state.SetIterationTime(command);
     ratios.push_back(command / least);
     durable_ratios.push_back(command / durable);
