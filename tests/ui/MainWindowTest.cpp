@@ -5,11 +5,13 @@
 
 #include "MainWindowFixture.h"
 #include "book/EntryCommands.h"
+#include "platform/IoError.h"
 #include "platform/qt/Screen.h"
 #include "platform/qt/Windows1252.h"
 #include "prefs/Preferences.h"
 #include "storage/SlotFile.h"
 #include "support/FaultyFileSystem.h"
+#include "support/SweepFileSystem.h"
 #include "ui/DisplayPlacement.h"
 
 namespace {
@@ -355,6 +357,46 @@ TEST_F(MainWindowTest, ExitClosesAlsoWhenThePreferencesCannotBeWritten) {
     EXPECT_EQ(dialogs_.Errors(), std::vector<std::string>{"File access denied."}) << way;
     form_.reset();
   }
+}
+
+// Closing with X, its 1st, 2nd, ... file operation failing once or from then on: the
+// window closes, the error shown is the failure's own, and scard.prf is the old file or
+// the new one, never anything between.
+TEST_F(MainWindowTest, ClosingThroughEveryFailingFileOperation) {
+  const int errors[] = {ENOSPC, EIO, EACCES, EMFILE};
+  SweepFileSystem quick;
+  int cases = 0;
+  for (int error : errors) {
+    for (bool from_then_on : {false, true}) {
+      for (int nth = 1;; ++nth) {
+        ScratchDirectory dir;
+        PutFile("scard.prf", Prefs(5, 6, "big", "onbottom"));
+        std::string old = FileBytes("scard.prf");
+        TForm1* form = Start();
+        form->MoveTo(40, 50);
+        dialogs_.shown.clear();
+        bool hit;
+        {
+          SweepFileSystem faults(nth, error, from_then_on);
+          Click(form->Button7);
+          hit = faults.Hit();
+        }
+        std::string what = "call " + std::to_string(nth) + ", errno " + std::to_string(error) +
+                           (from_then_on ? " from then on" : " once");
+        EXPECT_FALSE(form->isVisible()) << what;
+        std::string now = FileBytes("scard.prf");
+        bool is_new = now.rfind(Prefs(40, 50, "big", "onbottom"), 0) == 0;
+        EXPECT_TRUE(now == old || is_new) << what;
+        if (!dialogs_.Errors().empty()) {
+          EXPECT_EQ(dialogs_.Errors().front(), ErrorBoxText(ErrorFromErrno(error).what())) << what;
+        }
+        form_.reset();
+        if (!hit) break;
+        ++cases;
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
 }
 
 TEST_F(MainWindowTest, NewAndPasteInTheSmallLayoutGoBig) {
