@@ -32,11 +32,22 @@ Entries BookTest::InSlotFile(int count) {
   return entries;
 }
 
-Entries BookTest::InMemory() const {
+Entries EntriesOf(const EntryBook& book) {
   Entries entries;
-  for (int n = 1; n <= book_.EntryCount(); ++n)
-    entries.emplace_back(book_.ReadTitle(n), book_.ReadBody(n));
+  for (int n = 1; n <= book.EntryCount(); ++n)
+    entries.emplace_back(book.ReadTitle(n), book.ReadBody(n));
   return entries;
+}
+
+Entries FreshStart() {
+  FakeView view;
+  EntryBook book(view);
+  book.OpenEntries();
+  return EntriesOf(book);
+}
+
+Entries BookTest::InMemory() const {
+  return EntriesOf(book_);
 }
 
 Entries BookTest::Numbered(int n) {

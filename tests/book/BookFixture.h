@@ -61,6 +61,12 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 // An entry text file of entries, each body on one line.
 std::string TextFileOf(const Entries& entries);
 
+// The entries of book, as it answers: titles as stored, bodies as read back.
+Entries EntriesOf(const EntryBook& book);
+
+// The book that a fresh start opens from the files in the working directory.
+Entries FreshStart();
+
 // A book over a fake view, in a fresh working directory.
 class BookTest : public ::testing::Test {
  protected:

@@ -112,23 +112,13 @@ void Perform(EntryBook& book, FakeView& view, const Step& step) {
   }
 }
 
-Entries OpenedBook() {
-  FakeView view;
-  EntryBook book(view);
-  book.OpenEntries();
-  Entries entries;
-  for (int n = 1; n <= book.EntryCount(); ++n)
-    entries.emplace_back(book.ReadTitle(n), book.ReadBody(n));
-  return entries;
-}
-
 }  // namespace
 
 TEST(CrashTest, AKilledRunLeavesABookThatWasSavedOrAboutToBe) {
   ScratchDirectory dir;
   PutFile("scard.txt", TextFileOf({{"one", "1"}, {"two", "2"}, {"three", "3"}}));
   Model model;
-  model.entries = OpenedBook();
+  model.entries = FreshStart();
   std::mt19937 timing(2026);
   int kills = 0, mid_command = 0, total_steps = 0, left_behind = 0;
   for (unsigned run = 1; run <= 200; ++run) {
@@ -165,7 +155,7 @@ TEST(CrashTest, AKilledRunLeavesABookThatWasSavedOrAboutToBe) {
 
     // What a fresh start does first, with the folder to itself.
     left_behind += RemoveStaleReplacements({"scard.txt"});
-    Entries found = OpenedBook();
+    Entries found = FreshStart();
     bool is_before = found == before.entries, is_after = found == after.entries;
     ASSERT_TRUE(is_before || is_after) << "run " << run << " after " << begun << " commands";
     if (is_before && !is_after) ++mid_command;

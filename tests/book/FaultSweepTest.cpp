@@ -59,10 +59,8 @@ class Session {
   }
 
   State Now() const {
-    Entries entries;
-    for (int n = 1; n <= book_.EntryCount(); ++n)
-      entries.emplace_back(book_.ReadTitle(n), book_.ReadBody(n));
-    return {entries, book_.Opened(), view_.Look(), FileBytes("scard.txt"), FileBytes("scards.dat")};
+    return {EntriesOf(book_), book_.Opened(), view_.Look(), FileBytes("scard.txt"),
+            FileBytes("scards.dat")};
   }
 
   EntryBook& Book() { return book_; }
@@ -76,17 +74,6 @@ class Session {
 
 std::string TextOf(int error) {
   return ErrorBoxText(ErrorFromErrno(error).what());
-}
-
-// The book a fresh start opens from the files in the working directory.
-Entries FreshStart() {
-  FakeView view;
-  EntryBook book(view);
-  book.OpenEntries();
-  Entries entries;
-  for (int n = 1; n <= book.EntryCount(); ++n)
-    entries.emplace_back(book.ReadTitle(n), book.ReadBody(n));
-  return entries;
 }
 
 }  // namespace
