@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QStyleOptionButton>
+#include <QTimer>
 
 #include "MainWindowFixture.h"
 #include "book/EntryCommands.h"
@@ -126,14 +127,21 @@ TEST_F(MainWindowTest, TabVisitsTheStripThenTheFields) {
 
 TEST_F(MainWindowTest, MenuHasItsItemsAndTheCheckMark) {
   TForm1* form = Make();
-  QStringList menus;
+  QStringList menus, mnemonics;
+  auto shown = [](const QAction* a) { return QString(a->text()).remove(u'&'); };
   for (QAction* a : form->MainMenu1->actions()) {
     QStringList items;
-    for (QAction* item : a->menu()->actions()) items << item->text();
-    menus << a->text() + u':' + items.join(u',');
+    for (QAction* item : a->menu()->actions()) {
+      items << shown(item);
+      mnemonics << QKeySequence::mnemonic(item->text()).toString();
+    }
+    menus << shown(a) + u':' + items.join(u',');
+    mnemonics << QKeySequence::mnemonic(a->text()).toString();
   }
   EXPECT_EQ(menus.join(u'|'), QStringLiteral("File:Exit|Options:Always On Top,Toggle Big/Small "
                                              "Screen Size|Help:Contents,About"));
+  EXPECT_EQ(mnemonics.join(u' '),
+            QStringLiteral("Alt+X Alt+F Alt+A Alt+T Alt+O Alt+C Alt+A Alt+H"));
   EXPECT_TRUE(form->AlwaysOnTop1->isCheckable());
   EXPECT_FALSE(form->AlwaysOnTop1->isChecked());
 }
@@ -539,4 +547,39 @@ TEST_F(MainWindowTest, ListCommandsMatchARefill) {
   Click(form->Button3);
   EXPECT_EQ(listed(), QStringLiteral("renamed|@1@"));
   EXPECT_EQ(ToWindows1252(form->Edit1->text()), "");
+}
+
+TEST_F(MainWindowTest, TheKeyboardReachesTheMenusAndTheButtons) {
+  TForm1* form = Start();
+  // Alt pressed and released alone, and F10, open the menu bar at its first menu.
+  for (Qt::Key key : {Qt::Key_Alt, Qt::Key_F10}) {
+    form->Edit1->setFocus();
+    QTest::keyClick(form->Edit1, key);
+    EXPECT_EQ(form->MainMenu1->activeAction(), form->File1->menuAction()) << key;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    if (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  }
+  // Alt and a menu's letter, then the item's letter: the menus work without a mouse.
+  form->Edit1->setFocus();
+  QTimer::singleShot(0, [] {
+    QWidget* menu = QApplication::activePopupWidget();
+    if (menu) QTest::keyClick(menu, Qt::Key_A);
+  });
+  QTest::keyClick(form->Edit1, Qt::Key_O, Qt::AltModifier);
+  QTRY_VERIFY(form->AlwaysOnTop1->isChecked());
+  EXPECT_TRUE(form->State.OnTop);
+
+  // Enter on a focused button presses it, as Space does.
+  form->Button1->setFocus();
+  QTest::keyClick(form->Button1, Qt::Key_Return);
+  EXPECT_EQ(form->Book.EntryCount(), 2);
+  QTest::keyClick(form->Button1, Qt::Key_Space);
+  EXPECT_EQ(form->Book.EntryCount(), 3);
+
+  // The small layout has no menu for F10 to open.
+  form->ShowSmallDisplay();
+  form->Button1->setFocus();
+  QTest::keyClick(form->Button1, Qt::Key_F10);
+  EXPECT_EQ(form->MainMenu1->activeAction(), nullptr);
 }

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 
 #include "Windows1252.h"
 
@@ -83,7 +84,18 @@ std::string MemoField::AsWindows1252Text(const QString& text) {
 }
 
 void MemoField::SetWindows1252Text(const std::string& text) {
+  int at = hasFocus() ? textCursor().position() : 0;
   setPlainText(WithLineFeeds(FromWindows1252(text)));
+  if (at > 0) {
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.setPosition(std::min(at, cursor.position()));
+    setTextCursor(cursor);
+  }
+}
+
+int MemoField::UnstorableCharacters() const {
+  return ::UnstorableCharacters(WithCrLf(document()->toRawText()));
 }
 
 void MemoField::CopyToClipboard() {

@@ -42,7 +42,11 @@ class MemoField : public QPlainTextEdit {
   // The text as the entry files hold it: Windows-1252 bytes, the lines joined by CR LF
   // whatever line ends were put in.
   std::string Windows1252Text() const;
+  // Sets the text; while the field has the focus its cursor stays where it was, as far as
+  // the new text reaches.
   void SetWindows1252Text(const std::string& text);
+  // How many of its characters, as the user sees them, the entry files cannot hold.
+  int UnstorableCharacters() const;
   // Puts the selected text on the clipboard as plain text; with nothing selected the
   // clipboard keeps what it holds.
   void CopyToClipboard();
