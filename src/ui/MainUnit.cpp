@@ -114,7 +114,7 @@ void TForm1::CreateControls() {
 
   Bevel1 = MakeBevel(Panel1, "Bevel1", 460, 4);
   Image3 = Place(new Picture(Panel1), "Image3", 464, 6, 20, 18);
-  Image3->setPixmap(QPixmap(QStringLiteral(":/icons/help.xpm")));
+  Image3->SetPicture(QStringLiteral(":/icons/help.xpm"));
   SetHint(Image3, "Help");
 
   Button6 = MakeButton(Panel1, "Button6", "__", 488, 4, 25, 25);
@@ -123,10 +123,10 @@ void TForm1::CreateControls() {
   Bevel2 = MakeBevel(Panel1, "Bevel2", 516, 4);
   // Both display icons share one place; as designed, the big-display icon lies on top.
   Image2 = Place(new Picture(Panel1), "Image2", 518, 6, 19, 23);
-  Image2->setPixmap(QPixmap(QStringLiteral(":/icons/small.xpm")));
+  Image2->SetPicture(QStringLiteral(":/icons/small.xpm"));
   SetHint(Image2, "Small Display");
   Image1 = Place(new Picture(Panel1), "Image1", 518, 6, 19, 19);
-  Image1->setPixmap(QPixmap(QStringLiteral(":/icons/big.xpm")));
+  Image1->SetPicture(QStringLiteral(":/icons/big.xpm"));
   SetHint(Image1, "Big Display");
 
   Button7 = MakeButton(Panel1, "Button7", "X", 544, 4, 25, 25);
