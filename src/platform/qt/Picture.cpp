@@ -12,8 +12,8 @@ Picture::Picture(QWidget* parent) : QLabel(parent) {
 QString Picture::FileFor(const QString& file, qreal ratio) {
   if (ratio <= 1.0) return file;
   QFileInfo info(file);
-  QString sharp = info.path() + u'/' + info.completeBaseName() + QStringLiteral("@2x.") +
-                  info.suffix();
+  QString sharp =
+      info.path() + u'/' + info.completeBaseName() + QStringLiteral("@2x.") + info.suffix();
   return QFileInfo::exists(sharp) ? sharp : file;
 }
 
