@@ -1,4 +1,5 @@
 #include <QHash>
+#include <QSet>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -136,6 +137,21 @@ TEST_F(LookTest, EveryTextReadsUnderALightAndADarkPalette) {
     }
     HelpCommand(HelpQuit, 0);
   }
+}
+
+TEST_F(LookTest, TheContentsFieldShowsItsFocus) {
+  TForm1* form = Start();
+  auto frame_colours = [&] {
+    QImage image = form->Memo1->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) colours << image.pixel(0, y);
+    return colours;
+  };
+  const QRgb highlight = form->Memo1->palette().color(QPalette::Highlight).rgb();
+  form->Edit1->setFocus();
+  EXPECT_FALSE(frame_colours().contains(highlight));
+  form->Memo1->setFocus();
+  EXPECT_TRUE(frame_colours().contains(highlight));
 }
 
 TEST(Screen, AWindowIsFittedIntoTheFreeArea) {

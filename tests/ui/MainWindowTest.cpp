@@ -513,7 +513,9 @@ TEST_F(MainWindowTest, TypingIntoTheEntryListChangesNothing) {
   EXPECT_EQ(form->ComboBox1->ItemIndex(), -1);
   EXPECT_TRUE(dialogs_.shown.empty());
   QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
-  EXPECT_EQ(form->ComboBox1->count(), 2);  // nothing inserted
+  EXPECT_EQ(form->ComboBox1->count(), 2);  // nothing inserted, nothing picked
+  EXPECT_EQ(form->Book.CurrentEntry(), 1);
+  EXPECT_EQ(ToWindows1252(form->Edit1->text()), "one");
 
   Click(form->Button2);  // the list shows the saved entry again
   EXPECT_EQ(ToWindows1252(form->ComboBox1->currentText()), "one");

@@ -56,11 +56,13 @@ int Convert(const QString& text, std::string* bytes) {
       else if (c != EndOfFileMark)
         held += static_cast<char>(byte);
     }
-    if (!storable) {
-      ++unstorable;
-      held = "?";
+    if (!storable) ++unstorable;
+    if (bytes) {
+      if (storable)
+        *bytes += held;
+      else
+        *bytes += '?';
     }
-    if (bytes) *bytes += held;
     start = end;
   }
   return unstorable;
