@@ -150,6 +150,13 @@ void TForm1::CreateControls() {
   PaintColours();
 }
 
+void TForm1::changeEvent(QEvent* event) {
+  // A new application palette (a switch to a dark scheme, say) reaches the window as a
+  // change of its own palette: the colours painted from the old one follow.
+  if (event->type() == QEvent::PaletteChange) PaintColours();
+  TopLevelWindow::changeEvent(event);
+}
+
 void TForm1::PaintColours() {
   Client->SetBackground(State.BigDisplay || State.StartupPending ? QPalette::Button
                                                                  : QPalette::Highlight);
@@ -157,12 +164,6 @@ void TForm1::PaintColours() {
   // The item number's white box is the palette's field colour, white under a light palette,
   // with the field's own text colour on it under any palette.
   PaintBackground(Panel2, QPalette::Base);
-}
-
-void TForm1::changeEvent(QEvent* event) {
-  // The colours painted from the palette follow a new one, such as a switch to a dark scheme.
-  if (event->type() == QEvent::ApplicationPaletteChange) PaintColours();
-  TopLevelWindow::changeEvent(event);
 }
 
 void TForm1::CreateMenu() {

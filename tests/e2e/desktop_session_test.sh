@@ -267,14 +267,12 @@ wait_for 5 menu_shows Exit
 check "F10 opens the first menu" "$(menu_shows Exit && echo yes)" yes
 xdotool key Escape Escape
 wait_for 5 sh -c "! '$e2e_dir/ui.py' --pid $app state 'menu item' Exit showing"
-xdotool key alt
-sleep 0.3
-xdotool key Right Down
+xdotool key alt Right Down
 wait_for 5 menu_shows "Always On Top"
 check "Alt, then the arrow keys, open the Options menu" \
   "$(menu_shows "Always On Top" && echo yes)" yes
 xdotool key Escape Escape
-sleep 0.3
+wait_for 5 sh -c "! '$e2e_dir/ui.py' --pid $app state 'menu item' 'Always On Top' showing"
 xdotool key alt+o a
 wait_for 5 sh -c "xprop -id $id _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
 check "Alt+O, A keeps the window on top" \
@@ -296,18 +294,19 @@ check "Alt+H, A shows About" \
 xdotool key Escape
 wait_for 5 sh -c "! xdotool search --all --onlyvisible --pid $app --name '^About$'"
 check "Esc hides About" "$(xdotool search --all --onlyvisible --pid "$app" --name '^About$' | wc -l)" 0
-# Picked by typing, the entry's title field has the focus: Cyrillic typed there is saved
-# with Enter as "?", and a box says so.
+# Picked by typing, the entry's title field has the focus: Cyrillic pasted there from
+# another program is saved with Enter as "?", and a box says so.
 click "$app" "combo box" "*"
 xdotool key ctrl+a
 xdotool type --delay 50 "sig"
 wait_for 5 ui --pid "$app" state "list item" Signature showing
 xdotool key Down Return
 wait_for 5 clipboard_is regards
-xdotool key ctrl+a
-xdotool type --delay 50 "Привет"
+printf 'Привет' | xclip -i -selection clipboard >/dev/null 2>&1
+wait_for 5 clipboard_is 'Привет'
+xdotool key ctrl+a ctrl+v
 xdotool key Return
-notice=$(box "$app") || fail "no box after saving Cyrillic"
+box "$app" >/dev/null || fail "no box after saving Cyrillic"
 check "the box after the save" "$(ui --pid "$app" --wait 5 text dialog Snipcard)" \
   "6 characters cannot be stored in Snipcard's files and were saved as '?'."
 xdotool key Return

@@ -139,6 +139,27 @@ TEST_F(LookTest, EveryTextReadsUnderALightAndADarkPalette) {
   }
 }
 
+TEST_F(LookTest, APaletteChangedWhileRunningRepaintsTheWindow) {
+  TForm1* form = Start();
+  const QPalette dark = DarkPalette();
+  QApplication::setPalette(dark);
+  // The windows hear of it through the event loop.
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return form->Panel2->palette().color(QPalette::Window) == dark.color(QPalette::Base);
+  }));
+  EXPECT_EQ(form->Panel2->palette().color(QPalette::WindowText), dark.color(QPalette::Text));
+  EXPECT_EQ(form->Panel1->palette().color(QPalette::Window), dark.color(QPalette::Button));
+  EXPECT_EQ(form->Client->palette().color(QPalette::Window), dark.color(QPalette::Button));
+  EXPECT_EQ(form->StaticText1->palette().color(QPalette::WindowText),
+            dark.color(QPalette::ButtonText));
+  form->ToggleDisplay();
+  QApplication::setPalette(light_);
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return form->Client->palette().color(QPalette::Window) == light_.color(QPalette::Highlight);
+  }));
+  EXPECT_EQ(form->Panel2->palette().color(QPalette::Window), light_.color(QPalette::Base));
+}
+
 TEST_F(LookTest, TheContentsFieldShowsItsFocus) {
   TForm1* form = Start();
   auto frame_colours = [&] {

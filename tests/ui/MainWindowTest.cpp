@@ -580,7 +580,7 @@ TEST_F(MainWindowTest, TheKeyboardReachesTheMenusAndTheButtons) {
     if (menu) QTest::keyClick(menu, Qt::Key_A);
   });
   QTest::keyClick(form->Edit1, Qt::Key_O, Qt::AltModifier);
-  QTRY_VERIFY(form->AlwaysOnTop1->isChecked());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->AlwaysOnTop1->isChecked(); }));
   EXPECT_TRUE(form->State.OnTop);
 
   // Enter on a focused button presses it, as Space does.
@@ -612,7 +612,7 @@ TEST_F(MainWindowTest, TypingFindsAnEntryAndAChoicePicksItOnce) {
   field->selectAll();
   QTest::keyClicks(field, "REP");
   QAbstractItemView* popup = form->ComboBox1->MatchPopup();
-  QTRY_VERIFY(popup->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
   QStringList shown;
   for (int row = 0; row < popup->model()->rowCount(); ++row)
     shown << popup->model()->index(row, 0).data().toString();
@@ -640,7 +640,7 @@ TEST_F(MainWindowTest, TypingFindsAnEntryAndAChoicePicksItOnce) {
   form->ComboBox1->setFocus();
   field->selectAll();
   QTest::keyClicks(field, "sig");
-  QTRY_VERIFY(popup->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
   clicks.clear();
   changes.clear();
   QRect first = popup->visualRect(popup->model()->index(0, 0));
