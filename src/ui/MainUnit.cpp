@@ -153,7 +153,7 @@ void TForm1::CreateControls() {
 void TForm1::changeEvent(QEvent* event) {
   // A new application palette (a switch to a dark scheme, say) reaches the window as a
   // change of its own palette: the colours painted from the old one follow.
-  if (event->type() == QEvent::PaletteChange) PaintColours();
+  if (event->type() == QEvent::PaletteChange && Panel2) PaintColours();
   TopLevelWindow::changeEvent(event);
 }
 

@@ -63,9 +63,9 @@ class TForm1 : public TopLevelWindow, public BookView {
   void About2Click();
   void Image3click();
 
-  DragArea* Client;
-  QFrame* Panel1;
-  CaptionPanel* Panel2;
+  DragArea* Client = nullptr;
+  QFrame* Panel1 = nullptr;
+  CaptionPanel* Panel2 = nullptr;
   DropDownList* ComboBox1;
   QPushButton* Button1;
   QPushButton* Button2;
