@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Snipcard (Release) and starts it in the user's data folder, where its files live.
 # Without a display it runs on a virtual X display, saves a screenshot of the window after
-# start-up, prints where, and stops it.
+# start-up in the build folder (build/release/snipcard-screenshot.png), prints where, and
+# stops it.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
@@ -12,6 +13,7 @@ build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPCARD_TESTS=OFF >/dev/null
 cmake --build "$build" --target snipcard
 program=$PWD/$build/src/ui/snipcard
+build_dir=$PWD/$build
 
 data_home=${XDG_DATA_HOME:-}
 case $data_home in /*) ;; *) data_home=$HOME/.local/share ;; esac
@@ -23,9 +25,18 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$program" "$@"
 fi
 
-# No display: a virtual one with a window manager, a screenshot, then stop.
-shot=${SNIPCARD_SCREENSHOT:-$data_dir/snipcard-screenshot.png}
-trap 'kill "${app:-}" 2>/dev/null || true; stop_virtual_display' EXIT
+# No display: a virtual one with a window manager, a screenshot, then stop. The screenshot
+# goes to the build folder, not among the user's files.
+shot=${SNIPCARD_SCREENSHOT:-$build_dir/snipcard-screenshot.png}
+runtime=
+trap 'kill "${app:-}" 2>/dev/null || true; stop_virtual_display; [ -z "$runtime" ] || rm -rf "$runtime"' EXIT
+# A session without a display often has no runtime folder either; the program then gets
+# one of its own in the build folder, which goes when the run ends.
+if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ] || [ ! -w "$XDG_RUNTIME_DIR" ]; then
+  runtime=$(mktemp -d "$build_dir/runtime.XXXXXX")
+  chmod 700 "$runtime"
+  export XDG_RUNTIME_DIR=$runtime
+fi
 start_virtual_display
 "$program" "$@" &
 app=$!

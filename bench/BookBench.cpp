@@ -28,6 +28,7 @@ class NullView : public BookView {
   std::string ContentsText() const override { return contents; }
   void SetContentsText(const std::string& text) override { contents = text; }
   void FocusContents() override {}
+  int UnstorableCharacters() const override { return 0; }
   std::string ClipboardText() const override { return clipboard; }
   void OfferContents() override { clipboard = contents; }
   void SetItemNumber(const std::string&) override {}

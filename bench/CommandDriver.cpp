@@ -14,6 +14,7 @@ class QuietView : public BookView {
   std::string ContentsText() const override { return "contents"; }
   void SetContentsText(const std::string&) override {}
   void FocusContents() override {}
+  int UnstorableCharacters() const override { return 0; }
   std::string ClipboardText() const override { return "pasted"; }
   void OfferContents() override {}
   void SetItemNumber(const std::string&) override {}

@@ -20,6 +20,9 @@ class BookView {
   virtual std::string ContentsText() const = 0;
   virtual void SetContentsText(const std::string& text) = 0;
   virtual void FocusContents() = 0;
+  // How many characters of the title and contents fields, each counted once as the user sees
+  // it, the entry files cannot hold: TitleText and ContentsText give each of them as "?".
+  virtual int UnstorableCharacters() const = 0;
   // The clipboard's plain text as the contents field would give it back once pasted in:
   // every line end as CR LF.
   virtual std::string ClipboardText() const = 0;

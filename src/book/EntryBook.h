@@ -48,8 +48,10 @@ class EntryBook {
   // Adds an empty entry at the end and selects it; refused at 50 entries. Returns true
   // when an entry was added.
   bool NewEntry();
-  // Stores the title and contents fields, trimmed, as the current entry. Returns false
-  // when the save was refused.
+  // Stores the title and contents fields, trimmed, as the current entry; a body past 1020
+  // characters is announced before it is cut. When the files could not hold some of the
+  // characters, says so once the entry is stored and shows it as stored. Returns false when
+  // the save was refused.
   bool SaveCurrentEntry();
   // Deletes the current entry and shows the one that takes its number; refused when it is
   // the only one.

@@ -32,11 +32,19 @@ bool EntryBook::NewEntry() {
 
 bool EntryBook::SaveCurrentEntry() {
   if (RefusedBeforeOpening()) return false;
-  auto slot = std::make_shared<const EntrySlot>(
-      MakeSlot(Trim(view_.TitleText()), Trim(view_.ContentsText())));
+  std::string body = Trim(view_.ContentsText());
+  int unstorable = view_.UnstorableCharacters();
+  if (body.size() > MaxBodyLength) view_.ShowMessage(ShortenedText);
+  auto slot = std::make_shared<const EntrySlot>(MakeSlot(Trim(view_.TitleText()), body));
   Commit(Replacing(current_, slot, count_, current_));
   view_.RenameListItem(current_ - 1, Trim(slot->title));
   view_.SelectListItem(current_ - 1);
+  if (unstorable > 0) {
+    view_.ShowMessage(UnstorableText(unstorable));
+    // The fields would otherwise go on showing characters the book does not hold.
+    view_.SetTitleText(Trim(ReadTitle(current_)));
+    view_.SetContentsText(Trim(ReadBody(current_)));
+  }
   return true;
 }
 
@@ -87,6 +95,11 @@ void EntryBook::PasteEntry() {
   view_.AddListItem(Trim(ReadTitle(current_)));
   view_.SelectListItem(current_ - 1);
   view_.SetItemNumber(DecimalText(current_));
+}
+
+std::string UnstorableText(int count) {
+  return DecimalText(count) +
+         " characters cannot be stored in Snipcard's files and were saved as '?'.";
 }
 
 std::string CleanPastedText(const std::string& text, bool keep_line_breaks) {

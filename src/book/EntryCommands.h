@@ -19,6 +19,8 @@ std::string CleanPastedText(const std::string& text, bool keep_line_breaks);
 inline constexpr const char* TooManyEntriesText = "A Maximum of 5o Entries is Supported.";
 inline constexpr const char* SingleEntryText = "Cannot Delete Single Entry";
 inline constexpr const char* ShortenedText = "Entry will be shortened to max. of 1020 Characters.";
+// The notice after a save that stored count characters as "?".
+std::string UnstorableText(int count);
 inline constexpr const char* BookNotOpenText =
     "The entries could not be opened, so no change can be saved. Mend the problem shown at "
     "start-up and start Snipcard again.";

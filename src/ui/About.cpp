@@ -1,5 +1,7 @@
 #include "About.h"
 
+#include <QShortcut>
+
 #include "platform/qt/Controls.h"
 #include "platform/qt/Screen.h"
 #include "platform/qt/Windows1252.h"
@@ -67,12 +69,21 @@ TFAbout::TFAbout(QWidget* return_focus)
   Button1->setGeometry(284, 220, 77, 29);
   Button1->setDefault(true);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  // Esc hides the window as "Done" does.
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+          [this] { Button1Click(); });
   FormCreate();
 }
 
 void TFAbout::FormCreate() {
-  // The outer size counts the frame the window manager will add.
-  MoveTo(CentredOffset(ScreenWidth(), DesignWidth), CentredOffset(ScreenHeight(), DesignHeight));
+  // The outer size counts the frame the window manager will add. A screen whose free area
+  // (at a large scale, say) is smaller than the window gets it inside that area, shrunk as
+  // far as needed.
+  QRect centred(CentredOffset(ScreenWidth(), DesignWidth),
+                CentredOffset(ScreenHeight(), DesignHeight), DesignWidth, DesignHeight);
+  QRect fitted = FitIntoArea(centred, AvailableArea());
+  SetOuterSize(fitted.width(), fitted.height());
+  MoveTo(fitted.left(), fitted.top());
   SetLabelText(Label1, AboutTitle);
   SetLabelText(Label2, ContactBlock);
   SetLabelText(Label3, LegalWarning);

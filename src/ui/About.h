@@ -10,7 +10,8 @@
 #include "platform/qt/TopLevelWindow.h"
 
 // The About window: the program's name and version, who makes it and a legal notice. Made
-// hidden by the program entry and centred once; shown without being modal.
+// hidden by the program entry and centred once, inside the screen's free area; shown
+// without being modal. Esc hides it as "Done" does.
 class TFAbout : public TopLevelWindow {
  public:
   // "Done" gives the focus back to return_focus, the main window's title field.

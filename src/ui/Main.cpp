@@ -9,8 +9,6 @@
 #include "Version.h"
 #include "platform/InstanceLock.h"
 #include "platform/TextFile.h"
-#include "prefs/Preferences.h"
-#include "storage/EntryTextFile.h"
 #include "platform/qt/AppStyle.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/Dialogs.h"
@@ -18,6 +16,8 @@
 #include "platform/qt/Help.h"
 #include "platform/qt/InstanceChannel.h"
 #include "platform/qt/WindowOwner.h"
+#include "prefs/Preferences.h"
+#include "storage/EntryTextFile.h"
 
 namespace {
 

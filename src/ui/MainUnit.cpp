@@ -5,11 +5,13 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <algorithm>
 
 #include "DisplayPlacement.h"
 #include "platform/qt/ActivationWatch.h"
+#include "platform/qt/Colours.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/DisplayPlatform.h"
 #include "platform/qt/ErrorGuard.h"
@@ -17,6 +19,7 @@
 #include "platform/qt/Screen.h"
 #include "platform/qt/Windows1252.h"
 #include "prefs/Preferences.h"
+#include "storage/SlotFile.h"
 
 namespace {
 
@@ -38,24 +41,6 @@ QFont WindowFont() {
   return font;
 }
 
-QColor ButtonFace() {
-  return QApplication::palette().color(QPalette::Button);
-}
-QColor Highlight() {
-  return QApplication::palette().color(QPalette::Highlight);
-}
-QColor HighlightText() {
-  return QApplication::palette().color(QPalette::HighlightedText);
-}
-
-void Paint(QWidget* widget, const QColor& colour) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, colour);
-  palette.setColor(QPalette::Base, colour);
-  widget->setPalette(palette);
-  widget->setAutoFillBackground(true);
-}
-
 // The hint shows when the pointer rests on the control, and is its accessible description.
 void SetHint(QWidget* widget, const char* hint) {
   widget->setToolTip(QString::fromLatin1(hint));
@@ -74,7 +59,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
                         int width, int height) {
   auto* button =
       Place(new QPushButton(QString::fromLatin1(caption), parent), name, x, y, width, height);
-  button->setAutoDefault(false);
+  // Enter presses the focused button, as Space does; outside a dialog no button is the
+  // default one that Enter would press from elsewhere.
+  button->setAutoDefault(true);
   return button;
 }
 
@@ -103,16 +90,13 @@ TForm1::TForm1() : Book(*this) {
 void TForm1::CreateControls() {
   Client = new DragArea(this);
   Client->setObjectName(QStringLiteral("Client"));
-  Client->SetColour(ButtonFace());
   setCentralWidget(Client);
 
   Panel1 = Place(new QFrame(Client), "Panel1", 0, 0, 609, 35);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  Paint(Panel1, ButtonFace());
 
   Panel2 = Place(new CaptionPanel(Panel1), "Panel2", 10, 4, 33, 25);
   Panel2->setText(QStringLiteral("Panel2"));
-  Paint(Panel2, HighlightText());
   SetHint(Panel2, "Item #");
 
   ComboBox1 = Place(new DropDownList(Panel1), "ComboBox1", 50, 4, 237, 21);
@@ -130,7 +114,7 @@ void TForm1::CreateControls() {
 
   Bevel1 = MakeBevel(Panel1, "Bevel1", 460, 4);
   Image3 = Place(new Picture(Panel1), "Image3", 464, 6, 20, 18);
-  Image3->setPixmap(QPixmap(QStringLiteral(":/icons/help.xpm")));
+  Image3->SetPicture(QStringLiteral(":/icons/help.xpm"));
   SetHint(Image3, "Help");
 
   Button6 = MakeButton(Panel1, "Button6", "__", 488, 4, 25, 25);
@@ -139,10 +123,10 @@ void TForm1::CreateControls() {
   Bevel2 = MakeBevel(Panel1, "Bevel2", 516, 4);
   // Both display icons share one place; as designed, the big-display icon lies on top.
   Image2 = Place(new Picture(Panel1), "Image2", 518, 6, 19, 23);
-  Image2->setPixmap(QPixmap(QStringLiteral(":/icons/small.xpm")));
+  Image2->SetPicture(QStringLiteral(":/icons/small.xpm"));
   SetHint(Image2, "Small Display");
   Image1 = Place(new Picture(Panel1), "Image1", 518, 6, 19, 19);
-  Image1->setPixmap(QPixmap(QStringLiteral(":/icons/big.xpm")));
+  Image1->SetPicture(QStringLiteral(":/icons/big.xpm"));
   SetHint(Image1, "Big Display");
 
   Button7 = MakeButton(Panel1, "Button7", "X", 544, 4, 25, 25);
@@ -157,10 +141,29 @@ void TForm1::CreateControls() {
   StaticText1 = Place(new QLabel(QStringLiteral("Title :"), Client), "StaticText1", 56, 44, 30, 17);
   Edit1 = Place(new EditField(Client), "Edit1", 56, 64, 385, 21);
   Edit1->setText(QStringLiteral("Edit1"));
+  // Typing or pasting stops where the title's room in the entry files ends.
+  Edit1->setMaxLength(static_cast<int>(TitleCapacity));
   StaticText2 =
       Place(new QLabel(QStringLiteral("Contents :"), Client), "StaticText2", 56, 96, 52, 17);
   Memo1 = Place(new MemoField(Client), "Memo1", 56, 112, 393, 217);
   Memo1->setPlainText(QStringLiteral("Memo1"));
+  PaintColours();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  // A new application palette (a switch to a dark scheme, say) reaches the window as a
+  // change of its own palette: the colours painted from the old one follow.
+  if (event->type() == QEvent::PaletteChange && Panel2) PaintColours();
+  TopLevelWindow::changeEvent(event);
+}
+
+void TForm1::PaintColours() {
+  Client->SetBackground(State.BigDisplay || State.StartupPending ? QPalette::Button
+                                                                 : QPalette::Highlight);
+  PaintBackground(Panel1, QPalette::Button);
+  // The item number's white box is the palette's field colour, white under a light palette,
+  // with the field's own text colour on it under any palette.
+  PaintBackground(Panel2, QPalette::Base);
 }
 
 void TForm1::CreateMenu() {
@@ -168,24 +171,25 @@ void TForm1::CreateMenu() {
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
   setMenuBar(MainMenu1);
 
-  File1 = MainMenu1->addMenu(QStringLiteral("File"));
+  // Alt and the underlined letter open a menu or choose an item.
+  File1 = MainMenu1->addMenu(QStringLiteral("&File"));
   File1->setObjectName(QStringLiteral("File1"));
-  Exit1 = File1->addAction(QStringLiteral("Exit"));
+  Exit1 = File1->addAction(QStringLiteral("E&xit"));
   Exit1->setObjectName(QStringLiteral("Exit1"));
 
-  Option1 = MainMenu1->addMenu(QStringLiteral("Options"));
+  Option1 = MainMenu1->addMenu(QStringLiteral("&Options"));
   Option1->setObjectName(QStringLiteral("Option1"));
-  AlwaysOnTop1 = Option1->addAction(QStringLiteral("Always On Top"));
+  AlwaysOnTop1 = Option1->addAction(QStringLiteral("&Always On Top"));
   AlwaysOnTop1->setObjectName(QStringLiteral("AlwaysOnTop1"));
   AlwaysOnTop1->setCheckable(true);
-  ToggleBigSmasllScreenSize1 = Option1->addAction(QStringLiteral("Toggle Big/Small Screen Size"));
+  ToggleBigSmasllScreenSize1 = Option1->addAction(QStringLiteral("&Toggle Big/Small Screen Size"));
   ToggleBigSmasllScreenSize1->setObjectName(QStringLiteral("ToggleBigSmasllScreenSize1"));
 
-  Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
+  Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
   Help1->setObjectName(QStringLiteral("Help1"));
-  About1 = Help1->addAction(QStringLiteral("Contents"));
+  About1 = Help1->addAction(QStringLiteral("&Contents"));
   About1->setObjectName(QStringLiteral("About1"));
-  About2 = Help1->addAction(QStringLiteral("About"));
+  About2 = Help1->addAction(QStringLiteral("&About"));
   About2->setObjectName(QStringLiteral("About2"));
 }
 
@@ -221,6 +225,17 @@ void TForm1::BindEvents() {
   connect(About2, &QAction::triggered, this, guard(&TForm1::About2Click, this));
   connect(Image3, &Picture::clicked, this, guard(&TForm1::Image3click, this));
   for (QMenu* menu : {File1, Option1, Help1}) menu->installEventFilter(this);
+  // F1 anywhere in the window asks for the contents, as the help icon does; F10 opens the
+  // menu bar, as Alt pressed and released alone does (the style's menu-bar navigation).
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+          guard(&TForm1::Image3click, this));
+  connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+          [this] { OpenMenuBar(); });
+}
+
+void TForm1::OpenMenuBar() {
+  // The small layout has no menu to open.
+  if (MainMenu1->isVisible()) MainMenu1->setActiveAction(File1->menuAction());
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -305,7 +320,7 @@ void TForm1::ShowBigDisplay() {
   Button2->setEnabled(true);
   Button3->setEnabled(true);
   Panel1->move(0, 0);
-  Client->SetColour(ButtonFace());
+  Client->SetBackground(QPalette::Button);
   if (State.RestyleWindow) {
     setWindowTitle(QString::fromLatin1(MainCaption));
     SetFramed(true);
@@ -324,7 +339,7 @@ void TForm1::ShowSmallDisplay() {
   Button3->setEnabled(false);
   Panel1->move(0, SmallBand);
   SetOuterHeight(Panel1->height() + SmallBand);
-  Client->SetColour(Highlight());
+  Client->SetBackground(QPalette::Highlight);
   setWindowTitle(QString());
   SetFramed(false);
   if (State.RestyleWindow) ApplyStacking();
@@ -463,6 +478,9 @@ void TForm1::SetTitleText(const std::string& text) {
 }
 void TForm1::FocusTitle() {
   FocusAndActivate(Edit1);
+}
+int TForm1::UnstorableCharacters() const {
+  return ::UnstorableCharacters(Edit1->text()) + Memo1->UnstorableCharacters();
 }
 std::string TForm1::ContentsText() const {
   return Memo1->Windows1252Text();

@@ -63,9 +63,9 @@ class TForm1 : public TopLevelWindow, public BookView {
   void About2Click();
   void Image3click();
 
-  DragArea* Client;
-  QFrame* Panel1;
-  CaptionPanel* Panel2;
+  DragArea* Client = nullptr;
+  QFrame* Panel1 = nullptr;
+  CaptionPanel* Panel2 = nullptr;
   DropDownList* ComboBox1;
   QPushButton* Button1;
   QPushButton* Button2;
@@ -104,6 +104,7 @@ class TForm1 : public TopLevelWindow, public BookView {
   std::string ContentsText() const override;
   void SetContentsText(const std::string& text) override;
   void FocusContents() override;
+  int UnstorableCharacters() const override;
   std::string ClipboardText() const override;
   void OfferContents() override;
   void SetItemNumber(const std::string& caption) override;
@@ -118,10 +119,13 @@ class TForm1 : public TopLevelWindow, public BookView {
  protected:
   // FormClose: every close of the window writes the preferences, then the program ends.
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void CreateControls();
   void CreateMenu();
+  // The window's background, the strip and the item-number box in the palette's colours.
+  void PaintColours();
   void SetTabOrder();
   void BindEvents();
   // The window state's start values; the book starts at its own when made.
@@ -135,6 +139,8 @@ class TForm1 : public TopLevelWindow, public BookView {
   // The Enter key in either field, run through the error guard.
   bool EnterKeyPress(char key);
   void SetMenusShown(bool shown);
+  // F10: the menu bar opens at its first menu, when the layout shows it.
+  void OpenMenuBar();
   // "X" and "Exit": write the preferences, then close the window.
   void SaveAndClose();
   // Enter in the title and contents fields; F1 in an open menu.

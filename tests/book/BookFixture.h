@@ -19,6 +19,7 @@ class FakeView : public BookView {
   std::string ContentsText() const override { return contents; }
   void SetContentsText(const std::string& text) override { contents = text; }
   void FocusContents() override { focus = "contents"; }
+  int UnstorableCharacters() const override { return unstorable; }
   std::string ClipboardText() const override { return clipboard; }
   void OfferContents() override {
     clipboard = contents;
@@ -53,6 +54,8 @@ class FakeView : public BookView {
   std::string title, contents, item_number, focus, clipboard = "before";
   std::vector<std::string> list;
   int selected = -1;
+  // The characters of the fields that reach the book as "?".
+  int unstorable = 0;
   std::vector<std::string> offers, messages;
 };
 

@@ -50,7 +50,47 @@ TEST_F(EntryCommandsTest, SaveStoresTheTrimmedFieldsAndLeavesThemAsTyped) {
   view_.contents = std::string(1500, 'L');
   book_.SaveCurrentEntry();
   EXPECT_EQ(book_.ReadBody(2), std::string(1020, 'L'));
+  EXPECT_EQ(view_.messages, std::vector<std::string>{ShortenedText});
+  EXPECT_EQ(view_.contents, std::string(1500, 'L'));  // the field keeps what was typed
+}
+
+TEST_F(EntryCommandsTest, SaveOfCharactersTheFilesCannotHoldSaysSoAndShowsWhatWasStored) {
+  OpenBook({{"one", "1"}});
+  // The view hands over what the files can hold, "?" for each character they cannot.
+  view_.title = "  Gr?? ";
+  view_.contents = "Hello ?? and ?";
+  view_.unstorable = 5;
+  view_.focus.clear();
+  EXPECT_TRUE(book_.SaveCurrentEntry());
+  EXPECT_EQ(Exported(), (Entries{{"Gr??", "Hello ?? and ?"}}));
+  EXPECT_EQ(view_.messages,
+            std::vector<std::string>{"5 characters cannot be stored in Snipcard's files and were "
+                                     "saved as '?'."});
+  EXPECT_EQ(view_.title, "Gr??");
+  EXPECT_EQ(view_.contents, "Hello ?? and ?");
+  EXPECT_EQ(view_.list, std::vector<std::string>{"Gr??"});
+  EXPECT_EQ(view_.focus, "");
+  EXPECT_TRUE(view_.offers.empty());
+
+  // A body cut as well: both notices, the one about the length first.
+  view_.messages.clear();
+  view_.contents = std::string(1100, '?');
+  view_.unstorable = 1100;
+  book_.SaveCurrentEntry();
+  EXPECT_EQ(view_.messages, (std::vector<std::string>{ShortenedText, UnstorableText(1100)}));
+  EXPECT_EQ(view_.contents, std::string(1020, '?'));
+
+  // A save that fails tells only of the failure.
+  view_.messages.clear();
+  view_.contents = "?";
+  view_.unstorable = 1;
+  {
+    FaultyFileSystem faults;
+    faults.Fail(FaultyFileSystem::Call::Open, 1, EACCES);
+    EXPECT_THROW(book_.SaveCurrentEntry(), IoError);
+  }
   EXPECT_TRUE(view_.messages.empty());
+  EXPECT_EQ(view_.contents, "?");
 }
 
 TEST_F(EntryCommandsTest, DeleteShowsTheEntryThatTakesTheNumber) {

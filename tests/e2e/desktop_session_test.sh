@@ -108,6 +108,19 @@ xdotool key Down
 wait_for 5 clipboard_is "$(printf 'From xclip\nsecond line')"
 check "clipboard after picking entry 2 with a key" "$(clipboard)" "$(printf 'From xclip\nsecond line')"
 check "offers for one pick with a key" "$(offers_since "$before")" 1
+# Typing into the list's field shows the titles that contain the text; a choice with the
+# arrow keys and Enter is a pick.
+before=$(offers)
+click "$app" "combo box" "*"
+xdotool key ctrl+a
+xdotool type --delay 50 "A"
+wait_for 5 ui --pid "$app" state "list item" a showing
+check "the typed text's matches show" \
+  "$(ui --pid "$app" state "list item" a showing && echo yes)" yes
+xdotool key Down Return
+wait_for 5 clipboard_is b
+check "clipboard after a choice among the matches" "$(clipboard)" b
+check "offers for one choice among the matches" "$(offers_since "$before")" 1
 
 # 3. A second start in the same folder brings the first window back and ends, writing
 #    nothing.
@@ -231,6 +244,79 @@ click "$app" "menu item" Contents
 wait_for 10 xdotool search --all --onlyvisible --pid "$app" --name '^Snipcard Help'
 viewer=$(xdotool search --all --onlyvisible --pid "$app" --name '^Snipcard Help' | head -1)
 check "help viewer above the main window" "$([ -n "$viewer" ] && above "$viewer" "$id")" yes
+kill -TERM "$app"
+wait "$app" 2>/dev/null
+
+# 9. The keyboard alone: F10 and Alt open the menu bar, Alt and a letter choose an item, F1
+#    asks for help and Esc closes it, Esc hides About, Enter presses a focused button, and a
+#    save of text the files cannot hold says so.
+keys=$work/keys
+mkdir "$keys"
+printf '%s\r\n' '-- Project Environment Data --' 'Revision = 1.2' 'Number Phrases = 2      ' \
+  'title    =Postal address' 'body     =street' 'endbody  =' \
+  'title    =Signature' 'body     =regards' 'endbody  =' >"$keys/scard.txt"
+printf 'XPOS      ; 60\r\nYPOS      ; 40\r\nDisplay   ; big\r\nAllOnTop  ; onbottom\r\n' \
+  >"$keys/scard.prf"
+start "$keys"
+app=$started
+id=$(main_window "$app") || { fail "no main window for the keyboard"; finish "$log"; }
+xdotool windowactivate --sync "$id" >/dev/null 2>&1
+menu_shows() { ui --pid "$app" state "menu item" "$1" showing; }
+xdotool key F10
+wait_for 5 menu_shows Exit
+check "F10 opens the first menu" "$(menu_shows Exit && echo yes)" yes
+xdotool key Escape Escape
+wait_for 5 sh -c "! '$e2e_dir/ui.py' --pid $app state 'menu item' Exit showing"
+xdotool key alt Right Down
+wait_for 5 menu_shows "Always On Top"
+check "Alt, then the arrow keys, open the Options menu" \
+  "$(menu_shows "Always On Top" && echo yes)" yes
+xdotool key Escape Escape
+wait_for 5 sh -c "! '$e2e_dir/ui.py' --pid $app state 'menu item' 'Always On Top' showing"
+xdotool key alt+o a
+wait_for 5 sh -c "xprop -id $id _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
+check "Alt+O, A keeps the window on top" \
+  "$(xprop -id "$id" _NET_WM_STATE | grep -c _NET_WM_STATE_ABOVE)" 1
+xdotool windowactivate --sync "$id" >/dev/null 2>&1
+xdotool key F1
+wait_for 10 xdotool search --all --onlyvisible --pid "$app" --name '^Snipcard Help'
+check "F1 opens the help" \
+  "$(xdotool search --all --onlyvisible --pid "$app" --name '^Snipcard Help' | wc -l)" 1
+xdotool key Escape
+wait_for 5 sh -c "! xdotool search --all --onlyvisible --pid $app --name '^Snipcard Help'"
+check "Esc closes the help" \
+  "$(xdotool search --all --onlyvisible --pid "$app" --name '^Snipcard Help' | wc -l)" 0
+xdotool windowactivate --sync "$id" >/dev/null 2>&1
+xdotool key alt+h a
+wait_for 10 xdotool search --all --onlyvisible --pid "$app" --name '^About$'
+check "Alt+H, A shows About" \
+  "$(xdotool search --all --onlyvisible --pid "$app" --name '^About$' | wc -l)" 1
+xdotool key Escape
+wait_for 5 sh -c "! xdotool search --all --onlyvisible --pid $app --name '^About$'"
+check "Esc hides About" "$(xdotool search --all --onlyvisible --pid "$app" --name '^About$' | wc -l)" 0
+# Picked by typing, the entry's title field has the focus: Cyrillic pasted there from
+# another program is saved with Enter as "?", and a box says so.
+click "$app" "combo box" "*"
+xdotool key ctrl+a
+xdotool type --delay 50 "sig"
+wait_for 5 ui --pid "$app" state "list item" Signature showing
+xdotool key Down Return
+wait_for 5 clipboard_is regards
+printf 'Привет' | xclip -i -selection clipboard >/dev/null 2>&1
+wait_for 5 clipboard_is 'Привет'
+xdotool key ctrl+a ctrl+v
+xdotool key Return
+box "$app" >/dev/null || fail "no box after saving Cyrillic"
+check "the box after the save" "$(ui --pid "$app" --wait 5 text dialog Snipcard)" \
+  "6 characters cannot be stored in Snipcard's files and were saved as '?'."
+xdotool key Return
+wait_for 5 sh -c "! xdotool search --all --onlyvisible --pid $app --name '^Snipcard$'"
+check "the title as stored" "$(sed -n 7p "$keys/scard.txt" | tr -d '\r')" "title    =??????"
+# Enter in the title field moved the focus to the contents field; Tab leads to NEW.
+xdotool key Tab Return
+wait_for 5 grep -q 'Number Phrases = 3' "$keys/scard.txt"
+check "Enter on the focused NEW adds an entry" \
+  "$(sed -n 3p "$keys/scard.txt" | tr -d '\r')" "Number Phrases = 3      "
 kill -TERM "$app"
 wait "$app" 2>/dev/null
 

@@ -110,6 +110,40 @@ TEST_F(AboutTest, HelpIconAndContentsOpenTheContentsPage) {
   EXPECT_FALSE(HelpViewerWindow());
 }
 
+TEST_F(AboutTest, F1AnywhereInTheWindowOpensTheContentsAndEscClosesAboutAndHelp) {
+  TForm1* form = form_.get();
+  for (QWidget* w : {static_cast<QWidget*>(form->Memo1), static_cast<QWidget*>(form->Button4),
+                     static_cast<QWidget*>(form->ComboBox1)}) {
+    SetHelpFile("other");
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_F1);
+    ASSERT_TRUE(HelpViewerWindow()) << w->objectName().toStdString();
+    EXPECT_EQ(HelpFile(), "SNIPCARD.HLP");
+    EXPECT_EQ(HelpViewerPage(), "qrc:/help/index.html");
+    // Esc in the viewer closes it.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(HelpViewerWindow()));
+    QTest::keyClick(HelpViewerWindow()->focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(HelpViewerWindow()->isVisible());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  }
+  form->ShowSmallDisplay();  // the strip keeps its help icon, and F1 with it
+  form->Button1->setFocus();
+  HelpCommand(HelpQuit, 0);
+  QTest::keyClick(form->Button1, Qt::Key_F1);
+  EXPECT_TRUE(HelpViewerWindow());
+  HelpCommand(HelpQuit, 0);
+  form->ShowBigDisplay();
+
+  // Esc hides the About window as "Done" does: the title field has the focus again.
+  form->About2->trigger();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(about_.get()));
+  QTest::keyClick(about_->Button1, Qt::Key_Escape);
+  EXPECT_TRUE(about_->isHidden());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  EXPECT_TRUE(form->Edit1->hasFocus());
+}
+
 TEST_F(AboutTest, F1InAnOpenMenuAsksForHelp) {
   TForm1* form = form_.get();
   SetHelpFile("/usr/share/snipcard/SNIPCARD.HLP");

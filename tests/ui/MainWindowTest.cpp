@@ -2,8 +2,11 @@
 
 #include <iostream>
 
+#include <QAbstractItemView>
 #include <QDialog>
+#include <QSignalSpy>
 #include <QStyleOptionButton>
+#include <QTimer>
 
 #include "MainWindowFixture.h"
 #include "book/EntryCommands.h"
@@ -26,6 +29,15 @@ const std::string Prefs(int left, int top, const char* display, const char* stac
 const std::string TwoEntries =
     "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = 2      \r\n"
     "title    =one\r\nbody     =1\r\nendbody  =\r\ntitle    =two\r\nbody     =2\r\nendbody  =\r\n";
+
+// An entry text file holding entries (title, body), each body on one line.
+std::string TextFileOf(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string text = "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = " +
+                     std::to_string(entries.size()) + "      \r\n";
+  for (const auto& [title, body] : entries)
+    text += "title    =" + title + "\r\nbody     =" + body + "\r\nendbody  =\r\n";
+  return text;
+}
 
 QString FocusName() {
   QWidget* w = QApplication::focusWidget();
@@ -130,14 +142,21 @@ TEST_F(MainWindowTest, TabVisitsTheStripThenTheFields) {
 
 TEST_F(MainWindowTest, MenuHasItsItemsAndTheCheckMark) {
   TForm1* form = Make();
-  QStringList menus;
+  QStringList menus, mnemonics;
+  auto shown = [](const QAction* a) { return QString(a->text()).remove(u'&'); };
   for (QAction* a : form->MainMenu1->actions()) {
     QStringList items;
-    for (QAction* item : a->menu()->actions()) items << item->text();
-    menus << a->text() + u':' + items.join(u',');
+    for (QAction* item : a->menu()->actions()) {
+      items << shown(item);
+      mnemonics << QKeySequence::mnemonic(item->text()).toString();
+    }
+    menus << shown(a) + u':' + items.join(u',');
+    mnemonics << QKeySequence::mnemonic(a->text()).toString();
   }
   EXPECT_EQ(menus.join(u'|'), QStringLiteral("File:Exit|Options:Always On Top,Toggle Big/Small "
                                              "Screen Size|Help:Contents,About"));
+  EXPECT_EQ(mnemonics.join(u' '),
+            QStringLiteral("Alt+X Alt+F Alt+A Alt+T Alt+O Alt+C Alt+A Alt+H"));
   EXPECT_TRUE(form->AlwaysOnTop1->isCheckable());
   EXPECT_FALSE(form->AlwaysOnTop1->isChecked());
 }
@@ -538,7 +557,9 @@ TEST_F(MainWindowTest, TypingIntoTheEntryListChangesNothing) {
   EXPECT_EQ(form->ComboBox1->ItemIndex(), -1);
   EXPECT_TRUE(dialogs_.shown.empty());
   QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
-  EXPECT_EQ(form->ComboBox1->count(), 2);  // nothing inserted
+  EXPECT_EQ(form->ComboBox1->count(), 2);  // nothing inserted, nothing picked
+  EXPECT_EQ(form->Book.CurrentEntry(), 1);
+  EXPECT_EQ(ToWindows1252(form->Edit1->text()), "one");
 
   Click(form->Button2);  // the list shows the saved entry again
   EXPECT_EQ(ToWindows1252(form->ComboBox1->currentText()), "one");
@@ -583,4 +604,164 @@ TEST_F(MainWindowTest, ListCommandsMatchARefill) {
   Click(form->Button3);
   EXPECT_EQ(listed(), QStringLiteral("renamed|@1@"));
   EXPECT_EQ(ToWindows1252(form->Edit1->text()), "");
+}
+
+TEST_F(MainWindowTest, TheKeyboardReachesTheMenusAndTheButtons) {
+  TForm1* form = Start();
+  // Alt pressed and released alone, and F10, open the menu bar at its first menu.
+  for (Qt::Key key : {Qt::Key_Alt, Qt::Key_F10}) {
+    form->Edit1->setFocus();
+    QTest::keyClick(form->Edit1, key);
+    EXPECT_EQ(form->MainMenu1->activeAction(), form->File1->menuAction()) << key;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    if (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  }
+  // Alt and a menu's letter, then the item's letter: the menus work without a mouse.
+  form->Edit1->setFocus();
+  QTimer::singleShot(0, [] {
+    QWidget* menu = QApplication::activePopupWidget();
+    if (menu) QTest::keyClick(menu, Qt::Key_A);
+  });
+  QTest::keyClick(form->Edit1, Qt::Key_O, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->AlwaysOnTop1->isChecked(); }));
+  EXPECT_TRUE(form->State.OnTop);
+
+  // Enter on a focused button presses it, as Space does.
+  form->Button1->setFocus();
+  QTest::keyClick(form->Button1, Qt::Key_Return);
+  EXPECT_EQ(form->Book.EntryCount(), 2);
+  QTest::keyClick(form->Button1, Qt::Key_Space);
+  EXPECT_EQ(form->Book.EntryCount(), 3);
+
+  // The small layout has no menu for F10 to open.
+  form->ShowSmallDisplay();
+  form->Button1->setFocus();
+  QTest::keyClick(form->Button1, Qt::Key_F10);
+  EXPECT_EQ(form->MainMenu1->activeAction(), nullptr);
+}
+
+TEST_F(MainWindowTest, TypingFindsAnEntryAndAChoicePicksItOnce) {
+  PutFile("scard.txt", TextFileOf({{"Postal address", "street"},
+                                   {"Meeting reply", "thanks"},
+                                   {"Signature", "regards"},
+                                   {"Reply to all", "all"}}));
+  TForm1* form = Start();
+  // A choice is one pick: one click and one change, so the entry is shown as a pick shows
+  // it (the clipboard offer that a pick makes twice is made once; the X11 session counts it).
+  QSignalSpy clicks(form->ComboBox1, &DropDownList::clicked);
+  QSignalSpy changes(form->ComboBox1, &DropDownList::changed);
+  QLineEdit* field = form->ComboBox1->lineEdit();
+  form->ComboBox1->setFocus();
+  field->selectAll();
+  QTest::keyClicks(field, "REP");
+  QAbstractItemView* popup = form->ComboBox1->MatchPopup();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+  QStringList shown;
+  for (int row = 0; row < popup->model()->rowCount(); ++row)
+    shown << popup->model()->index(row, 0).data().toString();
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("Meeting reply"), QStringLiteral("Reply to all")}));
+  EXPECT_EQ(form->Book.CurrentEntry(), 1);  // typing alone picks nothing
+  EXPECT_EQ(ToWindows1252(form->Edit1->text()), "Postal address");
+  EXPECT_EQ(clicks.count(), 0);
+  changes.clear();
+
+  QTest::keyClick(popup, Qt::Key_Down);
+  QTest::keyClick(popup, Qt::Key_Down);
+  QTest::keyClick(popup, Qt::Key_Return);
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_EQ(form->Book.CurrentEntry(), 4);
+  EXPECT_EQ(form->Panel2->text(), QStringLiteral("4"));
+  EXPECT_EQ(form->Edit1->text(), QStringLiteral("Reply to all"));
+  EXPECT_EQ(form->ComboBox1->currentText(), QStringLiteral("Reply to all"));
+  EXPECT_EQ(form->ComboBox1->ItemIndex(), 3);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("all"));
+  EXPECT_EQ(clicks.count(), 1);
+  EXPECT_EQ(changes.count(), 1);
+  EXPECT_TRUE(form->Edit1->hasFocus());
+
+  // With the mouse.
+  form->ComboBox1->setFocus();
+  field->selectAll();
+  QTest::keyClicks(field, "sig");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+  clicks.clear();
+  changes.clear();
+  QRect first = popup->visualRect(popup->model()->index(0, 0));
+  QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, first.center());
+  EXPECT_EQ(form->Book.CurrentEntry(), 3);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("regards"));
+  EXPECT_EQ(clicks.count(), 1);
+  EXPECT_EQ(changes.count(), 1);
+}
+
+TEST_F(MainWindowTest, OpenedListShowsTheLongestTitleInFull) {
+  std::string longest(70, 'W');  // wider than the list, narrower than the screen
+  PutFile("scard.txt", TextFileOf({{"short", "1"}, {longest, "2"}}));
+  TForm1* form = Start();
+  form->ComboBox1->showPopup();
+  QWidget* list = form->ComboBox1->view();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+  int needed = list->fontMetrics().horizontalAdvance(QString::fromStdString(longest));
+  EXPECT_GE(list->window()->width(), needed);
+  EXPECT_GE(list->window()->width(), form->ComboBox1->width());
+  EXPECT_TRUE(
+      QGuiApplication::primaryScreen()->availableGeometry().contains(list->window()->geometry()));
+  form->ComboBox1->hidePopup();
+}
+
+TEST_F(MainWindowTest, ASaveTellsOfCharactersTheFilesCannotHold) {
+  TForm1* form = Start();
+  const struct {
+    const char *title, *contents;
+    std::vector<std::string> messages;
+    const char *stored_title, *stored_contents;
+  } cases[] = {
+      {"Gr\u00fc\u00dfe", "caf\u00e9 \u20ac", {}, "Gr\u00fc\u00dfe", "caf\u00e9 \u20ac"},
+      {"\u041f\u0440\u0438",
+       "ok \U0001F600 \u65e5\u672c",
+       {"6 characters cannot be stored in Snipcard's files and were saved as '?'."},
+       "???",
+       "ok ? ??"},
+      {"a", "", {}, "a", ""},
+  };
+  for (const auto& c : cases) {
+    dialogs_.shown.clear();
+    form->Edit1->setText(QString::fromUtf8(c.title));
+    form->Memo1->setPlainText(QString::fromUtf8(c.contents));
+    Click(form->Button2);
+    EXPECT_EQ(dialogs_.Messages(), c.messages) << c.title;
+    EXPECT_EQ(form->Edit1->text(), QString::fromUtf8(c.stored_title)) << c.title;
+    EXPECT_EQ(form->Memo1->toPlainText(), QString::fromUtf8(c.stored_contents)) << c.title;
+    EXPECT_EQ(form->ComboBox1->currentText(), QString::fromUtf8(c.stored_title)) << c.title;
+  }
+
+  // Enter in the contents field: the box after the save, the line break where the cursor was.
+  dialogs_.shown.clear();
+  form->Memo1->setPlainText(QString::fromUtf8("\u0416x"));
+  form->Memo1->setFocus();
+  form->Memo1->moveCursor(QTextCursor::End);
+  QTest::keyClick(form->Memo1, Qt::Key_Return);
+  EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{UnstorableText(1)});
+  EXPECT_EQ(form->Book.ReadBody(1), "?x");
+  EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("?x\n"));
+
+  // A longer body: the paste's notice, and the length written as it was.
+  dialogs_.shown.clear();
+  form->Memo1->setPlainText(QString(1500, u'L'));
+  Click(form->Button2);
+  EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{ShortenedText});
+  EXPECT_NE(FileBytes("scards.dat").find("1500"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, TheTitleFieldTakesAtMostEightyCharacters) {
+  TForm1* form = Start();
+  form->Edit1->clear();
+  form->Edit1->setFocus();
+  QTest::keyClicks(form->Edit1, QString(90, u't'));
+  EXPECT_EQ(form->Edit1->text(), QString(80, u't'));
+  form->Edit1->clear();
+  QGuiApplication::clipboard()->setText(QString(100, u'p'));
+  form->Edit1->paste();
+  EXPECT_EQ(form->Edit1->text(), QString(80, u'p'));
 }

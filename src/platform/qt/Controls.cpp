@@ -1,13 +1,18 @@
 #include "Controls.h"
 
+#include <QAbstractProxyModel>
 #include <QClipboard>
+#include <QCompleter>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListView>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 
+#include "Screen.h"
 #include "Windows1252.h"
 
 char TypedCharacter(const QKeyEvent* event) {
@@ -83,7 +88,18 @@ std::string MemoField::AsWindows1252Text(const QString& text) {
 }
 
 void MemoField::SetWindows1252Text(const std::string& text) {
+  int at = hasFocus() ? textCursor().position() : 0;
   setPlainText(WithLineFeeds(FromWindows1252(text)));
+  if (at > 0) {
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.setPosition(std::min(at, cursor.position()));
+    setTextCursor(cursor);
+  }
+}
+
+int MemoField::UnstorableCharacters() const {
+  return ::UnstorableCharacters(WithCrLf(document()->toRawText()));
 }
 
 void MemoField::CopyToClipboard() {
@@ -115,15 +131,69 @@ DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
   setMaxVisibleItems(8);
   // Every item is one line of the same height, so a long list opens without measuring each.
   if (auto* list = qobject_cast<QListView*>(view())) list->setUniformItemSizes(true);
-  connect(this, &QComboBox::activated, this, [this] {
-    typed_ = false;
-    Q_EMIT clicked();
-    Q_EMIT changed();
-  });
+  connect(this, &QComboBox::activated, this, [this](int index) { Pick(index); });
   connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
     typed_ = true;
+    // Before the popup of matches is placed for this text: in the list's font, wide enough
+    // for any of them.
+    matches_->popup()->setFont(font());
+    matches_->popup()->setMinimumWidth(FullItemWidth());
     Q_EMIT changed();
   });
+
+  matches_ = new QCompleter(model(), this);
+  matches_->setCompletionMode(QCompleter::PopupCompletion);
+  matches_->setFilterMode(Qt::MatchContains);
+  matches_->setCaseSensitivity(Qt::CaseInsensitive);
+  matches_->setModelSorting(QCompleter::UnsortedModel);
+  matches_->setMaxVisibleItems(8);
+  // As QComboBox::setCompleter does, but a choice is a pick of ours: the list's own handling
+  // of it would announce it a second time.
+  lineEdit()->setCompleter(matches_);
+  matches_->setWidget(this);
+  connect(matches_, qOverload<const QModelIndex&>(&QCompleter::activated), this,
+          [this](const QModelIndex& index) {
+            auto* shown = qobject_cast<QAbstractProxyModel*>(matches_->completionModel());
+            if (shown) Pick(shown->mapToSource(index).row());
+          });
+}
+
+void DropDownList::Pick(int index) {
+  if (index < 0 || index >= count()) return;
+  typed_ = false;
+  setCurrentIndex(index);
+  setEditText(itemText(index));
+  Q_EMIT clicked();
+  Q_EMIT changed();
+}
+
+QAbstractItemView* DropDownList::MatchPopup() const {
+  return matches_->popup();
+}
+
+int DropDownList::FullItemWidth() const {
+  int widest = 0;
+  const QFontMetrics metrics = view()->fontMetrics();
+  for (int i = 0; i < count(); ++i)
+    widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
+  // The item's margins, the list's frame and its scroll bar.
+  QStyle* style = view()->style();
+  int room = 2 * style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view()) + 8 +
+             2 * view()->frameWidth() + style->pixelMetric(QStyle::PM_ScrollBarExtent);
+  return std::min(widest + room, AvailableArea().width());
+}
+
+void DropDownList::showPopup() {
+  QComboBox::showPopup();
+  // The list opens as wide as the field; a longer title widens it rather than being cut,
+  // leftwards where the screen ends.
+  QWidget* container = view()->window();
+  int width = FullItemWidth();
+  if (!container || !container->isVisible() || width <= container->width()) return;
+  QRect place = container->geometry();
+  place.setWidth(width);
+  place = FitIntoArea(place, AvailableArea());
+  container->setGeometry(place);
 }
 
 void DropDownList::SetItems(const QStringList& items) {

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <string>
 
+class QAbstractItemView;
+class QCompleter;
 class QKeyEvent;
 
 // The controls the entry book is shown in: real Qt widgets, used through Qt's own API, with
@@ -42,7 +44,11 @@ class MemoField : public QPlainTextEdit {
   // The text as the entry files hold it: Windows-1252 bytes, the lines joined by CR LF
   // whatever line ends were put in.
   std::string Windows1252Text() const;
+  // Sets the text; while the field has the focus its cursor stays where it was, as far as
+  // the new text reaches.
   void SetWindows1252Text(const std::string& text);
+  // How many of its characters, as the user sees them, the entry files cannot hold.
+  int UnstorableCharacters() const;
   // Puts the selected text on the clipboard as plain text; with nothing selected the
   // clipboard keeps what it holds.
   void CopyToClipboard();
@@ -59,14 +65,23 @@ class CaptionPanel : public QLabel {
 };
 
 // Drop-down list with an edit field: the entry list. Its items stay in the order added and
-// typing never inserts one. Its signals follow the user only: a pick from the list (mouse,
-// arrow keys or wheel) emits clicked() and then changed(); typing into the edit field emits
-// changed() once per change of its text. What the program does (SetItems, RenameItem,
-// SetItemIndex, addItem, removeItem) emits neither.
+// typing never inserts one. Typing shows, in a popup below the field, the items that contain
+// the typed text (in any case, anywhere, in list order); choosing one there with the mouse,
+// or with the arrow keys and Enter, is a pick of that item. Its signals follow the user
+// only: a pick from the list (mouse, arrow keys or wheel) or from the popup emits clicked()
+// and then changed(); typing into the edit field emits changed() once per change of its
+// text. What the program does (SetItems, RenameItem, SetItemIndex, addItem, removeItem)
+// emits neither. Opened, the list is wide enough for its longest item, as far as the
+// screen allows.
 class DropDownList : public QComboBox {
   Q_OBJECT
  public:
   explicit DropDownList(QWidget* parent = nullptr);
+
+  // The popup of the items that contain the typed text.
+  QAbstractItemView* MatchPopup() const;
+
+  void showPopup() override;
 
   // Replaces all items by items, with none selected and the edit field empty.
   void SetItems(const QStringList& items);
@@ -83,5 +98,11 @@ class DropDownList : public QComboBox {
   void changed();
 
  private:
+  // The user picked item index.
+  void Pick(int index);
+  // The width that shows every item in full, within the screen's free area.
+  int FullItemWidth() const;
+
+  QCompleter* matches_;
   bool typed_ = false;
 };

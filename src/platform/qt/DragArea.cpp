@@ -1,7 +1,10 @@
 #include "DragArea.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QWindow>
+
+#include "Colours.h"
 
 DragArea::DragArea(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
@@ -11,9 +14,14 @@ bool DragArea::IsFreeSpot(const QPoint& position) const {
   return rect().contains(position) && childAt(position) == nullptr;
 }
 
-void DragArea::SetColour(const QColor& colour) {
+void DragArea::SetBackground(QPalette::ColorRole role) {
+  // Only the background's own roles: the fields on it keep their Base and Text.
+  const QPalette application = QApplication::palette();
   QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, colour);
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setColor(group, QPalette::Window, application.color(group, role));
+    palette.setColor(group, QPalette::WindowText, application.color(group, TextRoleOn(role)));
+  }
   setPalette(palette);
 }
 

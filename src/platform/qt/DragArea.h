@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QWidget>
 
 // The window's own background. A press of the left button on a free spot of it (one that
@@ -12,8 +13,9 @@ class DragArea : public QWidget {
   // Where the window would be grabbed: a free spot of the background.
   bool IsFreeSpot(const QPoint& position) const;
 
-  // Paints the background in colour.
-  void SetColour(const QColor& colour);
+  // Paints the background in the palette's colour for role, with the text colour paired
+  // with it (see Colours.h).
+  void SetBackground(QPalette::ColorRole role);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -3,11 +3,15 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "Colours.h"
+#include "Screen.h"
+#include "TopLevelWindow.h"
 #include "WindowOwner.h"
 #include "Windows1252.h"
 
@@ -18,25 +22,56 @@ constexpr const char* HelpFileName = "snipcard.hlp";
 
 std::string help_file;
 
-QString StyleSheet() {
+// The viewer's size where the screen has room for it, its frame included.
+constexpr int ViewerWidth = 640, ViewerHeight = 590;
+constexpr Qt::WindowFlags ViewerFrame = Qt::Window | Qt::WindowTitleHint |
+                                        Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                                        Qt::WindowCloseButtonHint;
+
+// The help document's style sheet with its colours taken from palette: each background
+// with the text colour the palette pairs with it; headings and links in the link colour
+// where it reads on its background, else in the text colour.
+QString StyleSheet(const QPalette& palette) {
   QFile file(QStringLiteral(":/help/help.css"));
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  QString sheet = QString::fromUtf8(file.readAll());
+  auto colour = [&](QPalette::ColorRole role) { return palette.color(role); };
+  const QColor base = colour(QPalette::Base), text = colour(QPalette::Text);
+  const QColor button = colour(QPalette::Button), button_text = colour(QPalette::ButtonText);
+  const struct {
+    const char* name;
+    QColor value;
+  } colours[] = {
+      {"Text", text},
+      {"Base", base},
+      {"Link", ReadableOn(base, colour(QPalette::Link), text)},
+      {"Heading", ReadableOn(base, colour(QPalette::Link), text)},
+      {"Button", button},
+      {"ButtonText", button_text},
+      {"NavLink", ReadableOn(button, colour(QPalette::Link), button_text)},
+      {"ToolTipBase", colour(QPalette::ToolTipBase)},
+      {"ToolTipText", colour(QPalette::ToolTipText)},
+  };
+  for (const auto& c : colours)
+    sheet.replace(u'@' + QString::fromLatin1(c.name) + u'@', c.value.name());
+  return sheet;
 }
 
 // A window with the help document, back and forward through the pages seen, and a way
-// home to the contents page.
-class HelpViewer : public QWidget {
+// home to the contents page. Esc closes it.
+class HelpViewer : public TopLevelWindow {
  public:
-  HelpViewer() : QWidget(nullptr, Qt::Window) {
+  HelpViewer() : TopLevelWindow(ViewerFrame) {
     setObjectName(QStringLiteral("HelpViewer"));
     setWindowTitle(QStringLiteral("Snipcard Help"));
-    browser_ = new QTextBrowser(this);
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    browser_ = new QTextBrowser(client);
     browser_->setObjectName(QStringLiteral("HelpBrowser"));
     browser_->setOpenExternalLinks(false);
-    browser_->document()->setDefaultStyleSheet(StyleSheet());
-    auto* back = Tool(QStringLiteral("Back"), Qt::LeftArrow);
-    auto* forward = Tool(QStringLiteral("Forward"), Qt::RightArrow);
-    auto* contents = new QToolButton(this);
+    auto* back = Tool(client, QStringLiteral("Back"), Qt::LeftArrow);
+    auto* forward = Tool(client, QStringLiteral("Forward"), Qt::RightArrow);
+    auto* contents = new QToolButton(client);
     contents->setText(QStringLiteral("Contents"));
     contents->setObjectName(QStringLiteral("Contents"));
     back->setEnabled(false);
@@ -57,18 +92,35 @@ class HelpViewer : public QWidget {
     tools->addWidget(forward);
     tools->addWidget(contents);
     tools->addStretch(1);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(client);
     layout->addLayout(tools);
     layout->addWidget(browser_, 1);
-    resize(640, 560);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &QWidget::close);
+
+    // In the middle of the screen's free area, and no larger than it at any scale.
+    QRect area = AvailableArea();
+    QRect place(area.x() + (area.width() - ViewerWidth) / 2,
+                area.y() + (area.height() - ViewerHeight) / 2, ViewerWidth, ViewerHeight);
+    place = FitIntoArea(place, area);
+    SetOuterSize(place.width(), place.height());
+    MoveTo(place.left(), place.top());
   }
 
-  void ShowContents() { browser_->setSource(QUrl(ContentsPage)); }
+  // The contents page, in the colours of the palette as it is now.
+  void ShowContents() {
+    browser_->document()->setDefaultStyleSheet(StyleSheet(browser_->palette()));
+    // The page shown already is only laid out anew when it is reloaded.
+    if (browser_->source() == QUrl(ContentsPage))
+      browser_->reload();
+    else
+      browser_->setSource(QUrl(ContentsPage));
+  }
   QString Page() const { return browser_->source().toString(); }
 
  private:
-  QToolButton* Tool(const QString& name, Qt::ArrowType arrow) {
-    auto* button = new QToolButton(this);
+  static QToolButton* Tool(QWidget* parent, const QString& name, Qt::ArrowType arrow) {
+    auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setArrowType(arrow);
     button->setToolTip(name);

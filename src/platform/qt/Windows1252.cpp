@@ -1,5 +1,7 @@
 #include "Windows1252.h"
 
+#include <QTextBoundaryFinder>
+
 namespace {
 
 constexpr char16_t Upper[32] = {
@@ -19,6 +21,53 @@ int ByteFor(char16_t c) {
   return -1;
 }
 
+bool EveryUnitHasAByte(const QString& text) {
+  for (QChar c : text)
+    if (ByteFor(c.unicode()) < 0) return false;
+  return true;
+}
+
+// Appends the bytes of text to bytes, one "?" for each character as the user sees it that
+// the code page cannot hold; returns how many there were.
+int Convert(const QString& text, std::string* bytes) {
+  // No two characters of the code page compose into one: text that is all code-page
+  // characters is what it is, unit by unit.
+  if (EveryUnitHasAByte(text)) {
+    if (bytes) {
+      for (QChar c : text)
+        if (c.unicode() != EndOfFileMark) *bytes += static_cast<char>(ByteFor(c.unicode()));
+    }
+    return 0;
+  }
+  const QString composed = text.normalized(QString::NormalizationForm_C);
+  QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, composed);
+  int unstorable = 0;
+  qsizetype start = 0;
+  while (start < composed.size()) {
+    qsizetype end = clusters.toNextBoundary();
+    if (end <= start) end = composed.size();
+    std::string held;
+    bool storable = true;
+    for (qsizetype i = start; i < end && storable; ++i) {
+      char16_t c = composed[i].unicode();
+      int byte = ByteFor(c);
+      if (byte < 0)
+        storable = false;
+      else if (c != EndOfFileMark)
+        held += static_cast<char>(byte);
+    }
+    if (!storable) ++unstorable;
+    if (bytes) {
+      if (storable)
+        *bytes += held;
+      else
+        *bytes += '?';
+    }
+    start = end;
+  }
+  return unstorable;
+}
+
 }  // namespace
 
 QString FromWindows1252(const std::string& bytes) {
@@ -35,13 +84,10 @@ QString FromWindows1252(const std::string& bytes) {
 std::string ToWindows1252(const QString& text) {
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(text.size()));
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    char16_t c = text[i].unicode();
-    if (c == EndOfFileMark) continue;
-    // A character outside the basic plane is one "?", not two.
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-    int byte = ByteFor(c);
-    bytes += static_cast<char>(byte < 0 ? '?' : byte);
-  }
+  Convert(text, &bytes);
   return bytes;
+}
+
+int UnstorableCharacters(const QString& text) {
+  return Convert(text, nullptr);
 }

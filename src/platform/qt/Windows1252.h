@@ -10,6 +10,11 @@
 // open become the control characters of the same number); character 26 is dropped.
 QString FromWindows1252(const std::string& bytes);
 
-// A character that Windows-1252 cannot hold becomes "?"; character 26 is dropped, since
-// the entry text file's reader takes it as the end of the file.
+// Text is taken in its composed form, so a letter typed as a base and an accent that the code
+// page holds as one letter is kept. A character as the user sees it (a base with its marks,
+// an emoji, a flag) that the code page cannot hold becomes one "?"; character 26 is dropped,
+// since the entry text file's reader takes it as the end of the file.
 std::string ToWindows1252(const QString& text);
+
+// How many characters of text, counted as the user sees them, ToWindows1252 turns into "?".
+int UnstorableCharacters(const QString& text);
