@@ -132,6 +132,12 @@ DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
   // Every item is one line of the same height, so a long list opens without measuring each.
   if (auto* list = qobject_cast<QListView*>(view())) list->setUniformItemSizes(true);
   connect(this, &QComboBox::activated, this, [this](int index) { Pick(index); });
+  // A list of thousands of titles is measured again only when its items change.
+  auto forget_width = [this] { widest_ = -1; };
+  connect(model(), &QAbstractItemModel::rowsInserted, this, forget_width);
+  connect(model(), &QAbstractItemModel::rowsRemoved, this, forget_width);
+  connect(model(), &QAbstractItemModel::dataChanged, this, forget_width);
+  connect(model(), &QAbstractItemModel::modelReset, this, forget_width);
   connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
     typed_ = true;
     // Before the popup of matches is placed for this text: in the list's font, wide enough
@@ -172,10 +178,13 @@ QAbstractItemView* DropDownList::MatchPopup() const {
 }
 
 int DropDownList::FullItemWidth() const {
-  int widest = 0;
-  const QFontMetrics metrics = view()->fontMetrics();
-  for (int i = 0; i < count(); ++i)
-    widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
+  if (widest_ < 0) {
+    const QFontMetrics metrics = view()->fontMetrics();
+    widest_ = 0;
+    for (int i = 0; i < count(); ++i)
+      widest_ = std::max(widest_, metrics.horizontalAdvance(itemText(i)));
+  }
+  int widest = widest_;
   // The item's margins, the list's frame and its scroll bar.
   QStyle* style = view()->style();
   int room = 2 * style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view()) + 8 +

@@ -105,4 +105,6 @@ class DropDownList : public QComboBox {
 
   QCompleter* matches_;
   bool typed_ = false;
+  // The widest item's text width, measured once after the items change (-1: not yet).
+  mutable int widest_ = -1;
 };
