@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include <vector>
+
 #include <QAbstractProxyModel>
 #include <QClipboard>
 #include <QCompleter>
@@ -179,10 +181,19 @@ QAbstractItemView* DropDownList::MatchPopup() const {
 
 int DropDownList::FullItemWidth() const {
   if (widest_ < 0) {
+    // Shaping ten thousand titles takes longer than opening the list may; the widest is
+    // among the longest, so only the longest few are measured.
+    constexpr int Measured = 64;
+    std::vector<std::pair<qsizetype, int>> lengths;
+    lengths.reserve(static_cast<std::size_t>(count()));
+    for (int i = 0; i < count(); ++i) lengths.emplace_back(itemText(i).size(), i);
+    auto last = lengths.begin() + std::min<std::ptrdiff_t>(Measured, count());
+    std::partial_sort(lengths.begin(), last, lengths.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
     const QFontMetrics metrics = view()->fontMetrics();
     widest_ = 0;
-    for (int i = 0; i < count(); ++i)
-      widest_ = std::max(widest_, metrics.horizontalAdvance(itemText(i)));
+    for (auto it = lengths.begin(); it != last; ++it)
+      widest_ = std::max(widest_, metrics.horizontalAdvance(itemText(it->second)));
   }
   int widest = widest_;
   // The item's margins, the list's frame and its scroll bar.
