@@ -54,9 +54,12 @@ std::string Trim(const std::string& text) {
 }
 
 std::string TrimRight(const std::string& text) {
-  std::size_t last = text.size();
-  while (last > 0 && IsBlank(text[last - 1])) --last;
-  return text.substr(0, last);
+  return std::string(TrimmedRight(text));
+}
+
+std::string_view TrimmedRight(std::string_view text) {
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 std::string DecimalText(long value) {

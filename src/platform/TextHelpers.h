@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Text is a string of 8-bit characters; positions count from 1.
 
@@ -15,6 +16,8 @@ std::string Trim(const std::string& text);
 
 // Removes the trailing characters of code 32 or below.
 std::string TrimRight(const std::string& text);
+// The same, as a view of text.
+std::string_view TrimmedRight(std::string_view text);
 
 // Plain decimal digits, with a minus sign when negative.
 std::string DecimalText(long value);

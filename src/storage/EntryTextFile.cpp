@@ -57,13 +57,6 @@ void ForEachBodyPiece(std::string_view body, Piece piece) {
   }
 }
 
-// The body as it reads back, without copying it.
-std::string_view StoredBodyView(const EntrySlot& slot) {
-  std::string_view body = slot.body;
-  while (!body.empty() && static_cast<unsigned char>(body.back()) <= 32) body.remove_suffix(1);
-  return body;
-}
-
 }  // namespace
 
 std::vector<std::string> BodyPieces(const std::string& body) {
@@ -82,7 +75,8 @@ void ExportText(const std::string& revision, int count, const SlotAt& slot,
   for (int i = 1; i <= count; ++i) {
     const EntrySlot& entry = *slot(i);
     file.WriteLine(TitleMarker, entry.title);
-    ForEachBodyPiece(StoredBodyView(entry),
+    // The body as it reads back, without copying it.
+    ForEachBodyPiece(TrimmedRight(entry.body),
                      [&](std::string_view piece) { file.WriteLine(BodyMarker, piece); });
     file.WriteLine(EndMarker);
   }

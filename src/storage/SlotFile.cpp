@@ -112,6 +112,19 @@ void WriteAll(int fd, const char* bytes, std::size_t size, off_t offset) {
   if (static_cast<std::size_t>(n) < size) throw IoError(ErrorDiskFull);
 }
 
+// Reads size bytes at offset into buffer, or as many as there are before the end of the
+// file; returns how many.
+std::size_t ReadUpTo(int fd, char* buffer, std::size_t size, off_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t got = Files().ReadAt(fd, buffer + done, size - done, offset + static_cast<off_t>(done));
+    if (got < 0) ThrowErrno(errno);
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
 // Keeps the bytes of the file from offset on, and its size.
 void Capture(int fd, off_t offset, off_t end, ReplacedSlots& replaced) {
   struct stat info;
@@ -120,21 +133,9 @@ void Capture(int fd, off_t offset, off_t end, ReplacedSlots& replaced) {
   replaced.offset = offset;
   off_t stop = std::min<off_t>(end, info.st_size);
   replaced.bytes.assign(stop > offset ? static_cast<std::size_t>(stop - offset) : 0, '\0');
-  std::size_t done = 0;
-  while (done < replaced.bytes.size()) {
-    ssize_t got = Files().ReadAt(fd, replaced.bytes.data() + done, replaced.bytes.size() - done,
-                                 offset + static_cast<off_t>(done));
-    if (got < 0) ThrowErrno(errno);
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  replaced.bytes.resize(done);
+  replaced.bytes.resize(ReadUpTo(fd, replaced.bytes.data(), replaced.bytes.size(), offset));
   replaced.captured = true;
 }
-
-}  // namespace
-
-namespace {
 
 // Whether the file holds exactly bytes (size of them) at offset, read a piece at a time.
 bool Holds(int fd, const char* bytes, std::size_t size, off_t offset) {
@@ -142,10 +143,9 @@ bool Holds(int fd, const char* bytes, std::size_t size, off_t offset) {
   std::unique_ptr<char[]> buffer(new char[std::min(size, Piece)]);
   for (std::size_t done = 0; done < size;) {
     std::size_t want = std::min(size - done, Piece);
-    ssize_t got = Files().ReadAt(fd, buffer.get(), want, offset + static_cast<off_t>(done));
-    if (got < 0) ThrowErrno(errno);
-    if (got == 0 || !std::equal(buffer.get(), buffer.get() + got, bytes + done)) return false;
-    done += static_cast<std::size_t>(got);
+    std::size_t got = ReadUpTo(fd, buffer.get(), want, offset + static_cast<off_t>(done));
+    if (got < want || !std::equal(buffer.get(), buffer.get() + got, bytes + done)) return false;
+    done += got;
   }
   return true;
 }
@@ -192,14 +192,8 @@ void RestoreSlots(int first, const std::vector<const EntrySlot*>& old,
 EntrySlot ReadSlot(int n) {
   std::array<char, SlotSize> image{};
   OpenFile file(SlotFileName);
-  std::size_t done = 0;
-  while (done < SlotSize) {
-    ssize_t got =
-        Files().ReadAt(file.Fd(), image.data() + done, SlotSize - done, SlotOffset(n) + done);
-    if (got < 0) ThrowErrno(errno);
-    if (got == 0) throw IoError(ErrorReadBeyondEnd);
-    done += static_cast<std::size_t>(got);
-  }
+  if (ReadUpTo(file.Fd(), image.data(), SlotSize, SlotOffset(n)) < SlotSize)
+    throw IoError(ErrorReadBeyondEnd);
   file.Close();
   return DecodeSlot(image.data());
 }
