@@ -97,6 +97,9 @@ FileSystem posix;
 FileSystem* current = &posix;
 }  // namespace
 
+FileSystem& PosixFiles() {
+  return posix;
+}
 FileSystem& Files() {
   return *current;
 }

@@ -35,6 +35,9 @@ class FileSystem {
   virtual bool ReadLink(const std::string& path, std::string* target);
 };
 
+// The POSIX file system: stateless, so one instance serves every folder.
+FileSystem& PosixFiles();
+
 // The file system in use: POSIX unless a test installed another.
 FileSystem& Files();
 
