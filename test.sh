@@ -6,14 +6,11 @@ cd "$(dirname "$0")"
 source scripts/packages.sh
 install_missing_packages
 
-# The product code once more as the strictest build sees it: warnings are errors and Qt's
-# implicit string casts are off.
-cmake -S . -B build/strict -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSNIPCARD_TESTS=OFF \
-  -DSNIPCARD_STRICT=ON >/dev/null
-cmake --build build/strict
-
+# One build of everything, as strict as it gets: warnings are errors, Qt's implicit string
+# casts are off, and AddressSanitizer and UndefinedBehaviorSanitizer watch every test.
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSNIPCARD_SANITIZE=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSNIPCARD_SANITIZE=ON \
+  -DSNIPCARD_STRICT=ON >/dev/null
 cmake --build "$build"
 # The tests make thousands of small files; in memory they need seconds where a disk's journal
 # takes minutes.

@@ -63,6 +63,7 @@ elif ! sh -n "$launcher"; then
 elif grep -q '@SNIPCARD_BINARY_FROM_BINDIR@' "$launcher"; then
     fail "launcher $launcher still holds the placeholder @SNIPCARD_BINARY_FROM_BINDIR@"
 else
+    # shellcheck disable=SC2016  # the pattern matches the launcher's literal "$here"
     relative=$(sed -n 's/^exec "\$here\/\([^"]*\)" "\$@"$/\1/p' "$launcher")
     if [ -z "$relative" ]; then
         fail "launcher $launcher has no line exec \"\$here/PROGRAM\" \"\$@\""

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Debian packages the project needs, and a function that installs the missing ones.
 # Sourced by test.sh and run.sh.
 
@@ -15,6 +16,8 @@ SNIPCARD_PACKAGES=(
   weston xwayland wl-clipboard
   dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi python3-xlib
   desktop-file-utils appstream
+  # The source tree's own checks.
+  shellcheck
   fonts-dejavu-core fonts-liberation2
 )
 

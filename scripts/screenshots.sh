@@ -36,7 +36,7 @@ shoot() {  # shoot LAYOUT OUTPUT
   (cd "$work" && exec "$program") >/dev/null 2>&1 &
   app=$!
   wait_for_snipcard_window 20 || { echo "Snipcard's window did not show" >&2; exit 1; }
-  sleep 1.5
+  wait_until_painted 10 "$(snipcard_window)" || { echo "Snipcard's window never settled" >&2; exit 1; }
   read -r x y w h < <(frame_geometry "$(snipcard_window)")
   import -window root -crop "${w}x${h}+${x}+${y}" +repage "$2"
   kill "$app"

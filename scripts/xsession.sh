@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A virtual X session for running Snipcard without a display, and helpers to look at its
 # window. Sourced by run.sh, scripts/screenshots.sh and the end-to-end test.
 
@@ -68,4 +69,17 @@ frame_geometry() {
     BEGIN { split(e, f, " ") }
     /Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2}
     END { print x - f[1], y - f[3], w + f[1] + f[2], h + f[3] + f[4] }'
+}
+
+# Waits up to SECONDS until window WINDOW has been painted and holds still: two pictures of
+# it taken a tenth of a second apart are the same. Fails when it never settles.
+wait_until_painted() {
+  local previous= current
+  for _ in $(seq $(($1 * 10))); do
+    current=$(import -window "$2" rgb:- 2>/dev/null | md5sum)
+    [ -n "$previous" ] && [ "$current" = "$previous" ] && return 0
+    previous=$current
+    sleep 0.1
+  done
+  return 1
 }

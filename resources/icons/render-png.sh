@@ -3,7 +3,7 @@
 # Needs rsvg-convert (Debian package librsvg2-bin). Run from anywhere.
 set -eu
 
-here=$(CDPATH= cd -- "$(dirname -- "$0")" && pwd)
+here=$(CDPATH='' cd -- "$(dirname -- "$0")" && pwd)
 svg="$here/snipcard.svg"
 
 command -v rsvg-convert >/dev/null 2>&1 || {

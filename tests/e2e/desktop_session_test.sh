@@ -12,6 +12,8 @@ desktop_entry=$e2e_dir/../../packaging/local.snipcard.Snipcard.desktop
 work=$(mktemp -d)
 log=$work/program.log
 cleanup() {
+  # Unquoted on purpose: a process not started leaves no empty argument.
+  # shellcheck disable=SC2086
   kill ${app:-} ${started:-} ${other:-} ${waiting:-} ${watcher:-} ${holder:-} 2>/dev/null
   stop_virtual_display
   wait 2>/dev/null
@@ -49,8 +51,10 @@ above() {
 transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p'; }
 # The size of the first icon of WINDOW, as "256x256".
 icon_size() { xprop -id "$1" -notype -len 16 -f _NET_WM_ICON 32c ' $0x$1' _NET_WM_ICON | cut -d' ' -f2; }
+# The names in a folder, hidden ones too, sorted, each followed by a space.
+names_in() { find "$1" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | tr '\n' ' '; }
 # Every file of a folder, hidden ones too, with size, modification time and checksum.
-folder_state() { (cd "$1" && find . -type f -printf '%p %s %T@\n' | sort && md5sum $(ls -A)); }
+folder_state() { (cd "$1" && find . -type f -printf '%p %s %T@\n' | sort && find . -maxdepth 1 -type f -exec md5sum {} + | sort); }
 # The number of clipboard offers seen so far, once every offer made before the call is in;
 # "unknown" when the watch does not answer.
 offers() {
@@ -80,7 +84,7 @@ start "$data"
 app=$started
 id=$(main_window "$app") || { fail "no main window appeared"; finish "$log"; }
 check "clipboard after start-up" "$(clipboard)" "$copied"
-check "files in the folder" "$(ls -A "$data" | tr '\n' ' ')" ".snipcard.lock scard.txt scards.dat "
+check "files in the folder" "$(names_in "$data")" ".snipcard.lock scard.txt scards.dat "
 read -r left top width height < <(frame_geometry "$id")
 check "outer size" "$width x $height" "583 x 390"
 check "window class is the desktop entry's StartupWMClass" \
@@ -167,7 +171,7 @@ click "$waiting" "push button" OK
 wait_for 10 ended "$waiting" || fail "the start did not end after the box"
 wait "$waiting"
 check "exit code after no answer" "$?" 1
-check "files after no answer" "$(ls -A "$silent" | tr '\n' ' ')" ".snipcard.lock "
+check "files after no answer" "$(names_in "$silent")" ".snipcard.lock "
 kill "$holder"
 
 # 6. The small display: the strip without caption and border. "X" writes the preferences

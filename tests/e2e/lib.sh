@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers shared by the end-to-end tests: checks, waiting on conditions, a session bus with
 # the accessibility bus on it, and controls found by their accessible names as a screen
 # reader finds them. Sourced by the tests.
@@ -33,7 +34,7 @@ wait_for() {
 }
 
 # Runs the calling test again inside a D-Bus session of its own, where the accessibility
-# bus starts on demand, and with a runtime folder of its own, RUNTIME_DIR: the buses and
+# bus starts on demand, and with a runtime folder of its own, SNIPCARD_E2E_RUNTIME: the buses and
 # sockets of two tests running at once never meet. Returns in the inner run. Qt's
 # accessibility bridge is switched on, as a running screen reader would have it.
 own_session() {
@@ -47,7 +48,6 @@ own_session() {
     rm -rf "$SNIPCARD_E2E_RUNTIME"
     exit "$code"
   fi
-  RUNTIME_DIR=$SNIPCARD_E2E_RUNTIME
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 

@@ -14,6 +14,7 @@ work=$(mktemp -d)
 log=$work/program.log
 mounted=()
 cleanup() {
+  # shellcheck disable=SC2086  # no argument at all when the program never started
   kill ${app:-} 2>/dev/null
   stop_virtual_display
   wait 2>/dev/null

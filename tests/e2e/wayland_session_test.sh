@@ -19,6 +19,7 @@ own_session "$@"
 work=$(mktemp -d)
 log=$work/program.log
 cleanup() {
+  # shellcheck disable=SC2086  # no argument at all for a process never started
   kill ${app:-} ${weston:-} 2>/dev/null
   stop_virtual_display
   wait 2>/dev/null
