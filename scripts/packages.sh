@@ -15,6 +15,8 @@ SNIPCARD_PACKAGES=(
   xvfb xauth openbox xclip xdotool x11-utils imagemagick
   weston xwayland wl-clipboard
   dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi python3-xlib
+  # Another program's text field beside Snipcard's window: GTK, driven from Python.
+  python3-gi gir1.2-gtk-3.0
   desktop-file-utils appstream
   # The source tree's own checks.
   shellcheck
