@@ -62,7 +62,7 @@ struct Folder {
     std::vector<EntrySlot> slots;
     for (int i = 1; i <= n; ++i)
       slots.push_back(MakeSlot("Entry " + std::to_string(i), FullBody()));
-    ExportText("1.2", n, [&](int i) { return &slots[i - 1]; });
+    ExportText(DataFolder("."), "1.2", n, [&](int i) { return &slots[i - 1]; });
   }
   ~Folder() {
     std::filesystem::current_path(std::filesystem::temp_directory_path());
@@ -72,7 +72,7 @@ struct Folder {
 };
 
 struct OpenBook {
-  explicit OpenBook(int n) : folder(n), book(view) {
+  explicit OpenBook(int n) : folder(n), book(view, DataFolder(".")) {
     book.OpenEntries();
     view.clipboard = "Pasted title\r\n" + FullBody();
   }
@@ -162,12 +162,14 @@ void BM_Save(benchmark::State& state) {
 
 void BM_Paste(benchmark::State& state) {
   OpenBook b(static_cast<int>(state.range(0)));
-  Measure(state, b, 1, [&] { b.book.PasteEntry(); }, [&] { b.book.DeleteCurrentEntry(); });
+  Measure(
+      state, b, 1, [&] { b.book.PasteEntry(); }, [&] { b.book.DeleteCurrentEntry(); });
 }
 
 void BM_New(benchmark::State& state) {
   OpenBook b(static_cast<int>(state.range(0)));
-  Measure(state, b, 1, [&] { b.book.NewEntry(); }, [&] { b.book.DeleteCurrentEntry(); });
+  Measure(
+      state, b, 1, [&] { b.book.NewEntry(); }, [&] { b.book.DeleteCurrentEntry(); });
 }
 
 // Deleting the first entry moves every later one: the most a delete writes.
@@ -175,10 +177,12 @@ void BM_DeleteFirst(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   OpenBook b(n);
   Pick(b, 1);
-  Measure(state, b, n - 1, [&] { b.book.DeleteCurrentEntry(); }, [&] {
-    b.book.PasteEntry();
-    Pick(b, 1);
-  });
+  Measure(
+      state, b, n - 1, [&] { b.book.DeleteCurrentEntry(); },
+      [&] {
+        b.book.PasteEntry();
+        Pick(b, 1);
+      });
 }
 
 void BM_Pick(benchmark::State& state) {

@@ -31,7 +31,7 @@ class QuietView : public BookView {
 int main(int argc, char** argv) {
   std::string command = argc > 1 ? argv[1] : "none";
   QuietView view;
-  EntryBook book(view);
+  EntryBook book(view, DataFolder("."));
   book.OpenEntries();
   if (command == "NEW") book.NewEntry();
   if (command == "SAV") book.SaveCurrentEntry();

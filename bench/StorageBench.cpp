@@ -26,7 +26,8 @@ std::vector<EntrySlot> FullBook() {
 }
 
 void ExportBook(const std::vector<EntrySlot>& slots) {
-  ExportText("1.2", static_cast<int>(slots.size()), [&](int n) { return &slots[n - 1]; });
+  ExportText(DataFolder("."), "1.2", static_cast<int>(slots.size()),
+             [&](int n) { return &slots[n - 1]; });
 }
 
 struct Folder {
@@ -54,7 +55,7 @@ BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond);
 
 void BM_ImportText(benchmark::State& state) {
   Book();
-  for (auto _ : state) benchmark::DoNotOptimize(ImportText());
+  for (auto _ : state) benchmark::DoNotOptimize(ImportText(DataFolder(".")));
 }
 BENCHMARK(BM_ImportText)->Unit(benchmark::kMillisecond);
 
@@ -62,7 +63,7 @@ void BM_WriteAllSlots(benchmark::State& state) {
   const Folder& book = Book();
   std::vector<const EntrySlot*> slots;
   for (const EntrySlot& slot : book.slots) slots.push_back(&slot);
-  for (auto _ : state) WriteSlots(1, slots);
+  for (auto _ : state) WriteSlots(DataFolder("."), 1, slots);
 }
 BENCHMARK(BM_WriteAllSlots)->Unit(benchmark::kMillisecond);
 

@@ -1,16 +1,15 @@
 #include "EntryBook.h"
 
-#include "EntryCommands.h"
+#include "BookMessages.h"
 #include "platform/IoError.h"
 #include "platform/TextHelpers.h"
 #include "storage/EntryTextFile.h"
 
-EntryBook::EntryBook(BookView& view) : view_(view) {}
+EntryBook::EntryBook(BookView& view, const DataFolder& folder) : view_(view), folder_(folder) {}
 
 const EntrySlot& EntryBook::SlotOf(int n) const {
-  if (n < 1 || n >= static_cast<int>(slots_.size()) || !slots_[n])
-    throw IoError(ErrorReadBeyondEnd);
-  return *slots_[n];
+  if (n < 1 || n >= Size(slots_) || !At(slots_, n)) throw IoError(ErrorReadBeyondEnd);
+  return *At(slots_, n);
 }
 
 std::string EntryBook::ReadTitle(int n) const {
@@ -23,36 +22,37 @@ std::string EntryBook::ReadBody(int n) const {
 
 EntryBook::Change EntryBook::Replacing(int n, Slot slot, int count, int current) const {
   Change change{slots_, n, n, count, current};
-  if (static_cast<int>(change.all.size()) <= n) change.all.resize(n + 1);
-  change.all[n] = std::move(slot);
+  if (Size(change.all) <= n) change.all.resize(static_cast<std::size_t>(n) + 1);
+  At(change.all, n) = std::move(slot);
   return change;
 }
 
 void EntryBook::Commit(Change change, bool rewrite_text) {
   std::vector<const EntrySlot*> written, old;
   for (int n = change.first; n <= change.last; ++n) {
-    written.push_back(change.all[n].get());
+    written.push_back(At(change.all, n).get());
     // The slots the book knows lead the range; past them the file's bytes are kept aside.
-    if (old.size() + 1 == written.size() && n < static_cast<int>(slots_.size()) && slots_[n])
-      old.push_back(slots_[n].get());
+    if (old.size() + 1 == written.size() && n < Size(slots_) && At(slots_, n))
+      old.push_back(At(slots_, n).get());
   }
   ReplacedSlots replaced;
   auto write_slots = [&] {
-    if (!written.empty()) WriteSlots(change.first, written, &replaced, old.size());
+    if (!written.empty()) WriteSlots(folder_, change.first, written, &replaced, old.size());
   };
   try {
     // The slots are written once the new text file is complete, right before it replaces
     // the old one: only a failure of that last step leaves both files to put back.
     if (rewrite_text)
       ExportText(
-          revision_, change.count, [&](int n) { return change.all[n].get(); }, write_slots);
+          folder_, revision_, change.count, [&](int n) { return At(change.all, n).get(); },
+          write_slots);
     else
       write_slots();
   } catch (...) {
     // Both files go back to what they held: the text file was never replaced, and the slot
     // file gets its old bytes back.
     try {
-      RestoreSlots(change.first, old, replaced);
+      RestoreSlots(folder_, change.first, old, replaced);
     } catch (...) {
       // What cannot be put back stays in the working copy; the text file, which the next
       // start reads, is the old one all the same.
@@ -65,11 +65,11 @@ void EntryBook::Commit(Change change, bool rewrite_text) {
 }
 
 void EntryBook::OpenEntries() {
-  std::optional<std::vector<EntrySlot>> imported = ImportText();
+  std::optional<std::vector<EntrySlot>> imported = ImportText(folder_);
   if (imported && imported->empty()) {
     // The program never writes a file without an entry: this one was written by something
     // else (another line-end convention, say), so it is kept before a new book is begun.
-    std::string kept = SetAsideTextFile();
+    std::string kept = SetAsideTextFile(folder_);
     view_.ShowMessage(NoEntryReadText + kept + ".");
   }
   if (imported && !imported->empty()) {
@@ -110,7 +110,7 @@ void EntryBook::ShowEntry(int n) {
 
 void EntryBook::FillEntryList() {
   std::vector<std::string> titles;
-  titles.reserve(count_ > 0 ? count_ : 0);
+  titles.reserve(count_ > 0 ? static_cast<std::size_t>(count_) : 0);
   for (int i = 1; i <= count_; ++i) titles.push_back(Trim(ReadTitle(i)));
   view_.SetListItems(titles);
   view_.SelectListItem(current_ - 1);

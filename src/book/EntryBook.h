@@ -1,11 +1,22 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BookView.h"
+#include "platform/DataFolder.h"
 #include "storage/SlotFile.h"
+
+// The limits of the entry commands.
+inline constexpr int MaxNewEntries = 50;
+inline constexpr std::size_t MaxBodyLength = BodyCapacity;
+// How much of a pasted text makes the title.
+inline constexpr std::size_t PastedTitleLength = TitleCapacity;
+// How much of a pasted text the contents field shows: a field laid out with megabytes on one
+// line would freeze the window, and the entry keeps no more than 1020 characters anyway.
+inline constexpr std::size_t ShownPasteLength = 64 * 1024;
 
 // The entry book: every slot this run has written, held in memory, with the two entry
 // files as its lasting image. Reads are served from memory. A command works out the book's
@@ -14,7 +25,11 @@
 // the fields and the list as they were, and the next command works.
 class EntryBook {
  public:
-  explicit EntryBook(BookView& view);
+  // A book shown through view, its files in folder; nothing is read before OpenEntries.
+  EntryBook(BookView& view, const DataFolder& folder);
+
+  // The folder of the entry files, whose file system every file operation goes through.
+  const DataFolder& Folder() const { return folder_; }
 
   // Number of entries: entries 1 to EntryCount exist in both entry files.
   int EntryCount() const { return count_; }
@@ -70,6 +85,11 @@ class EntryBook {
   using Slot = std::shared_ptr<const EntrySlot>;
   using Slots = std::vector<Slot>;  // index n holds slot n; slot 0 is never written
 
+  // Slot n of all, and how many there are, in the entry numbers' type.
+  static Slot& At(Slots& all, int n) { return all[static_cast<std::size_t>(n)]; }
+  static const Slot& At(const Slots& all, int n) { return all[static_cast<std::size_t>(n)]; }
+  static int Size(const Slots& all) { return static_cast<int>(all.size()); }
+
   // A new state of the book: all its slots, of which first to last (inclusive) differ
   // from the slot file.
   struct Change {
@@ -92,6 +112,7 @@ class EntryBook {
   void Display(int n, bool offer);
 
   BookView& view_;
+  DataFolder folder_;
   Slots slots_;
   int count_ = 0;
   int current_ = 1;

@@ -1,9 +1,12 @@
 #include "FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "IoError.h"
@@ -92,37 +95,50 @@ bool FileSystem::ReadLink(const std::string& path, std::string* target) {
   }
 }
 
-namespace {
-FileSystem posix;
-FileSystem* current = &posix;
-}  // namespace
+int FileSystem::Flock(int fd, int operation) {
+  int result;
+  do result = ::flock(fd, operation);
+  while (result < 0 && errno == EINTR);
+  return result;
+}
+
+bool FileSystem::ListFolder(const std::string& path, std::vector<std::string>* names) {
+  DIR* folder = ::opendir(path.c_str());
+  if (!folder) return false;
+  names->clear();
+  // readdir answers nullptr both at the end and on failure; only errno tells them apart.
+  errno = 0;
+  while (const dirent* entry = ::readdir(folder)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names->push_back(std::move(name));
+  }
+  int error = errno;
+  ::closedir(folder);
+  errno = error;
+  return error == 0;
+}
 
 FileSystem& PosixFiles() {
+  static FileSystem posix;
   return posix;
 }
-FileSystem& Files() {
-  return *current;
-}
-void SetFileSystem(FileSystem* fs) {
-  current = fs ? fs : &posix;
-}
 
-bool FileExists(const std::string& path) {
+bool FileExists(FileSystem& fs, const std::string& path) {
   struct stat info;
-  if (Files().Stat(path, &info) == 0) return S_ISREG(info.st_mode);
+  if (fs.Stat(path, &info) == 0) return S_ISREG(info.st_mode);
   if (errno == ENOENT || errno == ENOTDIR) return false;
-  ThrowErrno(errno);
+  ThrowFileError("stat", path, errno);
 }
 
-int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
+int OpenRegularFile(FileSystem& fs, const std::string& path, int flags, mode_t mode) {
   // O_NONBLOCK keeps a FIFO from blocking the open; regular files ignore it.
-  int fd = Files().Open(path, flags | O_NONBLOCK, mode);
+  int fd = fs.Open(path, flags | O_NONBLOCK, mode);
   if (fd < 0) return -1;
   struct stat info {};
-  bool known = Files().StatOpen(fd, &info) == 0;
+  bool known = fs.StatOpen(fd, &info) == 0;
   if (known && S_ISREG(info.st_mode)) return fd;
-  int error = known ? EACCES : errno;
-  Files().Close(fd);
+  int error = !known ? errno : S_ISDIR(info.st_mode) ? EISDIR : EACCES;
+  fs.Close(fd);
   errno = error;
   return -1;
 }

@@ -4,10 +4,11 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 // The one door through which the program touches the file system. Every call answers as
-// its POSIX namesake does: -1 (or false) with errno set on failure. Tests install a
-// subclass that fails chosen calls; everything else uses the POSIX one.
+// its POSIX namesake does: -1 (or false) with errno set on failure. The stores reach it
+// through their DataFolder; tests pass a subclass that fails chosen calls.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -33,24 +34,22 @@ class FileSystem {
   virtual int LinkStat(const std::string& path, struct stat* info);
   // The target of a symbolic link; false with errno set when path is no link.
   virtual bool ReadLink(const std::string& path, std::string* target);
+  // flock(2) on an open file.
+  virtual int Flock(int fd, int operation);
+  // The names in the folder at path, "." and ".." left out, in no particular order.
+  virtual bool ListFolder(const std::string& path, std::vector<std::string>* names);
 };
 
 // The POSIX file system: stateless, so one instance serves every folder.
 FileSystem& PosixFiles();
 
-// The file system in use: POSIX unless a test installed another.
-FileSystem& Files();
+// True when path names an existing regular file of fs (a folder or a dangling link is no
+// file). Throws IoError when fs cannot tell (a stat that fails other than with ENOENT or
+// ENOTDIR): a file that may well be there is never taken for a missing one.
+bool FileExists(FileSystem& fs, const std::string& path);
 
-// Installs fs for every later file operation; nullptr restores POSIX. The caller keeps
-// ownership and must restore before fs dies. (Files() gives the one installed before.)
-void SetFileSystem(FileSystem* fs);
-
-// True when path names an existing regular file (a folder or a dangling link is no file).
-// Throws IoError when the file system cannot tell (a stat that fails other than with
-// ENOENT or ENOTDIR): a file that may well be there is never taken for a missing one.
-bool FileExists(const std::string& path);
-
-// Opens path as open(2) does, but only a regular file: anything else (a folder, a device, a
-// FIFO, also at the end of a symbolic link) is closed again untouched and refused with
-// EACCES. Never blocks on a FIFO. Returns -1 with errno set on failure.
-int OpenRegularFile(const std::string& path, int flags, mode_t mode);
+// Opens path through fs as open(2) does, but only a regular file: anything else (a folder,
+// a device, a FIFO, also at the end of a symbolic link) is closed again untouched and
+// refused with EISDIR (a folder) or EACCES. Never blocks on a FIFO. Returns -1 with errno
+// set on failure.
+int OpenRegularFile(FileSystem& fs, const std::string& path, int flags, mode_t mode);

@@ -2,35 +2,31 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
-InstanceLock::InstanceLock(const std::string& path) {
+InstanceLock::InstanceLock(const DataFolder& folder) : fs_(folder.Files()) {
+  std::string path = folder.File(InstanceLockFileName);
   // Read-only is enough for flock, and leaves the file's contents and times alone. The
-  // descriptor is closed on exec, so no child program can keep the lock alive.
-  do fd_ = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-  while (fd_ < 0 && errno == EINTR);
+  // file system closes the descriptor on exec, so no child program keeps the lock alive.
+  fd_ = fs_.Open(path, O_RDONLY | O_CREAT, 0644);
   if (fd_ < 0) {
-    error_ = errno;
+    error_ = FileError("open", path, errno);
     return;
   }
-  int locked;
-  do locked = ::flock(fd_, LOCK_EX | LOCK_NB);
-  while (locked < 0 && errno == EINTR);
-  if (locked == 0) {
+  if (fs_.Flock(fd_, LOCK_EX | LOCK_NB) == 0) {
     outcome_ = Outcome::Taken;
     return;
   }
-  if (errno == EWOULDBLOCK) {
+  if (errno == EWOULDBLOCK)
     outcome_ = Outcome::HeldElsewhere;
-  } else {
-    error_ = errno;
-  }
-  ::close(fd_);
+  else
+    error_ = FileError("flock", path, errno);
+  fs_.Close(fd_);
   fd_ = -1;
 }
 
 InstanceLock::~InstanceLock() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) fs_.Close(fd_);
 }

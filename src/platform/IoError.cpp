@@ -1,8 +1,32 @@
 #include "IoError.h"
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 IoError::IoError(int code) : std::runtime_error(IoErrorText(code)), code_(code) {}
+
+IoError::IoError(int code, std::string operation, std::string path, int error)
+    : std::runtime_error(IoErrorText(code)),
+      code_(code),
+      operation_(std::move(operation)),
+      path_(std::move(path)),
+      errno_(error) {}
+
+std::string IoError::Detail() const {
+  if (path_.empty()) return {};
+  std::filesystem::path path(path_);
+  std::string reason;
+  if (errno_ != 0)
+    reason = std::strerror(errno_);
+  else if (operation_ == "read")
+    reason = "the file ends before the whole record could be read";
+  else
+    reason = "only part of the data could be written";
+  return path.filename().string() + " in " + path.parent_path().string() + ": " + reason;
+}
 
 std::string IoErrorText(int code) {
   switch (code) {
@@ -21,7 +45,7 @@ std::string IoErrorText(int code) {
     case ErrorInvalidNumericInput:
       return "Invalid numeric input";
     default:
-      return "I/O error " + std::to_string(code);
+      return "I/O error " + std::to_string(code < 0 ? -code : code);
   }
 }
 
@@ -52,16 +76,22 @@ int CodeFromErrno(int error) {
     case EDQUOT:
       return ErrorDiskFull;
     default:
-      return error;
+      return -error;
   }
 }
 
-IoError ErrorFromErrno(int error) {
-  int code = CodeFromErrno(error);
-  bool mapped = code != error || error == ENOENT;
-  return mapped ? IoError(code) : IoError(code, "I/O error " + std::to_string(error));
+IoError FileError(const std::string& operation, const std::string& path, int error) {
+  int code = error != 0            ? CodeFromErrno(error)
+             : operation == "read" ? ErrorReadBeyondEnd
+                                   : ErrorDiskFull;
+  // The box names the folder as the user would find it, whatever the process's working
+  // directory; where that cannot be found the path stays as it was given.
+  std::error_code unknown;
+  std::filesystem::path absolute = std::filesystem::absolute(path, unknown);
+  std::string shown = unknown ? path : absolute.lexically_normal().string();
+  return IoError(code, operation, std::move(shown), error);
 }
 
-void ThrowErrno(int error) {
-  throw ErrorFromErrno(error);
+void ThrowFileError(const std::string& operation, const std::string& path, int error) {
+  throw FileError(operation, path, error);
 }

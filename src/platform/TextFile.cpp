@@ -1,6 +1,5 @@
 #include "TextFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -31,36 +30,37 @@ std::string BaseNameOf(const std::string& path) {
 
 // Follows symbolic links from path to the file they finally name (which need not exist),
 // so that the replacement lands on the target and the link stays a link.
-std::string ResolveLinks(const std::string& path) {
+std::string ResolveLinks(FileSystem& fs, const std::string& path) {
   std::string current = path;
   for (int depth = 0; depth < MaxLinkDepth; ++depth) {
     struct stat info;
-    if (Files().LinkStat(current, &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    if (fs.LinkStat(current, &info) != 0 || !S_ISLNK(info.st_mode)) return current;
     std::string target;
-    if (!Files().ReadLink(current, &target)) ThrowErrno(errno);
+    if (!fs.ReadLink(current, &target)) ThrowFileError("readlink", current, errno);
     current = (!target.empty() && target[0] == '/') ? target : FolderOf(current) + "/" + target;
   }
-  ThrowErrno(ELOOP);
+  ThrowFileError("readlink", path, ELOOP);
 }
 
-void SyncFolder(const std::string& folder) {
+void SyncFolder(FileSystem& fs, const std::string& folder) {
   // The new file is already in place under its name; a folder that cannot be opened or
   // synced (some file systems refuse) leaves nothing to report.
-  int fd = Files().Open(folder, O_RDONLY | O_DIRECTORY, 0);
+  int fd = fs.Open(folder, O_RDONLY | O_DIRECTORY, 0);
   if (fd < 0) return;
-  Files().Sync(fd);
-  Files().Close(fd);
+  fs.Sync(fd);
+  fs.Close(fd);
 }
 
 }  // namespace
 
 TextFileReader::~TextFileReader() {
-  if (fd_ >= 0) Files().Close(fd_);
+  if (fd_ >= 0) fs_.Close(fd_);
 }
 
-void TextFileReader::Open(const std::string& name) {
-  int fd = OpenRegularFile(name, O_RDONLY, 0);
-  if (fd < 0) ThrowErrno(errno);
+void TextFileReader::Open(const std::string& path) {
+  int fd = OpenRegularFile(fs_, path, O_RDONLY, 0);
+  if (fd < 0) ThrowFileError("open", path, errno);
+  path_ = path;
   fd_ = fd;
   buffer_.resize(ReadChunk);
   position_ = length_ = 0;
@@ -70,8 +70,8 @@ void TextFileReader::Open(const std::string& name) {
 bool TextFileReader::Fill() {
   if (position_ < length_) return true;
   if (ended_) return false;
-  ssize_t n = Files().Read(fd_, buffer_.data(), buffer_.size());
-  if (n < 0) ThrowErrno(errno);
+  ssize_t n = fs_.Read(fd_, buffer_.data(), buffer_.size());
+  if (n < 0) ThrowFileError("read", path_, errno);
   position_ = 0;
   length_ = static_cast<std::size_t>(n);
   // Character 26 ends the file: what follows it is never read.
@@ -115,36 +115,40 @@ bool TextFileReader::AtEnd() {
 void TextFileReader::Close() {
   int fd = fd_;
   fd_ = -1;
-  if (Files().Close(fd) < 0) ThrowErrno(errno);
+  if (fs_.Close(fd) < 0) ThrowFileError("close", path_, errno);
 }
 
 TextFileWriter::~TextFileWriter() {
-  if (fd_ >= 0) Files().Close(fd_);
+  if (fd_ >= 0) fs_.Close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) Files().Unlink(temporary_);
+  if (!temporary_.empty()) fs_.Unlink(temporary_);
 }
 
-void TextFileWriter::Rewrite(const std::string& name) {
-  target_ = ResolveLinks(name);
+// Every failure of the writer names the file it was to replace: the temporary file is a
+// detail of how, which the user never meets.
+void TextFileWriter::Rewrite(const std::string& path) {
+  target_ = ResolveLinks(fs_, path);
   struct stat old;
-  bool replacing = Files().Stat(target_, &old) == 0;
+  bool replacing = fs_.Stat(target_, &old) == 0;
   // Only a regular file is replaced: never a device, a FIFO or a folder put in its place.
-  if (replacing && !S_ISREG(old.st_mode)) throw IoError(ErrorAccessDenied);
-  if (replacing && Files().Access(target_, W_OK) != 0) ThrowErrno(errno);
+  if (replacing && !S_ISREG(old.st_mode))
+    ThrowFileError("replace", target_, S_ISDIR(old.st_mode) ? EISDIR : EACCES);
+  if (replacing && fs_.Access(target_, W_OK) != 0) ThrowFileError("access", target_, errno);
 
   std::string stem =
       FolderOf(target_) + "/." + BaseNameOf(target_) + ".new-" + std::to_string(::getpid()) + "-";
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
     std::string candidate = stem + std::to_string(attempt);
-    fd = Files().Open(candidate, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    fd = fs_.Open(candidate, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd >= 0)
       temporary_ = candidate;
     else if (errno != EEXIST || attempt > 100)
-      ThrowErrno(errno);
+      ThrowFileError("open", target_, errno);
   }
   fd_ = fd;
-  if (replacing && Files().ChangeMode(fd_, old.st_mode & 07777) != 0) ThrowErrno(errno);
+  if (replacing && fs_.ChangeMode(fd_, old.st_mode & 07777) != 0)
+    ThrowFileError("fchmod", target_, errno);
   buffer_.clear();
 }
 
@@ -162,9 +166,9 @@ void TextFileWriter::WriteLine(std::string_view head, std::string_view rest) {
 void TextFileWriter::Flush() {
   std::size_t done = 0;
   while (done < buffer_.size()) {
-    ssize_t n = Files().Write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (n < 0) ThrowErrno(errno);
-    if (n == 0) throw IoError(ErrorDiskFull);
+    ssize_t n = fs_.Write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0) ThrowFileError("write", target_, errno);
+    if (n == 0) ThrowFileError("write", target_, 0);
     done += static_cast<std::size_t>(n);
   }
   buffer_.clear();
@@ -175,34 +179,35 @@ void TextFileWriter::Close(const std::function<void()>& before_replace) {
   int fd = fd_;
   fd_ = -1;
   int error = 0;
-  if (Files().Sync(fd) != 0) error = errno;
-  if (Files().Close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) ThrowErrno(error);
+  const char* failed = "fsync";
+  if (fs_.Sync(fd) != 0) error = errno;
+  if (fs_.Close(fd) != 0 && error == 0) {
+    error = errno;
+    failed = "close";
+  }
+  if (error != 0) ThrowFileError(failed, target_, error);
   if (before_replace) before_replace();
-  if (Files().Rename(temporary_, target_) != 0) ThrowErrno(errno);
+  if (fs_.Rename(temporary_, target_) != 0) ThrowFileError("rename", target_, errno);
   temporary_.clear();
-  SyncFolder(FolderOf(target_));
+  SyncFolder(fs_, FolderOf(target_));
 }
 
-int RemoveStaleReplacements(const std::vector<std::string>& names) {
-  DIR* folder = ::opendir(".");
-  if (!folder) return 0;
-  std::vector<std::string> stale;
-  while (const dirent* entry = ::readdir(folder)) {
-    std::string_view name = entry->d_name;
+int RemoveStaleReplacements(const DataFolder& folder, const std::vector<std::string>& names) {
+  FileSystem& fs = folder.Files();
+  std::vector<std::string> present;
+  if (!fs.ListFolder(folder.Path(), &present)) return 0;
+  int removed = 0;
+  for (const std::string& name : present) {
+    bool stale = false;
     for (const std::string& target : names) {
       std::string prefix = "." + target + ".new-";
-      if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
-          name.find_first_not_of("0123456789-", prefix.size()) == std::string_view::npos)
-        stale.emplace_back(name);
+      stale = stale || (name.size() > prefix.size() && name.starts_with(prefix) &&
+                        name.find_first_not_of("0123456789-", prefix.size()) == std::string::npos);
     }
-  }
-  ::closedir(folder);
-  int removed = 0;
-  for (const std::string& name : stale) {
     struct stat info;
+    std::string path = folder.File(name);
     // Only files the writer made: never a folder or a link of the same name.
-    if (Files().LinkStat(name, &info) == 0 && S_ISREG(info.st_mode) && Files().Unlink(name) == 0)
+    if (stale && fs.LinkStat(path, &info) == 0 && S_ISREG(info.st_mode) && fs.Unlink(path) == 0)
       ++removed;
   }
   return removed;

@@ -5,20 +5,24 @@
 #include <string_view>
 #include <vector>
 
+#include "DataFolder.h"
+#include "FileSystem.h"
+
 // Reads a text file line by line with the line rules of the entry and preferences files:
 // a line ends at CR or at CR LF, and the line end is not part of the line; a lone LF is a
 // character of the line; character 26 ends the file; reading at the end yields an empty
 // line. Every read is checked and throws IoError. The destructor closes a file still open.
 class TextFileReader {
  public:
-  TextFileReader() = default;
+  // A reader of files reached through fs.
+  explicit TextFileReader(FileSystem& fs) : fs_(fs) {}
   ~TextFileReader();
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
 
-  // Opens name for reading; anything but a regular file is refused with code 5. A failed
-  // open leaves the file not open.
-  void Open(const std::string& name);
+  // Opens the file at path for reading; anything but a regular file is refused with code 5.
+  // A failed open leaves the file not open.
+  void Open(const std::string& path);
 
   // Returns the next line, or an empty line at the end of the file.
   std::string ReadLine();
@@ -34,6 +38,8 @@ class TextFileReader {
   // Makes sure the buffer holds an unread character; false at the end of the file.
   bool Fill();
 
+  FileSystem& fs_;
+  std::string path_;
   int fd_ = -1;
   std::vector<char> buffer_;
   std::size_t position_ = 0;
@@ -49,15 +55,16 @@ class TextFileReader {
 // through to its target.
 class TextFileWriter {
  public:
-  TextFileWriter() = default;
+  // A writer of files reached through fs.
+  explicit TextFileWriter(FileSystem& fs) : fs_(fs) {}
   // Abandons an unfinished file: the temporary file is removed, the old file untouched.
   ~TextFileWriter();
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
 
-  // Starts the new content of name. Throws code 5 when name exists and may not be written
-  // or is no regular file (also at the end of a symbolic link).
-  void Rewrite(const std::string& name);
+  // Starts the new content of the file at path. Throws code 5 when it exists and may not be
+  // written or is no regular file (also at the end of a symbolic link).
+  void Rewrite(const std::string& path);
 
   // Appends line and CR LF. A refused write may be reported here or at a later call.
   void WriteLine(std::string_view line);
@@ -72,13 +79,14 @@ class TextFileWriter {
  private:
   void Flush();
 
+  FileSystem& fs_;
   std::string target_;
   std::string temporary_;
   int fd_ = -1;
   std::string buffer_;
 };
 
-// Removes, in the working directory, the temporary files that a TextFileWriter for one of
-// names left behind when its process died before it could finish: ".NAME.new-PID-N". Only
-// for a caller that knows no other process writes these files now. Returns how many went.
-int RemoveStaleReplacements(const std::vector<std::string>& names);
+// Removes from folder the temporary files that a TextFileWriter for one of names left behind
+// when its process died before it could finish: ".NAME.new-PID-N". Only for a caller that
+// knows no other process writes these files now. Returns how many went.
+int RemoveStaleReplacements(const DataFolder& folder, const std::vector<std::string>& names);

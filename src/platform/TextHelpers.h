@@ -19,7 +19,8 @@ std::string TrimRight(const std::string& text);
 // The same, as a view of text.
 std::string_view TrimmedRight(std::string_view text);
 
-// Plain decimal digits, with a minus sign when negative.
+// The one way a number becomes text in the files and messages, so that none of them ever
+// picks up a locale's grouping or padding: "-120", "0", "1020".
 std::string DecimalText(long value);
 
 // Characters a to b of text (1-based, inclusive); the part that exists, possibly none.

@@ -18,11 +18,12 @@ std::string Word(const std::string& line) {
 
 }  // namespace
 
-Preferences LoadPreferences() {
+Preferences LoadPreferences(const DataFolder& folder) {
   Preferences prefs;
-  if (!FileExists(PreferencesFileName)) return prefs;
-  TextFileReader file;
-  file.Open(PreferencesFileName);
+  std::string path = folder.File(PreferencesFileName);
+  if (!FileExists(folder.Files(), path)) return prefs;
+  TextFileReader file(folder.Files());
+  file.Open(path);
   prefs.SavedLeft = LenientInteger(Characters(file.ReadLine(), NumberFirst, NumberLast));
   prefs.SavedTop = LenientInteger(Characters(file.ReadLine(), NumberFirst, NumberLast));
   prefs.BigDisplay = Word(file.ReadLine()) != "small";
@@ -31,9 +32,9 @@ Preferences LoadPreferences() {
   return prefs;
 }
 
-void SavePreferences(const Preferences& prefs) {
-  TextFileWriter file;
-  file.Rewrite(PreferencesFileName);
+void SavePreferences(const DataFolder& folder, const Preferences& prefs) {
+  TextFileWriter file(folder.Files());
+  file.Rewrite(folder.File(PreferencesFileName));
   file.WriteLine("XPOS      ; " + DecimalText(prefs.SavedLeft));
   file.WriteLine("YPOS      ; " + DecimalText(prefs.SavedTop));
   file.WriteLine(prefs.BigDisplay ? "Display   ; big" : "Display   ; small");

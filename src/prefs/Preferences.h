@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DataFolder.h"
+
 // The preferences file: the main window's position, its display mode and its stacking,
 // carried from one run to the next in 20 lines of "<key padded to 10>; <value>".
 inline constexpr const char* PreferencesFileName = "scard.prf";
@@ -13,9 +15,10 @@ struct Preferences {
   bool operator==(const Preferences&) const = default;
 };
 
-// Reads the file: big, not on top when it says otherwise or lines are missing; the
-// position 0, 0 when there is no file. Throws IoError on failure.
-Preferences LoadPreferences();
+// Reads the file in folder: big, not on top when it says otherwise or lines are missing;
+// the position 0, 0 when there is no file. Throws IoError on failure.
+Preferences LoadPreferences(const DataFolder& folder);
 
-// Writes the file from prefs. The old file is replaced only once the new one is complete.
-void SavePreferences(const Preferences& prefs);
+// Writes the file in folder from prefs. The old file is replaced only once the new one is
+// complete.
+void SavePreferences(const DataFolder& folder, const Preferences& prefs);

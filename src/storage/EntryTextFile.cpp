@@ -65,10 +65,10 @@ std::vector<std::string> BodyPieces(const std::string& body) {
   return pieces;
 }
 
-void ExportText(const std::string& revision, int count, const SlotAt& slot,
-                const std::function<void()>& before_replace) {
-  TextFileWriter file;
-  file.Rewrite(EntryTextFileName);
+void ExportText(const DataFolder& folder, const std::string& revision, int count,
+                const SlotAt& slot, const std::function<void()>& before_replace) {
+  TextFileWriter file(folder.Files());
+  file.Rewrite(folder.File(EntryTextFileName));
   file.WriteLine(HeaderLine);
   file.WriteLine(RevisionPrefix, revision);
   file.WriteLine(CountPrefix, DecimalText(count) + "      ");
@@ -83,20 +83,23 @@ void ExportText(const std::string& revision, int count, const SlotAt& slot,
   file.Close(before_replace);
 }
 
-std::string SetAsideTextFile() {
+std::string SetAsideTextFile(const DataFolder& folder) {
+  FileSystem& fs = folder.Files();
+  std::string path = folder.File(EntryTextFileName);
   for (int n = 1;; ++n) {
     std::string name = std::string(EntryTextFileName) + ".bak" + (n > 1 ? DecimalText(n) : "");
     struct stat info;
-    if (Files().LinkStat(name, &info) == 0) continue;
-    if (Files().Rename(EntryTextFileName, name) != 0) ThrowErrno(errno);
+    if (fs.LinkStat(folder.File(name), &info) == 0) continue;
+    if (fs.Rename(path, folder.File(name)) != 0) ThrowFileError("rename", path, errno);
     return name;
   }
 }
 
-std::optional<std::vector<EntrySlot>> ImportText() {
-  if (!FileExists(EntryTextFileName)) return std::nullopt;
-  TextFileReader file;
-  file.Open(EntryTextFileName);
+std::optional<std::vector<EntrySlot>> ImportText(const DataFolder& folder) {
+  std::string path = folder.File(EntryTextFileName);
+  if (!FileExists(folder.Files(), path)) return std::nullopt;
+  TextFileReader file(folder.Files());
+  file.Open(path);
   file.ReadLine();
   file.ReadLine();
   int announced = LenientInteger(Characters(file.ReadLine(), CountFirst, CountLast));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SlotFile.h"
+#include "platform/DataFolder.h"
 
 // The entry text file: the lasting, human-readable copy of all entries, rewritten in full
 // after every change and read back at start-up.
@@ -33,21 +34,22 @@ inline constexpr std::size_t BodyPieceLength = 100;
 // back a copy that dies before it is read.)
 using SlotAt = std::function<const EntrySlot*(int n)>;
 
-// Rewrites the whole file with revision on line 2 and slots 1 to count. The old file is
-// replaced only once the new one is complete; on failure it stays as it was. before_replace,
-// when given, runs between the two: when it throws, the old file stays.
-void ExportText(const std::string& revision, int count, const SlotAt& slot,
-                const std::function<void()>& before_replace = {});
+// Rewrites the whole file in folder with revision on line 2 and slots 1 to count. The old
+// file is replaced only once the new one is complete; on failure it stays as it was.
+// before_replace, when given, runs between the two: when it throws, the old file stays.
+void ExportText(const DataFolder& folder, const std::string& revision, int count,
+                const SlotAt& slot, const std::function<void()>& before_replace = {});
 
-// Reads the file: the slots it gives entries 1, 2, ... (index 0 holds entry 1), as writing
-// each title and body into the slot file would leave them. Returns nothing when there is
-// no file. Reading ends at the end of the file even when the count on line 3 announced
-// more entries; a count below 1 reads every entry the file holds.
-std::optional<std::vector<EntrySlot>> ImportText();
+// Reads the file in folder: the slots it gives entries 1, 2, ... (index 0 holds entry 1), as
+// writing each title and body into the slot file would leave them. Returns nothing when there is no
+// file. Reading ends at the end of the file even when the count on line 3 announced more entries; a
+// count below 1 reads every entry the file holds.
+std::optional<std::vector<EntrySlot>> ImportText(const DataFolder& folder);
 
-// Renames the entry text file to the first free name of scard.txt.bak, scard.txt.bak2, ...
-// and returns that name, so that a file the program cannot read is kept, not overwritten.
-std::string SetAsideTextFile();
+// Renames the entry text file in folder to the first free name of scard.txt.bak,
+// scard.txt.bak2, ... and returns that name, so that a file the program cannot read is
+// kept, not overwritten.
+std::string SetAsideTextFile(const DataFolder& folder);
 
 // The pieces that ExportText writes as body lines: 100 characters each and a last one
 // that is shorter (possibly empty), except that a piece ends early rather than split a

@@ -28,26 +28,34 @@ std::size_t PartOffset(std::size_t k) {
   return PartLengthOffset + k * PartStride;
 }
 
-// Closes fd on every way out without reporting, so the error shown stays the one that
-// ended the work.
+// The slot file of a folder, open for reading and writing. Closes it on every way out
+// without reporting, so the error shown stays the one that ended the work.
 class OpenFile {
  public:
-  explicit OpenFile(const std::string& name) : fd_(OpenRegularFile(name, O_RDWR | O_CREAT, 0666)) {
-    if (fd_ < 0) ThrowErrno(errno);
+  explicit OpenFile(const DataFolder& folder)
+      : fs_(folder.Files()),
+        path_(folder.File(SlotFileName)),
+        fd_(OpenRegularFile(fs_, path_, O_RDWR | O_CREAT, 0666)) {
+    if (fd_ < 0) ThrowFileError("open", path_, errno);
   }
   ~OpenFile() {
-    if (fd_ >= 0) Files().Close(fd_);
+    if (fd_ >= 0) fs_.Close(fd_);
   }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
+
+  FileSystem& Fs() const { return fs_; }
   int Fd() const { return fd_; }
+  const std::string& Path() const { return path_; }
   void Close() {
     int fd = fd_;
     fd_ = -1;
-    if (Files().Close(fd) < 0) ThrowErrno(errno);
+    if (fs_.Close(fd) < 0) ThrowFileError("close", path_, errno);
   }
 
  private:
+  FileSystem& fs_;
+  std::string path_;
   int fd_;
 };
 
@@ -106,19 +114,20 @@ std::unique_ptr<char[]> Images(const std::vector<const EntrySlot*>& slots) {
   return images;
 }
 
-void WriteAll(int fd, const char* bytes, std::size_t size, off_t offset) {
-  ssize_t n = Files().WriteAt(fd, bytes, size, offset);
-  if (n < 0) ThrowErrno(errno);
-  if (static_cast<std::size_t>(n) < size) throw IoError(ErrorDiskFull);
+void WriteAll(const OpenFile& file, const char* bytes, std::size_t size, off_t offset) {
+  ssize_t n = file.Fs().WriteAt(file.Fd(), bytes, size, offset);
+  if (n < 0) ThrowFileError("write", file.Path(), errno);
+  if (static_cast<std::size_t>(n) < size) ThrowFileError("write", file.Path(), 0);
 }
 
 // Reads size bytes at offset into buffer, or as many as there are before the end of the
 // file; returns how many.
-std::size_t ReadUpTo(int fd, char* buffer, std::size_t size, off_t offset) {
+std::size_t ReadUpTo(const OpenFile& file, char* buffer, std::size_t size, off_t offset) {
   std::size_t done = 0;
   while (done < size) {
-    ssize_t got = Files().ReadAt(fd, buffer + done, size - done, offset + static_cast<off_t>(done));
-    if (got < 0) ThrowErrno(errno);
+    ssize_t got =
+        file.Fs().ReadAt(file.Fd(), buffer + done, size - done, offset + static_cast<off_t>(done));
+    if (got < 0) ThrowFileError("read", file.Path(), errno);
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
   }
@@ -126,24 +135,24 @@ std::size_t ReadUpTo(int fd, char* buffer, std::size_t size, off_t offset) {
 }
 
 // Keeps the bytes of the file from offset on, and its size.
-void Capture(int fd, off_t offset, off_t end, ReplacedSlots& replaced) {
+void Capture(const OpenFile& file, off_t offset, off_t end, ReplacedSlots& replaced) {
   struct stat info;
-  if (Files().StatOpen(fd, &info) != 0) ThrowErrno(errno);
+  if (file.Fs().StatOpen(file.Fd(), &info) != 0) ThrowFileError("fstat", file.Path(), errno);
   replaced.size = info.st_size;
   replaced.offset = offset;
   off_t stop = std::min<off_t>(end, info.st_size);
   replaced.bytes.assign(stop > offset ? static_cast<std::size_t>(stop - offset) : 0, '\0');
-  replaced.bytes.resize(ReadUpTo(fd, replaced.bytes.data(), replaced.bytes.size(), offset));
+  replaced.bytes.resize(ReadUpTo(file, replaced.bytes.data(), replaced.bytes.size(), offset));
   replaced.captured = true;
 }
 
 // Whether the file holds exactly bytes (size of them) at offset, read a piece at a time.
-bool Holds(int fd, const char* bytes, std::size_t size, off_t offset) {
+bool Holds(const OpenFile& file, const char* bytes, std::size_t size, off_t offset) {
   constexpr std::size_t Piece = 1 << 20;
   std::unique_ptr<char[]> buffer(new char[std::min(size, Piece)]);
   for (std::size_t done = 0; done < size;) {
     std::size_t want = std::min(size - done, Piece);
-    std::size_t got = ReadUpTo(fd, buffer.get(), want, offset + static_cast<off_t>(done));
+    std::size_t got = ReadUpTo(file, buffer.get(), want, offset + static_cast<off_t>(done));
     if (got < want || !std::equal(buffer.get(), buffer.get() + got, bytes + done)) return false;
     done += got;
   }
@@ -152,48 +161,49 @@ bool Holds(int fd, const char* bytes, std::size_t size, off_t offset) {
 
 }  // namespace
 
-void WriteSlots(int first, const std::vector<const EntrySlot*>& slots, ReplacedSlots* replaced,
-                std::size_t known) {
+void WriteSlots(const DataFolder& folder, int first, const std::vector<const EntrySlot*>& slots,
+                ReplacedSlots* replaced, std::size_t known) {
   std::size_t size = slots.size() * SlotSize;
   std::unique_ptr<char[]> images = Images(slots);
   struct stat info;
-  bool existed = replaced && Files().Stat(SlotFileName, &info) == 0;
-  OpenFile file(SlotFileName);
+  bool existed = replaced && folder.Files().Stat(folder.File(SlotFileName), &info) == 0;
+  OpenFile file(folder);
   // A file that already holds every byte (a start after a run that ended well) is left as
   // it is: the same bytes, without the write and without keeping the old ones aside.
-  if (replaced && known == 0 && Holds(file.Fd(), images.get(), size, SlotOffset(first))) {
+  if (replaced && known == 0 && Holds(file, images.get(), size, SlotOffset(first))) {
     file.Close();
     return;
   }
   if (replaced) {
     replaced->existed = existed;
-    Capture(file.Fd(), SlotOffset(first + static_cast<int>(known)),
+    Capture(file, SlotOffset(first + static_cast<int>(known)),
             SlotOffset(first) + static_cast<off_t>(size), *replaced);
   }
-  WriteAll(file.Fd(), images.get(), size, SlotOffset(first));
+  WriteAll(file, images.get(), size, SlotOffset(first));
   file.Close();
 }
 
-void RestoreSlots(int first, const std::vector<const EntrySlot*>& old,
+void RestoreSlots(const DataFolder& folder, int first, const std::vector<const EntrySlot*>& old,
                   const ReplacedSlots& replaced) {
   if (!replaced.captured) return;
   if (!replaced.existed) {
-    if (Files().Unlink(SlotFileName) != 0) ThrowErrno(errno);
+    std::string path = folder.File(SlotFileName);
+    if (folder.Files().Unlink(path) != 0) ThrowFileError("unlink", path, errno);
     return;
   }
-  OpenFile file(SlotFileName);
-  WriteAll(file.Fd(), Images(old).get(), old.size() * SlotSize, SlotOffset(first));
-  WriteAll(file.Fd(), replaced.bytes.data(), replaced.bytes.size(),
-           static_cast<off_t>(replaced.offset));
-  if (Files().Truncate(file.Fd(), static_cast<off_t>(replaced.size)) != 0) ThrowErrno(errno);
+  OpenFile file(folder);
+  WriteAll(file, Images(old).get(), old.size() * SlotSize, SlotOffset(first));
+  WriteAll(file, replaced.bytes.data(), replaced.bytes.size(), static_cast<off_t>(replaced.offset));
+  if (file.Fs().Truncate(file.Fd(), static_cast<off_t>(replaced.size)) != 0)
+    ThrowFileError("ftruncate", file.Path(), errno);
   file.Close();
 }
 
-EntrySlot ReadSlot(int n) {
+EntrySlot ReadSlot(const DataFolder& folder, int n) {
   std::array<char, SlotSize> image{};
-  OpenFile file(SlotFileName);
-  if (ReadUpTo(file.Fd(), image.data(), SlotSize, SlotOffset(n)) < SlotSize)
-    throw IoError(ErrorReadBeyondEnd);
+  OpenFile file(folder);
+  if (ReadUpTo(file, image.data(), SlotSize, SlotOffset(n)) < SlotSize)
+    ThrowFileError("read", file.Path(), 0);
   file.Close();
   return DecodeSlot(image.data());
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/DataFolder.h"
+
 // The entry slot file: fixed records ("slots") of SlotSize bytes, slot n holding entry n
 // at byte n * SlotSize; slot 0 belongs to no entry. The file is never shortened, so slots
 // past the book keep whatever was last written there.
@@ -63,21 +65,21 @@ struct ReplacedSlots {
   std::string bytes;
 };
 
-// Writes slots first, first + 1, ... with one open, one positioned write and one close,
-// extending the file when needed. The first `known` of them replace slots the caller keeps
-// in memory; the bytes the others replace go to *replaced (when given) before anything is
-// written. When none is known and the file already holds exactly these bytes, nothing is
-// written. Throws IoError: code 101 ("Disk full") when only part was written; code 5 when
-// the file is no regular file.
-void WriteSlots(int first, const std::vector<const EntrySlot*>& slots,
+// Writes slots first, first + 1, ... of the slot file in folder with one open, one
+// positioned write and one close, extending the file when needed. The first `known` of them replace
+// slots the caller keeps in memory; the bytes the others replace go to *replaced (when given)
+// before anything is written. When none is known and the file already holds exactly these bytes,
+// nothing is written. Throws IoError: code 101 ("Disk full") when only part was written; code 5
+// when the file is no regular file.
+void WriteSlots(const DataFolder& folder, int first, const std::vector<const EntrySlot*>& slots,
                 ReplacedSlots* replaced = nullptr, std::size_t known = 0);
 
 // Puts back what a write at first replaced: the slots the caller knew (old, from their
 // images), the bytes in replaced, and the file's old size; a file that did not exist is
 // removed again.
-void RestoreSlots(int first, const std::vector<const EntrySlot*>& old,
+void RestoreSlots(const DataFolder& folder, int first, const std::vector<const EntrySlot*>& old,
                   const ReplacedSlots& replaced);
 
-// Reads slot n of the file. Throws code 100 ("Read beyond end of file") when slot n lies
-// wholly or partly past the end of the file.
-EntrySlot ReadSlot(int n);
+// Reads slot n of the slot file in folder. Throws code 100 ("Read beyond end of file") when slot n
+// lies wholly or partly past the end of the file.
+EntrySlot ReadSlot(const DataFolder& folder, int n);

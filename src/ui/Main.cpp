@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   // One run per data folder, settled before any file of the folder is read: a second start
   // hands over to the running one and ends. A lock that cannot be had at all (a folder that
   // cannot be written) keeps no one out: such a folder's files cannot be replaced anyway.
-  InstanceLock lock(InstanceLockFileName);
+  InstanceLock lock(DataFolder("."));
   const QString channel = InstanceChannelName(QDir::current().canonicalPath());
   if (lock.Result() == InstanceLock::Outcome::HeldElsewhere) {
     if (AskToShow(channel, HandOverTimeout)) return 0;
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   }
   // With the folder to this run alone, what a killed run left half-written is stale.
   if (lock.Result() == InstanceLock::Outcome::Taken)
-    RemoveStaleReplacements({EntryTextFileName, PreferencesFileName});
+    RemoveStaleReplacements(DataFolder("."), {EntryTextFileName, PreferencesFileName});
   QPointer<TForm1> form;
   InstanceServer server(channel, [&form] { BringForward(form); });
 

@@ -73,7 +73,7 @@ QFrame* MakeBevel(QWidget* parent, const char* name, int x, int y) {
 
 }  // namespace
 
-TForm1::TForm1() : Book(*this) {
+TForm1::TForm1() : Book(*this, DataFolder(".")) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromLatin1(MainCaption));
   setFont(WindowFont());
@@ -275,7 +275,7 @@ void TForm1::SetDefaults() {
 void TForm1::StartUp() {
   if (!State.StartupPending) return;
   SetDefaults();
-  Preferences prefs = LoadPreferences();
+  Preferences prefs = LoadPreferences(Book.Folder());
   State.BigDisplay = prefs.BigDisplay;
   State.OnTop = prefs.OnTop;
   State.SavedLeft = prefs.SavedLeft;
@@ -466,8 +466,8 @@ void TForm1::ToggleBigSmasllScreenSize1Click() {
 void TForm1::SavePreferences() {
   // Where the platform cannot tell the window's place, the stored place is kept.
   bool known = WindowPositionKnown();
-  ::SavePreferences({known ? Left() : State.SavedLeft, known ? Top() : State.SavedTop,
-                     State.BigDisplay, State.OnTop});
+  ::SavePreferences(Book.Folder(), {known ? Left() : State.SavedLeft,
+                                    known ? Top() : State.SavedTop, State.BigDisplay, State.OnTop});
 }
 
 std::string TForm1::TitleText() const {

@@ -12,21 +12,21 @@ std::string TextFileOf(const Entries& entries) {
 }
 
 void BookTest::OpenBook(const Entries& entries) {
-  PutFile("scard.txt", TextFileOf(entries));
+  PutFile(File(EntryTextFileName), TextFileOf(entries));
   book_.OpenEntries();
 }
 
-Entries BookTest::Exported() {
+Entries Exported(const DataFolder& folder) {
   Entries entries;
-  for (const EntrySlot& slot : ImportText().value_or(std::vector<EntrySlot>{}))
+  for (const EntrySlot& slot : ImportText(folder).value_or(std::vector<EntrySlot>{}))
     entries.emplace_back(slot.title, StoredBody(slot));
   return entries;
 }
 
-Entries BookTest::InSlotFile(int count) {
+Entries InSlotFile(const DataFolder& folder, int count) {
   Entries entries;
   for (int n = 1; n <= count; ++n) {
-    EntrySlot slot = ReadSlot(n);
+    EntrySlot slot = ReadSlot(folder, n);
     entries.emplace_back(slot.title, StoredBody(slot));
   }
   return entries;
@@ -39,9 +39,9 @@ Entries EntriesOf(const EntryBook& book) {
   return entries;
 }
 
-Entries FreshStart() {
+Entries FreshStart(const DataFolder& folder) {
   FakeView view;
-  EntryBook book(view);
+  EntryBook book(view, folder);
   book.OpenEntries();
   return EntriesOf(book);
 }
@@ -50,7 +50,7 @@ Entries BookTest::InMemory() const {
   return EntriesOf(book_);
 }
 
-Entries BookTest::Numbered(int n) {
+Entries Numbered(int n) {
   Entries entries;
   for (int i = 1; i <= n; ++i)
     entries.emplace_back("t" + std::to_string(i), "b" + std::to_string(i));

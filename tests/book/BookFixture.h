@@ -8,6 +8,8 @@
 
 #include "book/BookView.h"
 #include "book/EntryBook.h"
+#include "platform/DataFolder.h"
+#include "support/FaultyFileSystem.h"
 #include "support/ScratchDirectory.h"
 
 // The window as the book sees it: plain fields, a list, a clipboard and the messages shown.
@@ -67,25 +69,35 @@ std::string TextFileOf(const Entries& entries);
 // The entries of book, as it answers: titles as stored, bodies as read back.
 Entries EntriesOf(const EntryBook& book);
 
-// The book that a fresh start opens from the files in the working directory.
-Entries FreshStart();
+// The book that a fresh start opens from the files in folder.
+Entries FreshStart(const DataFolder& folder);
 
-// A book over a fake view, in a fresh working directory.
+// The book as the entry text file in folder holds it: titles as stored, bodies as read back.
+Entries Exported(const DataFolder& folder);
+// The entries 1 to count as the slot file in folder holds them.
+Entries InSlotFile(const DataFolder& folder, int count);
+
+// Entries "t1" / "b1" to "tn" / "bn".
+Entries Numbered(int n);
+
+// A book over a fake view, on a fresh folder reached through files_, which fails nothing
+// until a test tells it to.
 class BookTest : public ::testing::Test {
  protected:
+  std::string File(const std::string& name) const { return dir_.File(name); }
+
   // Writes an entry text file holding entries and opens the book from it.
   void OpenBook(const Entries& entries);
 
-  // The book as the entry text file holds it: titles as stored, bodies as read back.
-  static Entries Exported();
-  // The entries 1 to count as the slot file holds them.
-  static Entries InSlotFile(int count);
+  // The same as the free functions, on the folder read directly, past files_.
+  Entries Exported() const { return ::Exported(DataFolder(dir_.Path())); }
+  Entries InSlotFile(int count) const { return ::InSlotFile(DataFolder(dir_.Path()), count); }
   // The book as it answers.
   Entries InMemory() const;
 
-  static Entries Numbered(int n);
-
   ScratchDirectory dir_;
+  FaultyFileSystem files_;
+  DataFolder folder_{dir_.Path(), files_};
   FakeView view_;
-  EntryBook book_{view_};
+  EntryBook book_{view_, folder_};
 };

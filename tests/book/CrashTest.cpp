@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "BookFixture.h"
-#include "book/EntryCommands.h"
 #include "platform/TextFile.h"
 #include "storage/SlotFile.h"
 
@@ -95,9 +94,10 @@ void Perform(EntryBook& book, FakeView& view, const Step& step) {
 
 // The child: opens the book and runs the script until it is killed, telling the parent
 // through fd, one byte each, when the book is open and when a command begins.
-[[noreturn]] void RunChild(unsigned seed, int count, int current, int fd) {
+[[noreturn]] void RunChild(const DataFolder& folder, unsigned seed, int count, int current,
+                           int fd) {
   FakeView view;
-  EntryBook book(view);
+  EntryBook book(view, folder);
   book.OpenEntries();
   view.selected = current - 1;
   book.SelectEntry();
@@ -116,9 +116,10 @@ void Perform(EntryBook& book, FakeView& view, const Step& step) {
 
 TEST(CrashTest, AKilledRunLeavesABookThatWasSavedOrAboutToBe) {
   ScratchDirectory dir;
-  PutFile("scard.txt", TextFileOf({{"one", "1"}, {"two", "2"}, {"three", "3"}}));
+  const DataFolder folder(dir.Path());
+  PutFile(dir.File("scard.txt"), TextFileOf({{"one", "1"}, {"two", "2"}, {"three", "3"}}));
   Model model;
-  model.entries = FreshStart();
+  model.entries = FreshStart(folder);
   std::mt19937 timing(2026);
   int kills = 0, mid_command = 0, total_steps = 0, left_behind = 0;
   for (unsigned run = 1; run <= 200; ++run) {
@@ -128,7 +129,7 @@ TEST(CrashTest, AKilledRunLeavesABookThatWasSavedOrAboutToBe) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(pipe_fds[0]);
-      RunChild(run, static_cast<int>(model.entries.size()), model.current, pipe_fds[1]);
+      RunChild(folder, run, static_cast<int>(model.entries.size()), model.current, pipe_fds[1]);
     }
     ::close(pipe_fds[1]);
     // The kill falls among the commands, not into the start-up.
@@ -154,8 +155,8 @@ TEST(CrashTest, AKilledRunLeavesABookThatWasSavedOrAboutToBe) {
     total_steps += begun;
 
     // What a fresh start does first, with the folder to itself.
-    left_behind += RemoveStaleReplacements({"scard.txt"});
-    Entries found = FreshStart();
+    left_behind += RemoveStaleReplacements(folder, {"scard.txt"});
+    Entries found = FreshStart(folder);
     bool is_before = found == before.entries, is_after = found == after.entries;
     ASSERT_TRUE(is_before || is_after) << "run " << run << " after " << begun << " commands";
     if (is_before && !is_after) ++mid_command;
@@ -163,7 +164,7 @@ TEST(CrashTest, AKilledRunLeavesABookThatWasSavedOrAboutToBe) {
     // The next run picks the entry the killed one had current.
     if (model.current > static_cast<int>(model.entries.size()))
       model.current = static_cast<int>(model.entries.size());
-    EXPECT_EQ(ListDirectory(), "scard.txt scards.dat") << "run " << run;
+    EXPECT_EQ(ListDirectory(dir.Path()), "scard.txt scards.dat") << "run " << run;
   }
   std::cout << "crash test: " << kills << " kills after " << total_steps << " commands, "
             << mid_command << " of them inside a command that did not land, " << left_behind

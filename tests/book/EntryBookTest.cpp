@@ -1,5 +1,9 @@
+#include <cerrno>
+#include <cstring>
+
 #include "BookFixture.h"
-#include "book/EntryCommands.h"
+#include "book/BookMessages.h"
+#include "platform/IoError.h"
 #include "storage/SlotFile.h"
 #include "support/FaultyFileSystem.h"
 #include "support/IoErrorCode.h"
@@ -20,9 +24,9 @@ TEST_F(OpenEntriesTest, FirstRunSeedsOneEntryAndLeavesTheClipboardAlone) {
   EXPECT_TRUE(view_.offers.empty());
   EXPECT_EQ(book_.EntryCount(), 1);
   EXPECT_TRUE(book_.Opened());
-  EXPECT_EQ(FileBytes("scard.txt"),
+  EXPECT_EQ(FileBytes(File("scard.txt")),
             Header + "1      \r\ntitle    =a\r\nbody     =b\r\nendbody  =\r\n");
-  EXPECT_EQ(FileBytes("scards.dat").size(), 2 * SlotSize);
+  EXPECT_EQ(FileBytes(File("scards.dat")).size(), 2 * SlotSize);
   EXPECT_EQ(view_.focus, "");  // the window is not shown yet
 }
 
@@ -38,18 +42,17 @@ TEST_F(OpenEntriesTest, StoredEntriesAreImportedAndTheFirstShown) {
 }
 
 TEST_F(OpenEntriesTest, ImportWritesTheSlotFileInOneWriteAndOnlyWhenItDiffers) {
-  PutFile("scard.txt", TextFileOf(Numbered(40)));
-  FaultyFileSystem counter;
+  PutFile(File("scard.txt"), TextFileOf(Numbered(40)));
   book_.OpenEntries();
   // The text file is read in one buffer; the slot file is opened once and written once.
-  EXPECT_EQ(counter.Count(FaultyFileSystem::Call::Write), 1);
+  EXPECT_EQ(files_.Count(FaultyFileSystem::Call::Write), 1);
   EXPECT_EQ(InSlotFile(40), Numbered(40));
 
   // The next start finds the slot file as it would write it, and leaves it alone.
   FakeView view;
-  EntryBook again(view);
+  EntryBook again(view, folder_);
   again.OpenEntries();
-  EXPECT_EQ(counter.Count(FaultyFileSystem::Call::Write), 1);
+  EXPECT_EQ(files_.Count(FaultyFileSystem::Call::Write), 1);
   EXPECT_EQ(InSlotFile(40), Numbered(40));
 }
 
@@ -60,19 +63,19 @@ TEST_F(OpenEntriesTest, ATextFileWithNoEntryIsKeptAsideAndTheBookSeeded) {
       "-- Project Environment Data --\nRevision = 1.2\nNumber Phrases = 1      \n"
       "title    =Mine\nbody     =precious\nendbody  =\n",
   };
-  PutFile("scard.txt.bak", "an older backup");
+  PutFile(File("scard.txt.bak"), "an older backup");
   for (int run = 0; run < 2; ++run) {
-    PutFile("scard.txt", unreadable[run]);
+    PutFile(File("scard.txt"), unreadable[run]);
     FakeView view;
-    EntryBook book(view);
+    EntryBook book(view, folder_);
     book.OpenEntries();
     std::string kept = run == 0 ? "scard.txt.bak2" : "scard.txt.bak3";
-    EXPECT_EQ(FileBytes(kept), unreadable[run]);
+    EXPECT_EQ(FileBytes(File(kept)), unreadable[run]);
     EXPECT_EQ(view.messages, std::vector<std::string>{NoEntryReadText + kept + "."});
     EXPECT_EQ(book.EntryCount(), 1);
     EXPECT_EQ(view.list, std::vector<std::string>{"a"});
   }
-  EXPECT_EQ(FileBytes("scard.txt.bak"), "an older backup");
+  EXPECT_EQ(FileBytes(File("scard.txt.bak")), "an older backup");
 }
 
 TEST_F(OpenEntriesTest, ShowingOffersTheBodyAndFocusesOnceOpen) {
@@ -89,13 +92,26 @@ TEST_F(OpenEntriesTest, ShowingOffersTheBodyAndFocusesOnceOpen) {
 }
 
 TEST_F(OpenEntriesTest, FailedImportIsRaisedWithTheOpensCodeAndTheBookStaysClosed) {
-  PutFile("scard.txt", TextFileOf({{"t", "b"}}));
-  {
-    FaultyFileSystem faults;
-    faults.Fail(FaultyFileSystem::Call::Open, 1, EACCES);
-    EXPECT_EQ(IoErrorCodeOf([&] { book_.OpenEntries(); }), 5);
-  }
+  PutFile(File("scard.txt"), TextFileOf({{"t", "b"}}));
+  files_.Fail(FaultyFileSystem::Call::Open, 1, EACCES);
+  EXPECT_EQ(IoErrorCodeOf([&] { book_.OpenEntries(); }), 5);
   EXPECT_FALSE(book_.Opened());
   EXPECT_TRUE(view_.list.empty());
   EXPECT_EQ(IoErrorCodeOf([&] { book_.ReadTitle(1); }), 100);
+}
+
+// The error box shows the designed text and, on its second line, which file of which folder
+// failed and why: here an entry text file the program may not read.
+TEST_F(OpenEntriesTest, AnUnreadableTextFileIsNamedWithItsFolder) {
+  PutFile(File("scard.txt"), TextFileOf({{"t", "b"}}));
+  files_.Fail(FaultyFileSystem::Call::Open, 1, EACCES);
+  try {
+    book_.OpenEntries();
+    FAIL() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_EQ(ErrorBoxText(e.what()), "File access denied.");
+    EXPECT_EQ(e.Detail(), "scard.txt in " + dir_.Path() + ": " + std::strerror(EACCES));
+    EXPECT_EQ(e.Operation(), "open");
+    EXPECT_EQ(e.Errno(), EACCES);
+  }
 }

@@ -2,7 +2,7 @@
 #include <functional>
 
 #include "BookFixture.h"
-#include "book/EntryCommands.h"
+#include "book/BookMessages.h"
 #include "support/FaultyFileSystem.h"
 #include "support/IoErrorCode.h"
 
@@ -23,11 +23,11 @@ TEST_F(EntryCommandsTest, NewAddsAnEmptyEntryUpToFifty) {
   EXPECT_EQ(Exported().back(), (std::pair<std::string, std::string>{"", ""}));
   EXPECT_EQ(view_.focus, "contents");  // the focus is not moved
 
-  std::string before = FileBytes("scard.txt");
+  std::string before = FileBytes(File("scard.txt"));
   EXPECT_FALSE(book_.NewEntry());
   EXPECT_EQ(view_.messages, std::vector<std::string>{"A Maximum of 5o Entries is Supported."});
   EXPECT_EQ(book_.EntryCount(), 50);
-  EXPECT_EQ(FileBytes("scard.txt"), before);
+  EXPECT_EQ(FileBytes(File("scard.txt")), before);
 }
 
 TEST_F(EntryCommandsTest, SaveStoresTheTrimmedFieldsAndLeavesThemAsTyped) {
@@ -84,11 +84,8 @@ TEST_F(EntryCommandsTest, SaveOfCharactersTheFilesCannotHoldSaysSoAndShowsWhatWa
   view_.messages.clear();
   view_.contents = "?";
   view_.unstorable = 1;
-  {
-    FaultyFileSystem faults;
-    faults.Fail(FaultyFileSystem::Call::Open, 1, EACCES);
-    EXPECT_THROW(book_.SaveCurrentEntry(), IoError);
-  }
+  files_.Fail(FaultyFileSystem::Call::Open, 1, EACCES);
+  EXPECT_THROW(book_.SaveCurrentEntry(), IoError);
   EXPECT_TRUE(view_.messages.empty());
   EXPECT_EQ(view_.contents, "?");
 }
@@ -114,11 +111,11 @@ TEST_F(EntryCommandsTest, DeleteShowsTheEntryThatTakesTheNumber) {
   EXPECT_EQ(view_.selected, 1);
   book_.DeleteCurrentEntry();
 
-  std::string before = FileBytes("scard.txt");
+  std::string before = FileBytes(File("scard.txt"));
   book_.DeleteCurrentEntry();
   EXPECT_EQ(view_.messages, std::vector<std::string>{"Cannot Delete Single Entry"});
   EXPECT_EQ(book_.EntryCount(), 1);
-  EXPECT_EQ(FileBytes("scard.txt"), before);
+  EXPECT_EQ(FileBytes(File("scard.txt")), before);
 }
 
 TEST_F(EntryCommandsTest, PasteCleansTheClipboardText) {
@@ -169,7 +166,7 @@ TEST_F(EntryCommandsTest, AHugeOneLinePasteIsStoredFromTheTextAndShownInPart) {
   EXPECT_EQ(view_.contents.size(), 64u * 1024);
   EXPECT_EQ(view_.messages, std::vector<std::string>{ShortenedText});
   // The length text is that of the whole cleaned body.
-  EXPECT_NE(FileBytes("scards.dat")
+  EXPECT_NE(FileBytes(File("scards.dat"))
                 .find("\x08"
                       "10000004"),
             std::string::npos);
@@ -191,10 +188,10 @@ TEST_F(EntryCommandsTest, PickingAnEntryShowsItFromMemoryAndDiscardsUnsavedEdits
   OpenBook({{"one", "1"}, {"two", "2"}, {"three", "3"}});
   view_.contents = "edited, never saved";
   view_.selected = 1;
-  FaultyFileSystem counter;
+  files_.Reset();
   book_.SelectEntry();
   book_.SelectEntry();  // a pick raises the click and then the change
-  EXPECT_EQ(counter.Count(FaultyFileSystem::Call::Open), 0);
+  EXPECT_EQ(files_.Count(FaultyFileSystem::Call::Open), 0);
   EXPECT_EQ(book_.CurrentEntry(), 2);
   EXPECT_EQ(view_.title, "two");
   EXPECT_EQ(view_.clipboard, "2");
@@ -209,20 +206,17 @@ TEST_F(EntryCommandsTest, PickingAnEntryShowsItFromMemoryAndDiscardsUnsavedEdits
 }
 
 TEST_F(EntryCommandsTest, ABookNeverOpenedIsNeverWritten) {
-  PutFile("scard.txt", "precious\r\n");
-  {
-    FaultyFileSystem faults;
-    faults.Fail(FaultyFileSystem::Call::Read, 1, EIO);
-    EXPECT_NE(IoErrorCodeOf([&] { book_.OpenEntries(); }), 0);
-  }
+  PutFile(File("scard.txt"), "precious\r\n");
+  files_.Fail(FaultyFileSystem::Call::Read, 1, EIO);
+  EXPECT_NE(IoErrorCodeOf([&] { book_.OpenEntries(); }), 0);
   EXPECT_FALSE(book_.NewEntry());
   EXPECT_FALSE(book_.SaveCurrentEntry());
   book_.DeleteCurrentEntry();
   book_.PasteEntry();
   EXPECT_FALSE(book_.SaveOnEnter('\r'));
   EXPECT_EQ(view_.messages, std::vector<std::string>(5, BookNotOpenText));
-  EXPECT_EQ(FileBytes("scard.txt"), "precious\r\n");
-  EXPECT_FALSE(Exists("scards.dat"));
+  EXPECT_EQ(FileBytes(File("scard.txt")), "precious\r\n");
+  EXPECT_FALSE(Exists(File("scards.dat")));
 }
 
 // Every command whose writing fails, at any of its file operations, leaves the book, the
@@ -255,23 +249,22 @@ TEST_F(EntryCommandsTest, AFailedWriteLeavesAWorkingBook) {
   for (const auto& command : commands) {
     for (const auto& fault : faults) {
       ScratchDirectory dir;
+      FaultyFileSystem files;
       FakeView view;
-      EntryBook book(view);
-      PutFile("scard.txt", TextFileOf(Numbered(3)));
+      EntryBook book(view, DataFolder(dir.Path(), files));
+      PutFile(dir.File("scard.txt"), TextFileOf(Numbered(3)));
       // Slots past the book that an earlier run left behind stay as they are, too.
-      PutFile("scards.dat", std::string(6 * 1116, '\x5a'));
+      PutFile(dir.File("scards.dat"), std::string(6 * 1116, '\x5a'));
       book.OpenEntries();
       view.selected = 1;
       book.SelectEntry();
       command.prepare(view);
       FakeView::Seen seen = view.Look();
-      std::string text = FileBytes("scard.txt"), slots = FileBytes("scards.dat");
-      int code = 0;
-      {
-        FaultyFileSystem faulty;
-        faulty.Fail(fault.call, fault.nth, fault.error);
-        code = IoErrorCodeOf([&] { command.command(book); });
-      }
+      std::string text = FileBytes(dir.File("scard.txt"));
+      std::string slots = FileBytes(dir.File("scards.dat"));
+      files.Fail(fault.call, fault.nth, fault.error);
+      int code = IoErrorCodeOf([&] { command.command(book); });
+      files.Reset();
       std::string what = std::string(command.name) + " with fault " +
                          std::to_string(static_cast<int>(fault.call)) + "#" +
                          std::to_string(fault.nth);
@@ -279,14 +272,16 @@ TEST_F(EntryCommandsTest, AFailedWriteLeavesAWorkingBook) {
       EXPECT_EQ(view.Look(), seen) << what;
       EXPECT_EQ(book.EntryCount(), 3) << what;
       EXPECT_EQ(book.CurrentEntry(), 2) << what;
-      EXPECT_EQ(FileBytes("scard.txt"), text) << what;
-      EXPECT_EQ(FileBytes("scards.dat"), slots) << what;
+      EXPECT_EQ(FileBytes(dir.File("scard.txt")), text) << what;
+      EXPECT_EQ(FileBytes(dir.File("scards.dat")), slots) << what;
 
       view.title = "after";
       view.contents = "works";
       EXPECT_TRUE(book.SaveCurrentEntry()) << what;
-      EXPECT_EQ(Exported(), (Entries{{"t1", "b1"}, {"after", "works"}, {"t3", "b3"}})) << what;
-      EXPECT_EQ(InSlotFile(3), Exported()) << what;
+      DataFolder folder(dir.Path());
+      EXPECT_EQ(::Exported(folder), (Entries{{"t1", "b1"}, {"after", "works"}, {"t3", "b3"}}))
+          << what;
+      EXPECT_EQ(::InSlotFile(folder, 3), ::Exported(folder)) << what;
     }
   }
 }

@@ -10,7 +10,7 @@
 #include "BookFixture.h"
 #include "platform/IoError.h"
 #include "storage/SlotFile.h"
-#include "support/SweepFileSystem.h"
+#include "support/FaultyFileSystem.h"
 
 namespace {
 
@@ -34,12 +34,13 @@ struct State {
   bool operator==(const State&) const = default;
 };
 
+// One command on a book of its own, in a fresh folder, whose file system the sweep fails.
 class Session {
  public:
   explicit Session(const Command& command, bool seeded) : command_(command) {
-    if (!seeded) PutFile("scard.txt", TextFileOf(Stored));
+    if (!seeded) PutFile(dir_.File("scard.txt"), TextFileOf(Stored));
     // Slots past the book that an earlier run left behind.
-    PutFile("scards.dat", std::string(7 * SlotSize, '\x5a'));
+    PutFile(dir_.File("scards.dat"), std::string(7 * SlotSize, '\x5a'));
     if (!command.is_start) {
       book_.OpenEntries();
       view_.selected = 1;
@@ -48,32 +49,43 @@ class Session {
     command.prepare(view_);
   }
 
-  // Runs the command; returns the error box's text, or "" when it succeeded.
+  // Runs the command; returns the error box's text, or "" when it succeeded. The error
+  // names one of the folder's files, and the file names the folder.
   std::string Run() {
     try {
       command_.run(book_);
     } catch (const IoError& e) {
+      std::string folder = e.Path().substr(0, e.Path().rfind('/'));
+      EXPECT_EQ(folder, dir_.Path()) << e.Operation() << " " << e.Path();
+      EXPECT_NE(e.Detail().find(" in " + dir_.Path() + ": "), std::string::npos) << e.Detail();
       return ErrorBoxText(e.what());
     }
     return "";
   }
 
   State Now() const {
-    return {EntriesOf(book_), book_.Opened(), view_.Look(), FileBytes("scard.txt"),
-            FileBytes("scards.dat")};
+    return {EntriesOf(book_), book_.Opened(), view_.Look(), FileBytes(dir_.File("scard.txt")),
+            FileBytes(dir_.File("scards.dat"))};
   }
+
+  // A fresh start on the session's folder, with nothing failing.
+  Entries FreshStartHere() { return FreshStart(DataFolder(dir_.Path(), quick_)); }
 
   EntryBook& Book() { return book_; }
   FakeView& View() { return view_; }
+  FaultyFileSystem& Files() { return files_; }
 
  private:
   const Command& command_;
+  ScratchDirectory dir_;
+  FaultyFileSystem files_;
+  FaultyFileSystem quick_;
   FakeView view_;
-  EntryBook book_{view_};
+  EntryBook book_{view_, DataFolder(dir_.Path(), files_)};
 };
 
 std::string TextOf(int error) {
-  return ErrorBoxText(ErrorFromErrno(error).what());
+  return ErrorBoxText(IoErrorText(CodeFromErrno(error)));
 }
 
 }  // namespace
@@ -98,13 +110,11 @@ TEST(FaultSweep, EveryFailingFileOperationOfEveryCommandLeavesAWorkingBook) {
       {"pick", false, [](FakeView& v) { v.selected = 2; }, [](EntryBook& b) { b.SelectEntry(); }},
   };
   const int errors[] = {ENOSPC, EIO, EACCES, EMFILE};
-  SweepFileSystem quick;
   int cases = 0, failed = 0, unharmed = 0, new_slots_left = 0;
   for (const Command& command : commands) {
     bool seeded = std::string(command.name) == "first start-up";
     State after;
     {
-      ScratchDirectory dir;
       Session session(command, seeded);
       ASSERT_EQ(session.Run(), "") << command.name;
       after = session.Now();
@@ -112,17 +122,14 @@ TEST(FaultSweep, EveryFailingFileOperationOfEveryCommandLeavesAWorkingBook) {
     for (int error : errors) {
       for (bool from_then_on : {false, true}) {
         for (int nth = 1;; ++nth) {
-          ScratchDirectory dir;
           Session session(command, seeded);
           State before = session.Now();
-          std::string shown, call;
-          bool hit;
-          {
-            SweepFileSystem faults(nth, error, from_then_on);
-            shown = session.Run();
-            hit = faults.Hit();
-            call = faults.HitCall();
-          }
+          FaultyFileSystem& faults = session.Files();
+          faults.FailAnyCall(nth, error, from_then_on);
+          std::string shown = session.Run();
+          bool hit = faults.Hit();
+          std::string call = faults.HitCall();
+          faults.Reset();
           if (!hit) break;
           ++cases;
           std::string what = std::string(command.name) + ", call " + std::to_string(nth) + " (" +
@@ -150,14 +157,14 @@ TEST(FaultSweep, EveryFailingFileOperationOfEveryCommandLeavesAWorkingBook) {
           }
           // With the fault gone, the next command works and a fresh start sees its result.
           if (command.is_start) {
-            EXPECT_EQ(FreshStart(), after.book) << what;
+            EXPECT_EQ(session.FreshStartHere(), after.book) << what;
           } else {
             FakeView& view = session.View();
             view.title = "after";
             view.contents = "works";
             EXPECT_TRUE(session.Book().SaveCurrentEntry()) << what;
             Entries book = session.Now().book;
-            EXPECT_EQ(FreshStart(), book) << what;
+            EXPECT_EQ(session.FreshStartHere(), book) << what;
           }
         }
       }

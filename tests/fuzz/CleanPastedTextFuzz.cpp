@@ -3,7 +3,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "book/EntryCommands.h"
+#include "book/PastedText.h"
 
 namespace {
 

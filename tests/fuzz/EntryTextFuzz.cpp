@@ -7,15 +7,15 @@
 #include "storage/SlotFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  EnterFuzzFolder();
+  const DataFolder& folder = FuzzFolder();
   PutFuzzFile(EntryTextFileName, data, size);
-  std::optional<std::vector<EntrySlot>> read = ImportText();
+  std::optional<std::vector<EntrySlot>> read = ImportText(folder);
   Require(read.has_value(), "an existing file imports");
   const std::vector<EntrySlot>& slots = *read;
 
-  ExportText("1.2", static_cast<int>(slots.size()),
+  ExportText(folder, "1.2", static_cast<int>(slots.size()),
              [&](int n) { return &slots[static_cast<std::size_t>(n - 1)]; });
-  std::optional<std::vector<EntrySlot>> again = ImportText();
+  std::optional<std::vector<EntrySlot>> again = ImportText(folder);
   Require(again.has_value() && again->size() == slots.size(), "every exported entry imports");
   // The export writes each title as stored and each body as it reads back, so exactly that
   // comes back, with the length of that body as its length text. Only a body that was cut

@@ -4,18 +4,20 @@
 #include <cstdint>
 #include <string>
 
-// What the fuzz targets share: a private working folder, the input as a file, and a check
+#include "platform/DataFolder.h"
+
+// What the fuzz targets share: a private data folder, the input as a file there, and a check
 // that aborts, so that libFuzzer (or the replay program) reports the input that broke it.
 
 // The entry point each target defines; libFuzzer's main or ReplayMain.cpp calls it.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
-// Makes a fresh temporary folder the working directory, once per process, and removes it
-// when the process exits normally. Files written there are not synced: a sync proves
+// A fresh temporary folder, made at the first call of the process and removed when it exits
+// normally. Its files are reached through a file system that never syncs: a sync proves
 // nothing about parsing and would cost most of each run.
-void EnterFuzzFolder();
+const DataFolder& FuzzFolder();
 
-// Writes size bytes from data as the whole content of name in the working directory.
+// Writes size bytes from data as the whole content of name in FuzzFolder().
 void PutFuzzFile(const char* name, const std::uint8_t* data, std::size_t size);
 
 // Aborts with what on standard error unless holds.

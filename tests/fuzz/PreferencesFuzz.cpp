@@ -17,14 +17,14 @@ int PositionReadBack(int position) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  EnterFuzzFolder();
+  const DataFolder& folder = FuzzFolder();
   PutFuzzFile(PreferencesFileName, data, size);
-  Preferences loaded = LoadPreferences();
+  Preferences loaded = LoadPreferences(folder);
 
-  SavePreferences(loaded);
+  SavePreferences(folder, loaded);
   Preferences expected = loaded;
   expected.SavedLeft = PositionReadBack(loaded.SavedLeft);
   expected.SavedTop = PositionReadBack(loaded.SavedTop);
-  Require(LoadPreferences() == expected, "saved preferences load back");
+  Require(LoadPreferences(folder) == expected, "saved preferences load back");
   return 0;
 }

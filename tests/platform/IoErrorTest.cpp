@@ -1,8 +1,11 @@
+#include "platform/IoError.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
-
-#include "platform/IoError.h"
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 TEST(IoError, MapsErrnoToTheCodesUsersKnow) {
   const struct {
@@ -23,16 +26,52 @@ TEST(IoError, MapsErrnoToTheCodesUsersKnow) {
       {ETXTBSY, 5, "File access denied"},
       {ENOSPC, 101, "Disk full"},
       {EDQUOT, 101, "Disk full"},
-      {EIO, EIO, "I/O error 5"},
+      // An errno without a designed code keeps its number in the text, never in the code:
+      // EIO is 5, which is access denied.
+      {EIO, -EIO, "I/O error 5"},
+      {EXDEV, -EXDEV, "I/O error 18"},
   };
   for (const auto& c : cases) {
+    IoError error = FileError("open", "/data/scard.txt", c.error);
     EXPECT_EQ(CodeFromErrno(c.error), c.code) << c.error;
-    EXPECT_EQ(ErrorFromErrno(c.error).Code(), c.code) << c.error;
-    EXPECT_EQ(ErrorFromErrno(c.error).what(), std::string(c.text)) << c.error;
+    EXPECT_EQ(error.Code(), c.code) << c.error;
+    EXPECT_STREQ(error.what(), c.text) << c.error;
+    EXPECT_EQ(error.Errno(), c.error);
   }
   EXPECT_STREQ(IoError(100).what(), "Read beyond end of file");
   EXPECT_STREQ(IoError(106).what(), "Invalid numeric input");
   EXPECT_STREQ(IoError(32).what(), "I/O error 32");
+  EXPECT_STREQ(IoError(-32).what(), "I/O error 32");
+}
+
+TEST(IoError, TheDetailNamesTheFileItsFolderAndTheReason) {
+  const struct {
+    const char* operation;
+    const char* path;
+    int error;
+    int code;
+    std::string detail;
+  } cases[] = {
+      {"open", "/home/u/.local/share/snipcard/scard.txt", EACCES, 5,
+       "scard.txt in /home/u/.local/share/snipcard: " + std::string(std::strerror(EACCES))},
+      {"write", "/data/./sub/../scards.dat", ENOSPC, 101,
+       "scards.dat in /data: " + std::string(std::strerror(ENOSPC))},
+      {"read", "/data/scards.dat", 0, 100,
+       "scards.dat in /data: the file ends before the whole record could be read"},
+      {"write", "/data/scard.txt", 0, 101,
+       "scard.txt in /data: only part of the data could be written"},
+  };
+  for (const auto& c : cases) {
+    IoError error = FileError(c.operation, c.path, c.error);
+    EXPECT_EQ(error.Code(), c.code) << c.path;
+    EXPECT_EQ(error.Operation(), c.operation) << c.path;
+    EXPECT_EQ(error.Detail(), c.detail) << c.path;
+  }
+  // A relative path is shown in the folder it was relative to.
+  IoError relative = FileError("open", "scard.prf", ENOENT);
+  EXPECT_EQ(relative.Path(), (std::filesystem::current_path() / "scard.prf").string());
+  // No file, no detail.
+  EXPECT_EQ(IoError(ErrorReadBeyondEnd).Detail(), "");
 }
 
 TEST(IoError, ErrorBoxAddsAFullStopAfterCharactersAboveIt) {

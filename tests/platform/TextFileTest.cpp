@@ -14,19 +14,20 @@ namespace {
 
 using Call = FaultyFileSystem::Call;
 
-// Reads every line of name up to the end of the file.
-std::vector<std::string> AllLines(const std::string& name) {
-  TextFileReader reader;
-  reader.Open(name);
+// Reads every line of the file at path up to the end of the file.
+std::vector<std::string> AllLines(const std::string& path, FileSystem& fs = PosixFiles()) {
+  TextFileReader reader(fs);
+  reader.Open(path);
   std::vector<std::string> lines;
   while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
   reader.Close();
   return lines;
 }
 
-void WriteLines(const std::string& name, const std::vector<std::string>& lines) {
-  TextFileWriter writer;
-  writer.Rewrite(name);
+void WriteLines(const std::string& path, const std::vector<std::string>& lines,
+                FileSystem& fs = PosixFiles()) {
+  TextFileWriter writer(fs);
+  writer.Rewrite(path);
   for (const auto& line : lines) writer.WriteLine(line);
   writer.Close();
 }
@@ -54,16 +55,16 @@ TEST(TextFileReader, EndsLinesAtCrOrCrLfOnly) {
       {"\xe9t\xe9\r\n", {"\xe9t\xe9"}},
   };
   for (const auto& c : cases) {
-    PutFile("t.txt", c.bytes);
-    EXPECT_EQ(AllLines("t.txt"), c.lines) << c.bytes;
+    PutFile(dir.File("t.txt"), c.bytes);
+    EXPECT_EQ(AllLines(dir.File("t.txt")), c.lines) << c.bytes;
   }
 }
 
 TEST(TextFileReader, ReadingAtTheEndGivesEmptyLines) {
   ScratchDirectory dir;
-  PutFile("t.txt", "one\r\n");
-  TextFileReader reader;
-  reader.Open("t.txt");
+  PutFile(dir.File("t.txt"), "one\r\n");
+  TextFileReader reader(PosixFiles());
+  reader.Open(dir.File("t.txt"));
   EXPECT_EQ(reader.ReadLine(), "one");
   EXPECT_TRUE(reader.AtEnd());
   EXPECT_EQ(reader.ReadLine(), "");
@@ -74,8 +75,8 @@ TEST(TextFileReader, ReadingAtTheEndGivesEmptyLines) {
 TEST(TextFileReader, LongLinesAcrossBufferRefills) {
   ScratchDirectory dir;
   std::string long_line(10000, 'x');
-  PutFile("t.txt", long_line + "\r" + "\n" + long_line);
-  EXPECT_EQ(AllLines("t.txt"), (std::vector<std::string>{long_line, long_line}));
+  PutFile(dir.File("t.txt"), long_line + "\r" + "\n" + long_line);
+  EXPECT_EQ(AllLines(dir.File("t.txt")), (std::vector<std::string>{long_line, long_line}));
 }
 
 TEST(TextFileReader, LinesAndEndMarksAcrossBufferRefills) {
@@ -107,46 +108,55 @@ TEST(TextFileReader, LinesAndEndMarksAcrossBufferRefills) {
         {"line over three fills", across + "\r\nend", {across, "end"}},
     };
     for (const auto& c : cases) {
-      PutFile("t.txt", c.bytes);
-      EXPECT_EQ(AllLines("t.txt"), c.lines) << c.name << " at " << boundary;
+      PutFile(dir.File("t.txt"), c.bytes);
+      EXPECT_EQ(AllLines(dir.File("t.txt")), c.lines) << c.name << " at " << boundary;
     }
   }
 }
 
 TEST(TextFileReader, FailedReadInTheMiddleCarriesItsCode) {
   ScratchDirectory dir;
-  PutFile("t.txt", std::string(200000, 'x') + "\r\nend\r\n");
+  PutFile(dir.File("t.txt"), std::string(200000, 'x') + "\r\nend\r\n");
   FaultyFileSystem faults;
   faults.Fail(Call::Read, 2, EIO);
-  EXPECT_EQ(IoErrorCodeOf([] { AllLines("t.txt"); }), EIO);
+  try {
+    AllLines(dir.File("t.txt"), faults);
+    FAIL() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.Code(), -EIO);
+    EXPECT_EQ(e.Operation(), "read");
+    EXPECT_EQ(e.Path(), dir.File("t.txt"));
+    EXPECT_EQ(e.Errno(), EIO);
+  }
 }
 
 TEST(TextFileReader, MissingFileIsReportedAsNotFound) {
   ScratchDirectory dir;
-  EXPECT_EQ(IoErrorCodeOf([] { TextFileReader().Open("absent.txt"); }), 2);
+  EXPECT_EQ(IoErrorCodeOf([&] { TextFileReader(PosixFiles()).Open(dir.File("absent.txt")); }), 2);
 }
 
 TEST(TextFileWriter, WritesLinesWithCrLfAndLeavesNoTemporaryFile) {
   ScratchDirectory dir;
-  WriteLines("out.txt", {"one", "", "tw\no"});
-  EXPECT_EQ(FileBytes("out.txt"), "one\r\n\r\ntw\no\r\n");
-  WriteLines("out.txt", {"new"});
-  EXPECT_EQ(FileBytes("out.txt"), "new\r\n");
-  EXPECT_EQ(ListDirectory(), "out.txt");
+  WriteLines(dir.File("out.txt"), {"one", "", "tw\no"});
+  EXPECT_EQ(FileBytes(dir.File("out.txt")), "one\r\n\r\ntw\no\r\n");
+  WriteLines(dir.File("out.txt"), {"new"});
+  EXPECT_EQ(FileBytes(dir.File("out.txt")), "new\r\n");
+  EXPECT_EQ(ListDirectory(dir.Path()), "out.txt");
 }
 
 TEST(TextFileWriter, KeepsPermissionBitsAndWritesThroughLinks) {
   ScratchDirectory dir;
-  PutFile("real.txt", "old\r\n");
-  ::chmod("real.txt", 0640);
-  ASSERT_EQ(::symlink("real.txt", "link.txt"), 0);
-  WriteLines("link.txt", {"new"});
+  PutFile(dir.File("real.txt"), "old\r\n");
+  ::chmod(dir.File("real.txt").c_str(), 0640);
+  // A relative target, as a user makes one: it is followed from the link's folder.
+  ASSERT_EQ(::symlink("real.txt", dir.File("link.txt").c_str()), 0);
+  WriteLines(dir.File("link.txt"), {"new"});
 
   struct stat info;
-  ASSERT_EQ(::lstat("link.txt", &info), 0);
+  ASSERT_EQ(::lstat(dir.File("link.txt").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
-  EXPECT_EQ(FileBytes("real.txt"), "new\r\n");
-  ASSERT_EQ(::stat("real.txt", &info), 0);
+  EXPECT_EQ(FileBytes(dir.File("real.txt")), "new\r\n");
+  ASSERT_EQ(::stat(dir.File("real.txt").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
@@ -157,49 +167,53 @@ TEST(TextFileWriter, FailureLeavesTheOldFileAsItWas) {
     int error;
     int code;
   } cases[] = {
-      {Call::Open, 1, EACCES, 5},    {Call::Open, 1, EMFILE, 4}, {Call::Write, 1, ENOSPC, 101},
-      {Call::Write, 1, EIO, EIO},    {Call::Sync, 1, EIO, EIO},  {Call::Rename, 1, EXDEV, EXDEV},
-      {Call::Write, 1, EDQUOT, 101},
+      {Call::Open, 1, EACCES, 5},    {Call::Open, 1, EMFILE, 4},  {Call::Write, 1, ENOSPC, 101},
+      {Call::Write, 1, EIO, -EIO},   {Call::Sync, 1, EIO, -EIO},  {Call::Rename, 1, EXDEV, -EXDEV},
+      {Call::Write, 1, EDQUOT, 101}, {Call::Close, 1, EIO, -EIO},
   };
   for (const auto& c : cases) {
     ScratchDirectory dir;
-    PutFile("out.txt", "old content\r\n");
+    PutFile(dir.File("out.txt"), "old content\r\n");
     FaultyFileSystem faults;
     faults.Fail(c.call, c.nth, c.error);
     int code = 0;
+    std::string path;
     try {
-      WriteLines("out.txt", {"new content", std::string(9000, 'z')});
+      WriteLines(dir.File("out.txt"), {"new content", std::string(9000, 'z')}, faults);
     } catch (const IoError& e) {
       code = e.Code();
+      path = e.Path();
     }
     EXPECT_EQ(code, c.code) << c.error;
-    EXPECT_EQ(FileBytes("out.txt"), "old content\r\n") << c.error;
-    EXPECT_EQ(ListDirectory(), "out.txt") << c.error;
+    // The error names the file being replaced, never the temporary file beside it.
+    EXPECT_EQ(path, dir.File("out.txt")) << c.error;
+    EXPECT_EQ(FileBytes(dir.File("out.txt")), "old content\r\n") << c.error;
+    EXPECT_EQ(ListDirectory(dir.Path()), "out.txt") << c.error;
   }
 }
 
 TEST(TextFileWriter, ShortWriteThatCannotGoOnIsDiskFull) {
   ScratchDirectory dir;
-  PutFile("out.txt", "old\r\n");
+  PutFile(dir.File("out.txt"), "old\r\n");
   FaultyFileSystem faults;
   faults.ShortenWrite(1);
   faults.Fail(Call::Write, 2, ENOSPC);
   try {
-    WriteLines("out.txt", {"new"});
+    WriteLines(dir.File("out.txt"), {"new"}, faults);
     FAIL() << "no error";
   } catch (const IoError& e) {
     EXPECT_EQ(e.Code(), 101);
     EXPECT_STREQ(e.what(), "Disk full");
   }
-  EXPECT_EQ(FileBytes("out.txt"), "old\r\n");
+  EXPECT_EQ(FileBytes(dir.File("out.txt")), "old\r\n");
 }
 
 // A device, a FIFO or a folder where a file should be, also at the end of a link, is never
 // read, replaced or written: code 5, and the thing stays what it was.
 TEST(TextFiles, OnlyRegularFilesAreReadOrReplaced) {
   ScratchDirectory dir;
-  ASSERT_EQ(::mkfifo("fifo", 0644), 0);
-  ASSERT_EQ(::mkdir("folder", 0755), 0);
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir(dir.File("folder").c_str(), 0755), 0);
   const struct {
     const char* name;
     const char* target;  // what the link points at, or nullptr for the thing itself
@@ -208,32 +222,43 @@ TEST(TextFiles, OnlyRegularFilesAreReadOrReplaced) {
       {"to-null", "/dev/null"}, {"to-folder", "folder"},
   };
   for (const auto& c : cases) {
+    std::string path = dir.File(c.name);
     if (c.target) {
-      ASSERT_EQ(::symlink(c.target, c.name), 0) << c.name;
+      ASSERT_EQ(::symlink(c.target, path.c_str()), 0) << c.name;
     }
-    EXPECT_EQ(IoErrorCodeOf([&] { WriteLines(c.name, {"never"}); }), 5) << c.name;
+    EXPECT_EQ(IoErrorCodeOf([&] { WriteLines(path, {"never"}); }), 5) << c.name;
     EXPECT_EQ(IoErrorCodeOf([&] {
-                TextFileReader reader;
-                reader.Open(c.name);
+                TextFileReader reader(PosixFiles());
+                reader.Open(path);
               }),
               5)
         << c.name;
   }
   struct stat info;
-  ASSERT_EQ(::lstat("fifo", &info), 0);
+  ASSERT_EQ(::lstat(dir.File("fifo").c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
   ASSERT_EQ(::stat("/dev/null", &info), 0);
   EXPECT_TRUE(S_ISCHR(info.st_mode));
-  EXPECT_EQ(ListDirectory(), "fifo folder to-fifo to-folder to-null");
+  EXPECT_EQ(ListDirectory(dir.Path()), "fifo folder to-fifo to-folder to-null");
 }
 
 TEST(TextFiles, StaleReplacementsAreRemovedAndNothingElse) {
   ScratchDirectory dir;
   for (const char* name : {".scard.txt.new-123-0", ".scard.txt.new-9-14", ".scard.prf.new-77-1",
                            "scard.txt", ".scard.txt.new-x", ".other.new-1-0", "keep.new-1-0"})
-    PutFile(name, "x");
-  ::mkdir(".scard.txt.new-5-0", 0755);
-  EXPECT_EQ(RemoveStaleReplacements({"scard.txt", "scard.prf"}), 3);
-  EXPECT_EQ(ListDirectory(),
+    PutFile(dir.File(name), "x");
+  ::mkdir(dir.File(".scard.txt.new-5-0").c_str(), 0755);
+  FaultyFileSystem files;
+  EXPECT_EQ(RemoveStaleReplacements(DataFolder(dir.Path(), files), {"scard.txt", "scard.prf"}), 3);
+  EXPECT_EQ(ListDirectory(dir.Path()),
             ".other.new-1-0 .scard.txt.new-5-0 .scard.txt.new-x keep.new-1-0 scard.txt");
+  // The sweep goes through the folder's file system: one listing, then the removals.
+  EXPECT_EQ(files.Count(FaultyFileSystem::Call::ListFolder), 1);
+  EXPECT_EQ(files.Count(FaultyFileSystem::Call::Unlink), 3);
+
+  // A folder that cannot be listed leaves nothing to remove.
+  PutFile(dir.File(".scard.txt.new-1-0"), "x");
+  files.Fail(FaultyFileSystem::Call::ListFolder, 1, EACCES);
+  EXPECT_EQ(RemoveStaleReplacements(DataFolder(dir.Path(), files), {"scard.txt"}), 0);
+  EXPECT_TRUE(Exists(dir.File(".scard.txt.new-1-0")));
 }

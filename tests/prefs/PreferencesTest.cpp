@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 
 #include "platform/IoError.h"
@@ -20,7 +21,10 @@ using Call = FaultyFileSystem::Call;
 
 class PreferencesTest : public ::testing::Test {
  protected:
+  std::string PrefsFile() const { return dir_.File(PreferencesFileName); }
+
   ScratchDirectory dir_;
+  DataFolder folder_{dir_.Path()};
 };
 
 std::string Reserved() {
@@ -33,13 +37,13 @@ std::string Reserved() {
 }  // namespace
 
 TEST_F(PreferencesTest, SaveWritesTwentyLines) {
-  SavePreferences({-8, 1200, false, true});
-  EXPECT_EQ(FileBytes(PreferencesFileName),
+  SavePreferences(folder_, {-8, 1200, false, true});
+  EXPECT_EQ(FileBytes(PrefsFile()),
             "XPOS      ; -8\r\nYPOS      ; 1200\r\nDisplay   ; small\r\nAllOnTop  ; ontop\r\n" +
                 Reserved());
-  SavePreferences({0, 5, true, false});
+  SavePreferences(folder_, {0, 5, true, false});
   EXPECT_EQ(
-      FileBytes(PreferencesFileName),
+      FileBytes(PrefsFile()),
       "XPOS      ; 0\r\nYPOS      ; 5\r\nDisplay   ; big\r\nAllOnTop  ; onbottom\r\n" + Reserved());
 }
 
@@ -67,14 +71,14 @@ TEST_F(PreferencesTest, LoadReadsLinesByPosition) {
       {"lone LF", "XPOS      ; 3\nYPOS      ; 4\r\n", {3, 0, true, false}},
   };
   for (const auto& c : cases) {
-    PutFile(PreferencesFileName, c.text);
-    EXPECT_EQ(LoadPreferences(), c.prefs) << c.name;
+    PutFile(PrefsFile(), c.text);
+    EXPECT_EQ(LoadPreferences(folder_), c.prefs) << c.name;
   }
 }
 
 TEST_F(PreferencesTest, NoFileGivesBigDisplayAtTheOrigin) {
-  EXPECT_EQ(LoadPreferences(), (Preferences{0, 0, true, false}));
-  EXPECT_EQ(ListDirectory(), "");
+  EXPECT_EQ(LoadPreferences(folder_), (Preferences{0, 0, true, false}));
+  EXPECT_EQ(ListDirectory(dir_.Path()), "");
 }
 
 TEST_F(PreferencesTest, SaveThenLoadGivesTheSameValues) {
@@ -85,45 +89,57 @@ TEST_F(PreferencesTest, SaveThenLoadGivesTheSameValues) {
       {7, -7, false, false},
   };
   for (const auto& prefs : cases) {
-    SavePreferences(prefs);
-    EXPECT_EQ(LoadPreferences(), prefs);
+    SavePreferences(folder_, prefs);
+    EXPECT_EQ(LoadPreferences(folder_), prefs);
   }
 }
 
 TEST_F(PreferencesTest, FailedSaveKeepsTheOldFile) {
-  SavePreferences({1, 2, true, false});
-  std::string old = FileBytes(PreferencesFileName);
+  SavePreferences(folder_, {1, 2, true, false});
+  std::string old = FileBytes(PrefsFile());
   const struct {
     Call call;
     int error;
     int code;
   } cases[] = {
       {Call::Write, ENOSPC, 101},
-      {Call::Sync, EIO, EIO},
+      {Call::Sync, EIO, -EIO},
       {Call::Rename, EACCES, 5},
   };
   for (const auto& c : cases) {
     FaultyFileSystem faults;
     faults.Fail(c.call, 1, c.error);
-    EXPECT_EQ(IoErrorCodeOf([] { SavePreferences({3, 4, false, true}); }), c.code) << c.error;
-    EXPECT_EQ(FileBytes(PreferencesFileName), old) << c.error;
-    EXPECT_EQ(ListDirectory(), PreferencesFileName) << c.error;
+    DataFolder failing(dir_.Path(), faults);
+    EXPECT_EQ(IoErrorCodeOf([&] {
+                SavePreferences(failing, {3, 4, false, true});
+              }),
+              c.code)
+        << c.error;
+    EXPECT_EQ(FileBytes(PrefsFile()), old) << c.error;
+    EXPECT_EQ(ListDirectory(dir_.Path()), PreferencesFileName) << c.error;
   }
 }
 
 TEST_F(PreferencesTest, FailedLoadCarriesTheFailedOperationsCode) {
-  SavePreferences({1, 2, true, false});
+  SavePreferences(folder_, {1, 2, true, false});
   const struct {
     Call call;
     int error;
     int code;
   } cases[] = {
       {Call::Open, EACCES, 5},
-      {Call::Read, EIO, EIO},
+      {Call::Read, EIO, -EIO},
   };
   for (const auto& c : cases) {
     FaultyFileSystem faults;
     faults.Fail(c.call, 1, c.error);
-    EXPECT_EQ(IoErrorCodeOf([] { LoadPreferences(); }), c.code) << c.error;
+    DataFolder failing(dir_.Path(), faults);
+    try {
+      LoadPreferences(failing);
+      ADD_FAILURE() << "no error for " << c.error;
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.Code(), c.code) << c.error;
+      EXPECT_EQ(e.Detail(), "scard.prf in " + dir_.Path() + ": " + std::strerror(c.error));
+    }
   }
 }

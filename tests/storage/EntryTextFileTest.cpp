@@ -11,34 +11,36 @@
 
 namespace {
 
-using EntryTextFileTest = StorageTest;
 using Call = FaultyFileSystem::Call;
 
 const std::string Header = "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = ";
 
-// Exports the first count slots as a book of revision 1.2 and returns the entry numbers
-// the export asked for, in order.
-std::vector<int> Export(const std::vector<EntrySlot>& slots, int count) {
+// Exports the first count slots into folder as a book of revision 1.2 and returns the entry
+// numbers the export asked for, in order.
+std::vector<int> Export(const DataFolder& folder, const std::vector<EntrySlot>& slots, int count) {
   std::vector<int> asked;
-  ExportText("1.2", count, [&](int n) {
+  ExportText(folder, "1.2", count, [&](int n) {
     asked.push_back(n);
     return &slots.at(static_cast<std::size_t>(n - 1));
   });
   return asked;
 }
 
-void Export(const std::vector<EntrySlot>& slots) {
-  Export(slots, static_cast<int>(slots.size()));
+void Export(const DataFolder& folder, const std::vector<EntrySlot>& slots) {
+  Export(folder, slots, static_cast<int>(slots.size()));
 }
 
-// The slots that importing text gives. Importing writes no slot file.
-std::vector<EntrySlot> Import(const std::string& text) {
-  PutFile(EntryTextFileName, text);
-  std::optional<std::vector<EntrySlot>> slots = ImportText();
-  EXPECT_TRUE(slots.has_value());
-  EXPECT_FALSE(Exists(SlotFileName));
-  return slots.value_or(std::vector<EntrySlot>{});
-}
+class EntryTextFileTest : public StorageTest {
+ protected:
+  // The slots that importing text gives. Importing writes no slot file.
+  std::vector<EntrySlot> Import(const std::string& text) {
+    PutFile(File(EntryTextFileName), text);
+    std::optional<std::vector<EntrySlot>> slots = ImportText(folder_);
+    EXPECT_TRUE(slots.has_value());
+    EXPECT_FALSE(Exists(File(SlotFileName)));
+    return slots.value_or(std::vector<EntrySlot>{});
+  }
+};
 
 }  // namespace
 
@@ -49,9 +51,9 @@ TEST_F(EntryTextFileTest, ExportWritesTheWholeFileByteForByte) {
                                          {"lines", "one\r\ntwo"},
                                          {"blanks", "kept \r\n\t "},
                                          {"past the count", "never written"}});
-  EXPECT_EQ(Export(book, 5), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(Export(folder_, book, 5), (std::vector<int>{1, 2, 3, 4, 5}));
   std::string x100(100, 'x');
-  EXPECT_EQ(FileBytes(EntryTextFileName),
+  EXPECT_EQ(FileBytes(File(EntryTextFileName)),
             Header +
                 "5      \r\n"
                 "title    =abc\r\nbody     =abc\r\nendbody  =\r\n"
@@ -62,8 +64,8 @@ TEST_F(EntryTextFileTest, ExportWritesTheWholeFileByteForByte) {
                 "title    =lines\r\nbody     =one\r\ntwo\r\nendbody  =\r\n"
                 "title    =blanks\r\nbody     =kept\r\nendbody  =\r\n");
 
-  ExportText("0.9", 0, [](int) -> const EntrySlot* { throw std::logic_error("no slot"); });
-  EXPECT_EQ(FileBytes(EntryTextFileName),
+  ExportText(folder_, "0.9", 0, [](int) -> const EntrySlot* { throw std::logic_error("no slot"); });
+  EXPECT_EQ(FileBytes(File(EntryTextFileName)),
             "-- Project Environment Data --\r\nRevision = 0.9\r\nNumber Phrases = 0      \r\n");
 }
 
@@ -97,8 +99,8 @@ TEST_F(EntryTextFileTest, WhatIsExportedIsImportedUnchanged) {
   for (const auto& body : bodies) entries.emplace_back("title", body);
   entries.emplace_back("last", "its own body");
   std::vector<EntrySlot> book = SlotsOf(entries);
-  Export(book);
-  EXPECT_EQ(Import(FileBytes(EntryTextFileName)), book);
+  Export(folder_, book);
+  EXPECT_EQ(Import(FileBytes(File(EntryTextFileName))), book);
 }
 
 TEST_F(EntryTextFileTest, ImportReadsTheFormatAsItStands) {
@@ -167,13 +169,13 @@ TEST_F(EntryTextFileTest, ImportStopsAtTheEndOfTheFile) {
 }
 
 TEST_F(EntryTextFileTest, NoFileImportsNothing) {
-  EXPECT_FALSE(ImportText().has_value());
-  EXPECT_EQ(ListDirectory(), "");
+  EXPECT_FALSE(ImportText(folder_).has_value());
+  EXPECT_EQ(ListDirectory(dir_.Path()), "");
 }
 
 TEST_F(EntryTextFileTest, FailedExportLeavesTheOldFileByteIdentical) {
-  Export(SlotsOf({{"a", "b"}}));
-  std::string old = FileBytes(EntryTextFileName);
+  Export(folder_, SlotsOf({{"a", "b"}}));
+  std::string old = FileBytes(File(EntryTextFileName));
   std::vector<EntrySlot> changed = SlotsOf({{"changed", std::string(1020, 'c')}, {"more", "x"}});
   std::vector<EntrySlot> big;
   for (int i = 0; i < 100; ++i) big.push_back(changed[0]);  // more than one buffer of lines
@@ -184,8 +186,8 @@ TEST_F(EntryTextFileTest, FailedExportLeavesTheOldFileByteIdentical) {
     const char* text;
   } cases[] = {
       {Call::Write, ENOSPC, 101, "Disk full"},
-      {Call::Write, EIO, 5, "I/O error 5"},
-      {Call::Sync, EIO, 5, "I/O error 5"},
+      {Call::Write, EIO, -EIO, "I/O error 5"},
+      {Call::Sync, EIO, -EIO, "I/O error 5"},
       {Call::Rename, EACCES, 5, "File access denied"},
   };
   for (const auto& book : {changed, big}) {
@@ -193,20 +195,21 @@ TEST_F(EntryTextFileTest, FailedExportLeavesTheOldFileByteIdentical) {
       FaultyFileSystem faults;
       faults.Fail(c.call, 1, c.error);
       try {
-        Export(book);
+        Export(DataFolder(dir_.Path(), faults), book);
         ADD_FAILURE() << "no error for " << c.text;
       } catch (const IoError& e) {
         EXPECT_EQ(e.Code(), c.code);
         EXPECT_STREQ(e.what(), c.text);
+        EXPECT_EQ(e.Path(), File(EntryTextFileName));
       }
-      EXPECT_EQ(FileBytes(EntryTextFileName), old) << c.text;
-      EXPECT_EQ(ListDirectory(), EntryTextFileName) << c.text;
+      EXPECT_EQ(FileBytes(File(EntryTextFileName)), old) << c.text;
+      EXPECT_EQ(ListDirectory(dir_.Path()), EntryTextFileName) << c.text;
     }
   }
 }
 
 TEST_F(EntryTextFileTest, FailedImportCarriesTheFailedOperationsCode) {
-  Export(SlotsOf({{"a", "b"}}));
+  Export(folder_, SlotsOf({{"a", "b"}}));
   const struct {
     Call call;
     int error;
@@ -214,13 +217,14 @@ TEST_F(EntryTextFileTest, FailedImportCarriesTheFailedOperationsCode) {
     const char* text;
   } cases[] = {
       {Call::Open, EMFILE, 4, "Too many open files"},
-      {Call::Read, EIO, 5, "I/O error 5"},
+      {Call::Read, EIO, -EIO, "I/O error 5"},
+      {Call::Stat, EIO, -EIO, "I/O error 5"},
   };
   for (const auto& c : cases) {
     FaultyFileSystem faults;
     faults.Fail(c.call, 1, c.error);
     try {
-      ImportText();
+      ImportText(DataFolder(dir_.Path(), faults));
       ADD_FAILURE() << "no error for " << c.text;
     } catch (const IoError& e) {
       EXPECT_EQ(e.Code(), c.code);

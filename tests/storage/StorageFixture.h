@@ -7,13 +7,17 @@
 #include <utility>
 #include <vector>
 
+#include "platform/DataFolder.h"
 #include "storage/SlotFile.h"
 #include "support/ScratchDirectory.h"
 
-// Every storage test runs in a fresh working directory.
+// Every storage test runs on a fresh folder, reached through the POSIX file system.
 class StorageTest : public ::testing::Test {
  protected:
+  std::string File(const std::string& name) const { return dir_.File(name); }
+
   ScratchDirectory dir_;
+  DataFolder folder_{dir_.Path()};
 };
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
@@ -25,16 +29,17 @@ inline std::vector<EntrySlot> SlotsOf(const Entries& entries) {
   return slots;
 }
 
-// Writes slots as slots first, first + 1, ... of the slot file.
-inline void Store(int first, const std::vector<EntrySlot>& slots) {
+// Writes slots as slots first, first + 1, ... of the slot file in folder.
+inline void Store(const DataFolder& folder, int first, const std::vector<EntrySlot>& slots) {
   std::vector<const EntrySlot*> pointers;
   for (const EntrySlot& slot : slots) pointers.push_back(&slot);
-  WriteSlots(first, pointers);
+  WriteSlots(folder, first, pointers);
 }
 
-// Slot n of the slot file as bytes.
-inline std::string SlotBytes(int n) {
-  return FileBytes(SlotFileName).substr(n * SlotSize, SlotSize);
+// Slot n of the slot file in folder as bytes.
+inline std::string SlotBytes(const DataFolder& folder, int n) {
+  return FileBytes(folder.File(SlotFileName))
+      .substr(static_cast<std::size_t>(n) * SlotSize, SlotSize);
 }
 
 inline void PrintTo(const EntrySlot& slot, std::ostream* out) {

@@ -2,51 +2,131 @@
 
 #include <cerrno>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/FileSystem.h"
 
-// A file system that passes every call to POSIX but fails the Nth call of a chosen kind
-// with a chosen errno. Installed for its lifetime.
+// A file system for tests: passes every call to POSIX, except the ones it was told to fail.
+// A test hands it to the code under test through a DataFolder. It fails
+//  - the nth call of one kind (Fail), or only half-does the nth write (ShortenWrite);
+//  - the nth call of any kind, that call only or that one and every later one (FailAnyCall).
+// A failed call does nothing, except a close, which still releases the descriptor as
+// close(2) does. fsync never syncs: tests run thousands of commands, and what it adds,
+// durability, no test can see.
 class FaultyFileSystem : public FileSystem {
  public:
-  enum class Call { Open, Read, Write, Sync, Rename };
-
-  FaultyFileSystem() { SetFileSystem(this); }
-  ~FaultyFileSystem() override { SetFileSystem(nullptr); }
+  // The kinds of calls; a positioned read or write counts as a read or a write.
+  enum class Call {
+    Open,
+    Read,
+    Write,
+    Sync,
+    Close,
+    Rename,
+    Unlink,
+    ChangeMode,
+    StatOpen,
+    Truncate,
+    Access,
+    Stat,
+    LinkStat,
+    ReadLink,
+    Flock,
+    ListFolder,
+  };
 
   // Makes the nth call (1-based, counted from now) of that kind fail with error.
-  void Fail(Call call, int nth, int error) { faults_[call] = Fault{count_[call] + nth, error}; }
+  void Fail(Call call, int nth, int error) { faults_[call] = Fault{Count(call) + nth, error}; }
 
-  // A write that writes only half of what it was given, as a full disk does.
-  void ShortenWrite(int nth) { short_write_ = count_[Call::Write] + nth; }
+  // Makes the nth write (counted from now) write only half of what it was given, as a full
+  // disk does.
+  void ShortenWrite(int nth) { short_write_ = Count(Call::Write) + nth; }
 
+  // Makes the nth call of any kind (counted from now) fail with error: that call only, or
+  // that one and every later one.
+  void FailAnyCall(int nth, int error, bool from_then_on) {
+    any_ = AnyFault{calls_ + nth, error, from_then_on};
+    hit_call_.clear();
+  }
+  // Whether the call FailAnyCall chose was reached, and what it was ("open", "pread", ...).
+  bool Hit() const { return any_.at > 0 && calls_ >= any_.at; }
+  const std::string& HitCall() const { return hit_call_; }
+
+  // Forgets every fault and every count: from now on every call goes through.
+  void Reset() {
+    faults_.clear();
+    counts_.clear();
+    any_ = {};
+    short_write_ = -1;
+    calls_ = 0;
+    hit_call_.clear();
+  }
+
+  // How many calls of that kind were made since the start or the last Reset.
   int Count(Call call) const {
-    auto it = count_.find(call);
-    return it == count_.end() ? 0 : it->second;
+    auto it = counts_.find(call);
+    return it == counts_.end() ? 0 : it->second;
   }
 
   int Open(const std::string& path, int flags, mode_t mode) override {
-    return Hit(Call::Open) ? -1 : FileSystem::Open(path, flags, mode);
+    return Fails(Call::Open, "open") ? -1 : FileSystem::Open(path, flags, mode);
   }
   ssize_t Read(int fd, void* buffer, size_t size) override {
-    return Hit(Call::Read) ? -1 : FileSystem::Read(fd, buffer, size);
-  }
-  ssize_t Write(int fd, const void* buffer, size_t size) override {
-    if (Hit(Call::Write)) return -1;
-    if (count_[Call::Write] == short_write_ && size > 1) size /= 2;
-    return FileSystem::Write(fd, buffer, size);
+    return Fails(Call::Read, "read") ? -1 : FileSystem::Read(fd, buffer, size);
   }
   ssize_t ReadAt(int fd, void* buffer, size_t size, off_t offset) override {
-    return Hit(Call::Read) ? -1 : FileSystem::ReadAt(fd, buffer, size, offset);
+    return Fails(Call::Read, "pread") ? -1 : FileSystem::ReadAt(fd, buffer, size, offset);
+  }
+  ssize_t Write(int fd, const void* buffer, size_t size) override {
+    if (Fails(Call::Write, "write")) return -1;
+    return FileSystem::Write(fd, buffer, Shortened(size));
   }
   ssize_t WriteAt(int fd, const void* buffer, size_t size, off_t offset) override {
-    if (Hit(Call::Write)) return -1;
-    if (count_[Call::Write] == short_write_ && size > 1) size /= 2;
-    return FileSystem::WriteAt(fd, buffer, size, offset);
+    if (Fails(Call::Write, "pwrite")) return -1;
+    return FileSystem::WriteAt(fd, buffer, Shortened(size), offset);
   }
-  int Sync(int fd) override { return Hit(Call::Sync) ? -1 : FileSystem::Sync(fd); }
+  int Sync(int) override { return Fails(Call::Sync, "fsync") ? -1 : 0; }
+  int Close(int fd) override {
+    bool fails = Fails(Call::Close, "close");
+    int error = errno;
+    int result = FileSystem::Close(fd);
+    if (!fails) return result;
+    errno = error;
+    return -1;
+  }
   int Rename(const std::string& from, const std::string& to) override {
-    return Hit(Call::Rename) ? -1 : FileSystem::Rename(from, to);
+    return Fails(Call::Rename, "rename") ? -1 : FileSystem::Rename(from, to);
+  }
+  int Unlink(const std::string& path) override {
+    return Fails(Call::Unlink, "unlink") ? -1 : FileSystem::Unlink(path);
+  }
+  int ChangeMode(int fd, mode_t mode) override {
+    return Fails(Call::ChangeMode, "fchmod") ? -1 : FileSystem::ChangeMode(fd, mode);
+  }
+  int StatOpen(int fd, struct stat* info) override {
+    return Fails(Call::StatOpen, "fstat") ? -1 : FileSystem::StatOpen(fd, info);
+  }
+  int Truncate(int fd, off_t size) override {
+    return Fails(Call::Truncate, "ftruncate") ? -1 : FileSystem::Truncate(fd, size);
+  }
+  int Access(const std::string& path, int mode) override {
+    return Fails(Call::Access, "access") ? -1 : FileSystem::Access(path, mode);
+  }
+  int Stat(const std::string& path, struct stat* info) override {
+    return Fails(Call::Stat, "stat") ? -1 : FileSystem::Stat(path, info);
+  }
+  int LinkStat(const std::string& path, struct stat* info) override {
+    return Fails(Call::LinkStat, "lstat") ? -1 : FileSystem::LinkStat(path, info);
+  }
+  bool ReadLink(const std::string& path, std::string* target) override {
+    return !Fails(Call::ReadLink, "readlink") && FileSystem::ReadLink(path, target);
+  }
+  int Flock(int fd, int operation) override {
+    return Fails(Call::Flock, "flock") ? -1 : FileSystem::Flock(fd, operation);
+  }
+  bool ListFolder(const std::string& path, std::vector<std::string>* names) override {
+    return !Fails(Call::ListFolder, "opendir") && FileSystem::ListFolder(path, names);
   }
 
  private:
@@ -54,16 +134,35 @@ class FaultyFileSystem : public FileSystem {
     int at;
     int error;
   };
+  struct AnyFault {
+    int at = 0;
+    int error = 0;
+    bool from_then_on = false;
+  };
 
-  bool Hit(Call call) {
-    int n = ++count_[call];
+  // Counts the call; true, with errno set, when it is to fail.
+  bool Fails(Call call, const char* name) {
+    int n = ++counts_[call];
+    int any = ++calls_;
+    if (any == any_.at) hit_call_ = name;
+    if (any_.at > 0 && (any == any_.at || (any_.from_then_on && any > any_.at))) {
+      errno = any_.error;
+      return true;
+    }
     auto it = faults_.find(call);
     if (it == faults_.end() || it->second.at != n) return false;
     errno = it->second.error;
     return true;
   }
 
-  std::map<Call, int> count_;
+  size_t Shortened(size_t size) const {
+    return Count(Call::Write) == short_write_ && size > 1 ? size / 2 : size;
+  }
+
+  std::map<Call, int> counts_;
   std::map<Call, Fault> faults_;
+  AnyFault any_;
   int short_write_ = -1;
+  int calls_ = 0;
+  std::string hit_call_;
 };

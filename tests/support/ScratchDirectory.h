@@ -2,8 +2,8 @@
 
 #include <string>
 
-// A fresh temporary folder made the working directory for the lifetime of the object,
-// then removed with everything in it and the old working directory restored.
+// A fresh temporary folder for the lifetime of the object, then removed with everything in
+// it. The working directory is left alone: tests name their files through File().
 class ScratchDirectory {
  public:
   ScratchDirectory();
@@ -11,21 +11,23 @@ class ScratchDirectory {
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
+  // The folder's absolute path.
   const std::string& Path() const { return path_; }
+  // The path of the file name in the folder.
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
 
  private:
   std::string path_;
-  std::string previous_;
 };
 
-// The whole content of a file as bytes; empty when it cannot be read.
-std::string FileBytes(const std::string& name);
+// The whole content of the file at path as bytes; empty when it cannot be read.
+std::string FileBytes(const std::string& path);
 
-// Writes bytes as the whole content of name.
-void PutFile(const std::string& name, const std::string& bytes);
+// Writes bytes as the whole content of the file at path.
+void PutFile(const std::string& path, const std::string& bytes);
 
-// True when name exists in the working directory, whatever it is.
-bool Exists(const std::string& name);
+// True when something exists at path, whatever it is (a dangling link too).
+bool Exists(const std::string& path);
 
-// The names in the working directory, "." and ".." left out, sorted.
-std::string ListDirectory();
+// The names in folder, "." and ".." left out, sorted and joined by spaces.
+std::string ListDirectory(const std::string& folder);

@@ -1,6 +1,8 @@
-#include "EntryCommands.h"
-
+// The entry commands of EntryBook: each works out the book's new state aside and commits it.
 #include "EntryBook.h"
+
+#include "BookMessages.h"
+#include "PastedText.h"
 #include "platform/TextHelpers.h"
 
 namespace {
@@ -59,8 +61,8 @@ void EntryBook::DeleteCurrentEntry() {
   int n = current_;
   Change change{slots_, n, count_ - 1, count_ - 1, current_};
   for (int i = n; i < count_; ++i) {
-    const Slot& next = slots_[i + 1];
-    change.all[i] =
+    const Slot& next = At(slots_, i + 1);
+    At(change.all, i) =
         ReadsBackAsWritten(*next)
             ? next
             : std::make_shared<const EntrySlot>(MakeSlot(next->title, StoredBody(*next)));
@@ -95,23 +97,6 @@ void EntryBook::PasteEntry() {
   view_.AddListItem(Trim(ReadTitle(current_)));
   view_.SelectListItem(current_ - 1);
   view_.SetItemNumber(DecimalText(current_));
-}
-
-std::string UnstorableText(int count) {
-  return DecimalText(count) +
-         " characters cannot be stored in Snipcard's files and were saved as '?'.";
-}
-
-std::string CleanPastedText(const std::string& text, bool keep_line_breaks) {
-  std::string clean;
-  clean.reserve(text.size());
-  for (char c : text) {
-    unsigned char code = static_cast<unsigned char>(c);
-    bool printable = code >= 32 && code <= 126;
-    bool line_break = keep_line_breaks && (code == '\r' || code == '\n');
-    if (printable || line_break) clean += c;
-  }
-  return clean;
 }
 
 void EntryBook::SelectEntry() {
