@@ -34,6 +34,20 @@ start() {
 running() { kill -0 "$app" 2>/dev/null; }
 # error_box: waits for the program's box and prints its text.
 error_box() { ui --pid "$app" --wait 10 text dialog "*"; }
+# check_error NAME TEXT WHERE: the box shows TEXT on its first line and, on its second,
+# which file failed and why: WHERE ("scard.txt in FOLDER"), a colon and the system's words.
+check_error() {
+  local box first detail
+  box=$(error_box)
+  first=${box%%$'\n'*}
+  detail=$(printf '%s\n' "$box" | sed -n 2p)
+  check "$1" "$first" "$2"
+  if [[ $detail == "$3: "?* ]]; then
+    echo "ok: $1 names the file: $detail"
+  else
+    fail "$1: expected a second line [$3: ...], got [$detail]"
+  fi
+}
 # close_box: presses OK on the box that shows and waits until it is gone.
 close_box() {
   click "$app" "push button" OK
@@ -60,7 +74,7 @@ full-disk)
   dd if=/dev/zero of="$disk/filler" bs=4k >/dev/null 2>&1
   before=$(state "$disk/data")
   click "$app" "push button" NEW
-  check "error on a full disk" "$(error_box)" "Disk full."
+  check_error "error on a full disk" "Disk full." "scard.txt in $disk/data"
   close_box
   check "still running" "$(running && echo yes)" yes
   check "entry files unchanged" "$(state "$disk/data")" "$before"
@@ -79,7 +93,7 @@ read-only)
   start_virtual_display || exit 1
   start "$work/ro"
   # The slot file cannot be made: the start-up stops there, and no command writes.
-  check "error at start on a read-only folder" "$(error_box)" "File access denied."
+  check_error "error at start on a read-only folder" "File access denied." "scards.dat in $work/ro"
   close_box
   main_window || fail "no main window after the failed start"
   click "$app" "push button" NEW
@@ -100,7 +114,7 @@ immutable)
   main_window || { fail "no main window"; finish "$log"; }
   before=$(state "$data")
   click "$app" "push button" NEW
-  check "error on an immutable scard.txt" "$(error_box)" "File access denied."
+  check_error "error on an immutable scard.txt" "File access denied." "scard.txt in $data"
   close_box
   check "still running" "$(running && echo yes)" yes
   check "entry files unchanged" "$(state "$data")" "$before"
@@ -115,7 +129,7 @@ special-files)
   mkdir -p "$work/fifo"
   mkfifo "$work/fifo/scard.txt"
   start "$work/fifo"
-  check "error for a FIFO as scard.txt" "$(error_box)" "File access denied."
+  check_error "error for a FIFO as scard.txt" "File access denied." "scard.txt in $work/fifo"
   close_box
   check "still running" "$(running && echo yes)" yes
   check "the FIFO stays a FIFO" "$(stat -c %F "$work/fifo/scard.txt")" "fifo"
@@ -125,11 +139,12 @@ special-files)
   if mknod "$work/device/scards.dat" c 1 3 2>/dev/null; then
     ln -s /dev/null "$work/device/scard.prf"
     start "$work/device"
-    check "error for a device as scards.dat" "$(error_box)" "File access denied."
+    check_error "error for a device as scards.dat" "File access denied." "scards.dat in $work/device"
     close_box
     check "the device stays a device" "$(stat -c %F "$work/device/scards.dat")" "character special file"
     click "$app" "push button" X
-    check "error for scard.prf linked to a device" "$(error_box)" "File access denied."
+    # The link is written through, so the box names the file at its end.
+    check_error "error for scard.prf linked to a device" "File access denied." "null in /dev"
     close_box
     wait_for 10 sh -c "! kill -0 $app" || fail "X did not close the program"
     check "/dev/null stays a device" "$(stat -c %F /dev/null)" "character special file"
