@@ -14,7 +14,7 @@ class DragArea : public QWidget {
   bool IsFreeSpot(const QPoint& position) const;
 
   // Paints the background in the palette's colour for role, with the text colour paired
-  // with it (see Colours.h).
+  // with it; the fields on it keep their own colours (see Colours.h).
   void SetBackground(QPalette::ColorRole role);
 
  protected:

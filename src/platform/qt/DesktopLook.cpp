@@ -1,4 +1,4 @@
-#include "AppStyle.h"
+#include "DesktopLook.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -60,5 +60,4 @@ class DesktopStyle : public QProxyStyle {
 
 void UseDesktopLook(QApplication& app) {
   app.setStyle(new DesktopStyle);
-  app.setWindowIcon(QIcon(QStringLiteral(":/icons/hicolor/256x256/snipcard.png")));
 }

@@ -5,7 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "platform/qt/Controls.h"
+#include "ui/DropDownList.h"
+#include "ui/EditField.h"
+#include "ui/MemoField.h"
 
 TEST(Controls, ContentsFieldReadsCrLfWhateverLineEndsWentIn) {
   MemoField memo;
@@ -35,8 +37,7 @@ TEST(Controls, TitleFieldTakesNoLineBreakFromThePaste) {
 
 TEST(Controls, EntryListChangesByTheProgramRaiseNoEvent) {
   DropDownList list;
-  QSignalSpy clicks(&list, &DropDownList::clicked);
-  QSignalSpy changes(&list, &DropDownList::changed);
+  QSignalSpy picks(&list, &DropDownList::picked);
   list.SetItems({QStringLiteral("one"), QStringLiteral("two")});
   EXPECT_EQ(list.ItemIndex(), -1);
   EXPECT_EQ(list.currentText(), QString());
@@ -54,23 +55,22 @@ TEST(Controls, EntryListChangesByTheProgramRaiseNoEvent) {
   list.SetItems({});
   EXPECT_EQ(list.count(), 0);
   EXPECT_EQ(list.currentText(), QString());
-  EXPECT_EQ(clicks.count() + changes.count(), 0);
+  EXPECT_EQ(picks.count(), 0);
 }
 
-TEST(Controls, APickEmitsClickThenChangeAndTypingOnlyChange) {
+TEST(Controls, APickEmitsOnePickAndTypingNone) {
   DropDownList list;
   list.SetItems({QStringLiteral("one"), QStringLiteral("two")});
   list.SetItemIndex(0);
-  QStringList seen;
-  QObject::connect(&list, &DropDownList::clicked, [&] { seen << QStringLiteral("click"); });
-  QObject::connect(&list, &DropDownList::changed, [&] { seen << QStringLiteral("change"); });
+  QSignalSpy picks(&list, &DropDownList::picked);
   list.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
   QTest::keyClick(&list, Qt::Key_Down);
   EXPECT_EQ(list.ItemIndex(), 1);
-  EXPECT_EQ(seen, (QStringList{QStringLiteral("click"), QStringLiteral("change")}));
-  seen.clear();
+  ASSERT_EQ(picks.count(), 1);
+  EXPECT_EQ(picks.front().front().toInt(), 1);
+  picks.clear();
   QTest::keyClicks(list.lineEdit(), "x");
-  EXPECT_EQ(seen, QStringList{QStringLiteral("change")});
+  EXPECT_EQ(picks.count(), 0);
   EXPECT_EQ(list.ItemIndex(), -1);
 }

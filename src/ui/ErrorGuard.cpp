@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "Dialogs.h"
+#include "MessageBoxes.h"
 #include "platform/IoError.h"
 
-bool Guarded(const std::function<void()>& body) {
+bool ErrorGuard::Guarded(const std::function<void()>& body) const {
   try {
     body();
     return true;
@@ -15,4 +15,8 @@ bool Guarded(const std::function<void()>& body) {
     ShowErrorBox("Unexpected error.");
   }
   return false;
+}
+
+void ErrorGuard::ShowErrorBox(const std::string& text) const {
+  boxes_.ShowError(owner_, text);
 }

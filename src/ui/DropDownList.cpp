@@ -1,128 +1,14 @@
-#include "Controls.h"
-
-#include <vector>
+#include "DropDownList.h"
 
 #include <QAbstractProxyModel>
-#include <QClipboard>
 #include <QCompleter>
-#include <QGuiApplication>
-#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
-#include <QRegularExpression>
 #include <QStyle>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <algorithm>
+#include <vector>
 
-#include "Screen.h"
-#include "Windows1252.h"
-
-char TypedCharacter(const QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return '\r';
-  std::string typed = ToWindows1252(event->text());
-  return typed.size() == 1 ? typed[0] : 0;
-}
-
-namespace {
-
-// Qt marks line ends inside a document with its own separators; the book wants CR LF.
-QString WithCrLf(QString text) {
-  text.replace(QChar::ParagraphSeparator, u'\n');
-  text.replace(QChar::LineSeparator, u'\n');
-  text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-  return text;
-}
-
-// CR LF, a lone CR and a lone LF all end a line in the field.
-QString WithLineFeeds(QString text) {
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(u'\r', u'\n');
-  return text;
-}
-
-}  // namespace
-
-void FocusAndActivate(QWidget* widget) {
-  if (!widget->window()->isActiveWindow()) widget->window()->activateWindow();
-  widget->setFocus(Qt::OtherFocusReason);
-}
-
-EditField::EditField(QWidget* parent) : QLineEdit(parent) {
-  // textEdited comes before textChanged, so current_ still holds the text before the edit.
-  connect(this, &QLineEdit::textChanged, this, [this] { current_ = this->text(); });
-  connect(this, &QLineEdit::textEdited, this,
-          [this](const QString& text) { CutPastedLineBreaks(text); });
-}
-
-void EditField::CutPastedLineBreaks(const QString& text) {
-  static const QRegularExpression LineBreak(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
-  if (!text.contains(LineBreak)) return;
-  // What was inserted lies between the part before and the part after that stayed.
-  const QString before = current_;
-  qsizetype head = 0;
-  while (head < text.size() && head < before.size() && text[head] == before[head]) ++head;
-  qsizetype tail = 0;
-  while (tail < text.size() - head && tail < before.size() - head &&
-         text[text.size() - 1 - tail] == before[before.size() - 1 - tail])
-    ++tail;
-  QString inserted = text.mid(head, text.size() - head - tail);
-  qsizetype cut = inserted.indexOf(LineBreak);
-  if (cut >= 0) inserted.truncate(cut);
-  QString kept = text.left(head) + inserted + text.right(tail);
-  kept.remove(LineBreak);  // a line break that came some other way
-  setText(kept);
-  setCursorPosition(static_cast<int>(head + inserted.size()));
-}
-
-MemoField::MemoField(QWidget* parent) : QPlainTextEdit(parent) {
-  setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setTabChangesFocus(true);
-}
-
-std::string MemoField::Windows1252Text() const {
-  return ToWindows1252(WithCrLf(document()->toRawText()));
-}
-
-std::string MemoField::AsWindows1252Text(const QString& text) {
-  return ToWindows1252(WithCrLf(WithLineFeeds(text)));
-}
-
-void MemoField::SetWindows1252Text(const std::string& text) {
-  int at = hasFocus() ? textCursor().position() : 0;
-  setPlainText(WithLineFeeds(FromWindows1252(text)));
-  if (at > 0) {
-    QTextCursor cursor = textCursor();
-    cursor.movePosition(QTextCursor::End);
-    cursor.setPosition(std::min(at, cursor.position()));
-    setTextCursor(cursor);
-  }
-}
-
-int MemoField::UnstorableCharacters() const {
-  return ::UnstorableCharacters(WithCrLf(document()->toRawText()));
-}
-
-void MemoField::CopyToClipboard() {
-  QTextCursor cursor = textCursor();
-  if (!cursor.hasSelection()) return;
-  QString text = cursor.selectedText();
-  text.replace(QChar::ParagraphSeparator, u'\n');
-  text.replace(QChar::LineSeparator, u'\n');
-  // A pick raises the list's click and then its change, and both show the entry: one input
-  // event would offer the same text twice. A Wayland compositor refuses the second offer,
-  // which carries the first one's input serial, and the first offer is gone with it: an
-  // offer of exactly what the clipboard already holds from us is left out.
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (clipboard->ownsClipboard() && clipboard->text(QClipboard::Clipboard) == text) return;
-  clipboard->setText(text, QClipboard::Clipboard);
-}
-
-CaptionPanel::CaptionPanel(QWidget* parent) : QLabel(parent) {
-  setFrameStyle(QFrame::Box | QFrame::Plain);
-  setAlignment(Qt::AlignCenter);
-}
+#include "platform/qt/Screen.h"
 
 DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
@@ -146,7 +32,6 @@ DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
     // for any of them.
     matches_->popup()->setFont(font());
     matches_->popup()->setMinimumWidth(FullItemWidth());
-    Q_EMIT changed();
   });
 
   matches_ = new QCompleter(model(), this);
@@ -171,8 +56,7 @@ void DropDownList::Pick(int index) {
   typed_ = false;
   setCurrentIndex(index);
   setEditText(itemText(index));
-  Q_EMIT clicked();
-  Q_EMIT changed();
+  Q_EMIT picked(index);
 }
 
 QAbstractItemView* DropDownList::MatchPopup() const {

@@ -1,4 +1,4 @@
-#include "Dialogs.h"
+#include "MessageBoxes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -6,32 +6,31 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "Application.h"
-#include "WindowOwner.h"
-#include "Windows1252.h"
+#include "platform/qt/Screen.h"
+#include "platform/qt/WindowOwner.h"
+#include "platform/qt/Windows1252.h"
 
 namespace {
 
-DialogHook hook;
+enum class BoxKind { Message, Error };
+
 constexpr int MinimumCaptionRoom = 120;
 
-void RunBox(DialogKind kind, const std::string& text) {
+void RunBox(BoxKind kind, QWidget* owner, const std::string& text) {
   // A box of the shown main window is transient for it, so it opens above it even when the
   // main window stays on top; it keeps its own place in the middle of the screen.
-  QDialog box(ShownOwnerWindow());
-  box.setWindowTitle(FromWindows1252(ApplicationTitle()));
+  QDialog box(ShownOwner(owner));
+  box.setWindowTitle(QString::fromLatin1(BoxCaption));
   box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                      Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-  QScreen* screen = QGuiApplication::primaryScreen();
-  QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  const QRect area = ScreenGeometry();
 
   auto* row = new QHBoxLayout;
-  if (kind == DialogKind::Error) {
+  if (kind == BoxKind::Error) {
     auto* icon = new QLabel;
     int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
     icon->setPixmap(box.style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(size, size));
@@ -63,28 +62,16 @@ void RunBox(DialogKind kind, const std::string& text) {
   box.setMinimumWidth(box.fontMetrics().horizontalAdvance(box.windowTitle()) + MinimumCaptionRoom);
 
   box.adjustSize();
-  QSize size = box.sizeHint();
-  box.move(area.x() + (area.width() - size.width()) / 2,
-           area.y() + (area.height() - size.height()) / 2);
+  box.move(CentredIn(area, box.sizeHint()).topLeft());
   ok->setFocus();
   box.exec();  // Esc rejects, which closes the box like OK
 }
 
-void Show(DialogKind kind, const std::string& text) {
-  if (hook)
-    hook(kind, text);
-  else
-    RunBox(kind, text);
-}
-
 }  // namespace
 
-void ShowMessage(const std::string& text) {
-  Show(DialogKind::Message, text);
+void MessageBoxes::ShowMessage(QWidget* owner, const std::string& text) {
+  RunBox(BoxKind::Message, owner, text);
 }
-void ShowErrorBox(const std::string& text) {
-  Show(DialogKind::Error, text);
-}
-void SetDialogHook(DialogHook new_hook) {
-  hook = std::move(new_hook);
+void MessageBoxes::ShowError(QWidget* owner, const std::string& text) {
+  RunBox(BoxKind::Error, owner, text);
 }

@@ -1,10 +1,9 @@
 #include "DragArea.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QWindow>
 
-#include "Colours.h"
+#include "platform/qt/Colours.h"
 
 DragArea::DragArea(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
@@ -15,14 +14,7 @@ bool DragArea::IsFreeSpot(const QPoint& position) const {
 }
 
 void DragArea::SetBackground(QPalette::ColorRole role) {
-  // Only the background's own roles: the fields on it keep their Base and Text.
-  const QPalette application = QApplication::palette();
-  QPalette palette = this->palette();
-  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    palette.setColor(group, QPalette::Window, application.color(group, role));
-    palette.setColor(group, QPalette::WindowText, application.color(group, TextRoleOn(role)));
-  }
-  setPalette(palette);
+  PaintWindowBackground(this, role);
 }
 
 void DragArea::mousePressEvent(QMouseEvent* event) {

@@ -1,25 +1,29 @@
-#include "platform/qt/InstanceChannel.h"
+#include "app/InstanceChannel.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <memory>
 
 #include "support/ScratchDirectory.h"
 
 namespace {
 
 // The channels of these tests live in their own scratch folder, given as XDG_RUNTIME_DIR.
+// The running side serves in the event loop of an application object of the test's own.
 class InstanceChannelTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    app_ = std::make_unique<QCoreApplication>(argc_, argv_);
     previous_ = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir_.Path()));
     name_ = InstanceChannelName(QStringLiteral("/home/user/.local/share/snipcard"));
@@ -34,6 +38,10 @@ class InstanceChannelTest : public ::testing::Test {
     return asked.get();
   }
 
+  char program_[9] = "snipcard";
+  char* argv_[2] = {program_, nullptr};
+  int argc_ = 1;
+  std::unique_ptr<QCoreApplication> app_;
   ScratchDirectory dir_;
   QByteArray previous_;
   QString name_;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+class MessageBoxes;
+class QWidget;
+
+// Runs a window's event handlers so that no exception reaches Qt's event loop: an I/O
+// error (or any other) ends the handler's body and is shown in the error box of boxes, for
+// the window owner.
+class ErrorGuard {
+ public:
+  ErrorGuard(MessageBoxes& boxes, QWidget* owner) : boxes_(boxes), owner_(owner) {}
+
+  // Runs body; what it throws is shown in the error box, its text with the full-stop rule.
+  // Returns false when the body failed.
+  bool Guarded(const std::function<void()>& body) const;
+
+ private:
+  void ShowErrorBox(const std::string& text) const;
+
+  MessageBoxes& boxes_;
+  QWidget* owner_;
+};
