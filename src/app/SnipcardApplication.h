@@ -37,8 +37,6 @@ class SnipcardApplication {
   // Start, then the event loop until the main window has closed; the exit code.
   int Run();
 
-  const DataFolder& Folder() const { return folder_; }
-
  private:
   // Makes the folder the working directory, where the book, the preferences and the lock
   // still open their files.

@@ -1,13 +1,9 @@
 #pragma once
 
+#include "HelpTopic.h"
 #include "platform/qt/TopLevelWindow.h"
 
 class QTextBrowser;
-
-// The pages of the help document that ships inside the program.
-enum class HelpTopic {
-  Contents,  // the contents page, which every page links back to
-};
 
 // The help viewer: a window with the help document, back and forward through the pages
 // seen, and a way home to the contents page. Made hidden in the middle of the screen's free

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "DisplayModes.h"
 #include "ErrorGuard.h"
-#include "HelpViewer.h"
+#include "HelpTopic.h"
 #include "MainWindowBookView.h"
 #include "MainWindowControls.h"
 #include "WindowState.h"
