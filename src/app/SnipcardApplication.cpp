@@ -31,7 +31,7 @@ constexpr const char* NotAnsweringText =
 
 }  // namespace
 
-SnipcardApplication::SnipcardApplication(int& argc, char** argv, const std::string& folder)
+SnipcardApplication::SnipcardApplication(int argc, char** argv, const std::string& folder)
     : arguments_(argc, argv), qt_(arguments_.Count(), arguments_.Values()), folder_(folder) {
   QGuiApplication::setDesktopFileName(DesktopFileName);
   UseDesktopLook(qt_);

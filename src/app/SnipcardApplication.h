@@ -21,10 +21,9 @@ class MainWindow;
 // its style and icon) is set here; nothing else is.
 class SnipcardApplication {
  public:
-  // Makes Qt's application object from argc and argv, on the display platform chosen for
-  // this environment (see DisplayPlatform.h), for the data folder at folder. argc and argv
-  // must outlive the object.
-  SnipcardApplication(int& argc, char** argv, const std::string& folder);
+  // Makes Qt's application object from a copy of argc and argv, on the display platform
+  // chosen for this environment (see DisplayPlatform.h), for the data folder at folder.
+  SnipcardApplication(int argc, char** argv, const std::string& folder);
   ~SnipcardApplication();
   SnipcardApplication(const SnipcardApplication&) = delete;
   SnipcardApplication& operator=(const SnipcardApplication&) = delete;
