@@ -12,17 +12,20 @@ install_missing_packages
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPCARD_TESTS=OFF >/dev/null
 cmake --build "$build" --target snipcard
-program=$PWD/$build/src/ui/snipcard
+program=$PWD/$build/src/app/snipcard
 build_dir=$PWD/$build
 
+# The folder's rule, the same as the installed launcher's (packaging/snipcard-launcher.in).
 data_home=${XDG_DATA_HOME:-}
-case $data_home in /*) ;; *) data_home=$HOME/.local/share ;; esac
+case $data_home in
+  /*) ;;  # only an absolute path counts
+  *) data_home=$HOME/.local/share ;;
+esac
 data_dir=$data_home/snipcard
-mkdir -p "$data_dir"
-cd "$data_dir"
+mkdir -p -- "$data_dir"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec "$program" "$@"
+  exec "$program" --folder "$data_dir" "$@"
 fi
 
 # No display: a virtual one with a window manager, a screenshot, then stop. The screenshot
@@ -38,7 +41,7 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ] || [ ! -w "$XDG_
   export XDG_RUNTIME_DIR=$runtime
 fi
 start_virtual_display
-"$program" "$@" &
+"$program" --folder "$data_dir" "$@" &
 app=$!
 if ! wait_for_snipcard_window 20; then
   echo "Snipcard's window did not show; is Snipcard already running in $data_dir?" >&2

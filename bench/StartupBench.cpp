@@ -20,9 +20,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/qt/AppStyle.h"
-#include "platform/qt/Controls.h"
-#include "ui/MainUnit.h"
+#include "platform/DataFolder.h"
+#include "platform/qt/DesktopLook.h"
+#include "ui/DropDownList.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageBoxes.h"
 
 namespace {
 
@@ -97,7 +99,9 @@ int main(int argc, char** argv) {
   const char* mode = argc > 1 ? argv[1] : "snipcard";
   int n = argc > 2 ? std::atoi(argv[2]) : 50;
   if (std::strcmp(mode, "dropdown") == 0) return DropDown(n);
-  QMainWindow* window = std::strcmp(mode, "bare") == 0 ? BareWindow(n) : new TForm1;
+  MessageBoxes boxes;
+  QMainWindow* window =
+      std::strcmp(mode, "bare") == 0 ? BareWindow(n) : new MainWindow(DataFolder("."), boxes);
   new QuitAfterPaint(window);
   window->show();
   int code = QApplication::exec();

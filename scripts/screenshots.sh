@@ -14,7 +14,7 @@ program=${1:+$(realpath "$1")}
 if [ -z "$program" ]; then
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPCARD_TESTS=OFF >/dev/null
   cmake --build build/release --target snipcard >/dev/null
-  program=$root/build/release/src/ui/snipcard
+  program=$root/build/release/src/app/snipcard
 fi
 
 work=$(mktemp -d)

@@ -74,7 +74,7 @@ frame_geometry() {
 # Waits up to SECONDS until window WINDOW has been painted and holds still: two pictures of
 # it taken a tenth of a second apart are the same. Fails when it never settles.
 wait_until_painted() {
-  local previous= current
+  local previous='' current
   for _ in $(seq $(($1 * 10))); do
     current=$(import -window "$2" rgb:- 2>/dev/null | md5sum)
     [ -n "$previous" ] && [ "$current" = "$previous" ] && return 0

@@ -7,9 +7,6 @@ struct WindowState {
   bool BigDisplay = true;
   // Keep the window above all other windows.
   bool OnTop = false;
-  // Set by the two display icons: the next layout change also restores the window style
-  // and re-applies the stacking.
-  bool RestyleWindow = false;
   // True until the start-up sequence has run to its end; it stays true for the rest of
   // the run when the sequence failed part-way.
   bool StartupPending = true;

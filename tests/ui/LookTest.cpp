@@ -6,10 +6,12 @@
 
 #include "MainWindowFixture.h"
 #include "platform/qt/Colours.h"
-#include "platform/qt/Help.h"
-#include "platform/qt/Picture.h"
 #include "platform/qt/Screen.h"
-#include "ui/About.h"
+#include "ui/AboutWindow.h"
+#include "ui/DragArea.h"
+#include "ui/HelpViewer.h"
+#include "ui/MemoField.h"
+#include "ui/Picture.h"
 
 namespace {
 
@@ -63,7 +65,6 @@ QImage Rendered(QWidget* widget, const QRect& rect) {
 class LookTest : public MainWindowTest {
  protected:
   void TearDown() override {
-    HelpCommand(HelpQuit, 0);
     QApplication::setPalette(light_);
     MainWindowTest::TearDown();
   }
@@ -92,19 +93,17 @@ TEST_F(LookTest, EveryTextReadsUnderALightAndADarkPalette) {
     const char* scheme = &palette == &light_ ? "light" : "dark";
     QApplication::setPalette(palette);
     form_.reset();
-    TForm1* form = Start();
+    Start();
     // Inside the item-number box's border, and the labels on the window's background.
-    for (QWidget* w :
-         {static_cast<QWidget*>(form->Panel2), static_cast<QWidget*>(form->StaticText1),
-          static_cast<QWidget*>(form->StaticText2)}) {
+    for (QWidget* w : {Find("Panel2"), Find("StaticText1"), Find("StaticText2")}) {
       EXPECT_GE(RenderedContrast(Rendered(w, w->rect().adjusted(2, 2, -2, -2))), ReadableContrast)
           << scheme << ' ' << w->objectName().toStdString();
     }
 
-    Click(form->Image3);
-    ASSERT_TRUE(HelpViewerWindow());
-    auto* browser = HelpViewerWindow()->findChild<QTextBrowser*>();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(HelpViewerWindow()));
+    HelpViewer viewer;
+    viewer.ShowHelp(HelpTopic::Contents);
+    auto* browser = viewer.findChild<QTextBrowser*>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
     const struct {
       const char* page;
       const char* text;  // its first occurrence on the page
@@ -135,57 +134,46 @@ TEST_F(LookTest, EveryTextReadsUnderALightAndADarkPalette) {
       EXPECT_GE(RenderedContrast(Rendered(browser->viewport(), text)), ReadableContrast)
           << scheme << ": " << s.what;
     }
-    HelpCommand(HelpQuit, 0);
   }
 }
 
 TEST_F(LookTest, APaletteChangedWhileRunningRepaintsTheWindow) {
-  TForm1* form = Start();
+  Start();
   const QPalette dark = DarkPalette();
   QApplication::setPalette(dark);
   // The windows hear of it through the event loop.
+  QWidget* item_number = Find("Panel2");
+  QWidget* background = Find("Client");
   EXPECT_TRUE(QTest::qWaitFor([&] {
-    return form->Panel2->palette().color(QPalette::Window) == dark.color(QPalette::Base);
+    return item_number->palette().color(QPalette::Window) == dark.color(QPalette::Base);
   }));
-  EXPECT_EQ(form->Panel2->palette().color(QPalette::WindowText), dark.color(QPalette::Text));
-  EXPECT_EQ(form->Panel1->palette().color(QPalette::Window), dark.color(QPalette::Button));
-  EXPECT_EQ(form->Client->palette().color(QPalette::Window), dark.color(QPalette::Button));
-  EXPECT_EQ(form->StaticText1->palette().color(QPalette::WindowText),
+  EXPECT_EQ(item_number->palette().color(QPalette::WindowText), dark.color(QPalette::Text));
+  EXPECT_EQ(Find("Panel1")->palette().color(QPalette::Window), dark.color(QPalette::Button));
+  EXPECT_EQ(background->palette().color(QPalette::Window), dark.color(QPalette::Button));
+  EXPECT_EQ(Find("StaticText1")->palette().color(QPalette::WindowText),
             dark.color(QPalette::ButtonText));
-  form->ToggleDisplay();
+  Click(Find("Button5"));  // the small layout
   QApplication::setPalette(light_);
   EXPECT_TRUE(QTest::qWaitFor([&] {
-    return form->Client->palette().color(QPalette::Window) == light_.color(QPalette::Highlight);
+    return background->palette().color(QPalette::Window) == light_.color(QPalette::Highlight);
   }));
-  EXPECT_EQ(form->Panel2->palette().color(QPalette::Window), light_.color(QPalette::Base));
+  EXPECT_EQ(item_number->palette().color(QPalette::Window), light_.color(QPalette::Base));
 }
 
 TEST_F(LookTest, TheContentsFieldShowsItsFocus) {
-  TForm1* form = Start();
+  Start();
+  QWidget* contents = Find("Memo1");
   auto frame_colours = [&] {
-    QImage image = form->Memo1->grab().toImage();
+    QImage image = contents->grab().toImage();
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); ++y) colours << image.pixel(0, y);
     return colours;
   };
-  const QRgb highlight = form->Memo1->palette().color(QPalette::Highlight).rgb();
-  form->Edit1->setFocus();
+  const QRgb highlight = contents->palette().color(QPalette::Highlight).rgb();
+  Find("Edit1")->setFocus();
   EXPECT_FALSE(frame_colours().contains(highlight));
-  form->Memo1->setFocus();
+  contents->setFocus();
   EXPECT_TRUE(frame_colours().contains(highlight));
-}
-
-TEST(Screen, AWindowIsFittedIntoTheFreeArea) {
-  const QRect area(0, 30, 960, 510);  // 1920 x 1080 at twice the scale, a 30-pixel panel
-  const struct {
-    QRect window, fitted;
-  } cases[] = {
-      {{284, 119, 392, 302}, {284, 119, 392, 302}},  // inside: as it is
-      {{160, -25, 640, 590}, {160, 30, 640, 510}},   // too tall: as tall as the area
-      {{800, 400, 392, 302}, {568, 238, 392, 302}},  // past the corner: moved back
-      {{-50, 10, 2000, 100}, {0, 30, 960, 100}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FitIntoArea(c.window, area), c.fitted) << c.window.x();
 }
 
 TEST(Picture, TheDoubleResolutionIsTheSameDrawingAtTheSameSize) {
@@ -216,12 +204,14 @@ TEST(Picture, TheDoubleResolutionIsTheSameDrawingAtTheSameSize) {
 
 // Runs at the scale factor of the screen it meets; the suite runs it at 1 and at 2.
 TEST_F(LookTest, HighDpiPicturesAreSharpAndTheWindowsFitTheScreen) {
-  TForm1* form = Start();
+  MainWindow* form = Start();
   qreal ratio = form->devicePixelRatioF();
   const struct {
     Picture* picture;
     QSize size;
-  } pictures[] = {{form->Image3, {20, 18}}, {form->Image1, {19, 20}}, {form->Image2, {17, 18}}};
+  } pictures[] = {{Find<Picture>("Image3"), {20, 18}},
+                  {Find<Picture>("Image1"), {19, 20}},
+                  {Find<Picture>("Image2"), {17, 18}}};
   for (const auto& p : pictures) {
     QPixmap shown = p.picture->pixmap();
     EXPECT_EQ(shown.devicePixelRatio(), ratio > 1 ? 2.0 : 1.0)
@@ -229,10 +219,9 @@ TEST_F(LookTest, HighDpiPicturesAreSharpAndTheWindowsFitTheScreen) {
     EXPECT_EQ(shown.deviceIndependentSize(), QSizeF(p.size))
         << p.picture->objectName().toStdString();
   }
-  TFAbout about(form->Edit1);
+  AboutWindow about;
   EXPECT_TRUE(AvailableArea().contains(about.OuterGeometry())) << ratio;
-  Click(form->Image3);
-  ASSERT_TRUE(HelpViewerWindow());
-  auto* viewer = static_cast<TopLevelWindow*>(HelpViewerWindow());
-  EXPECT_TRUE(AvailableArea().contains(viewer->OuterGeometry())) << ratio;
+  HelpViewer viewer;
+  viewer.ShowHelp(HelpTopic::Contents);
+  EXPECT_TRUE(AvailableArea().contains(viewer.OuterGeometry())) << ratio;
 }

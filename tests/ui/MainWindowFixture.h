@@ -7,12 +7,14 @@
 #include <QTest>
 #include <memory>
 
-#include "platform/qt/AppStyle.h"
-#include "support/DialogRecorder.h"
+#include "BoxRecorder.h"
+#include "platform/qt/DesktopLook.h"
+#include "support/FaultyFileSystem.h"
 #include "support/ScratchDirectory.h"
-#include "ui/MainUnit.h"
+#include "ui/MainWindow.h"
 
-// The real main window, made as the program entry makes it, in a fresh working directory.
+// The real main window, made as the application makes it, for a fresh data folder reached
+// through a file system the test can make fail; its boxes are recorded.
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -23,13 +25,14 @@ class MainWindowTest : public ::testing::Test {
   void TearDown() override { form_.reset(); }
 
   // Makes the window (running its start-up) without showing it.
-  TForm1* Make() {
-    form_ = std::make_unique<TForm1>();
+  MainWindow* Make() {
+    form_.reset();
+    form_ = std::make_unique<MainWindow>(DataFolder(dir_->Path(), files_), boxes_);
     return form_.get();
   }
 
-  // Makes the window and shows it, as the message loop does.
-  TForm1* Start() {
+  // Makes the window and shows it, as the application does.
+  MainWindow* Start() {
     Make();
     form_->show();
     form_->activateWindow();
@@ -37,9 +40,27 @@ class MainWindowTest : public ::testing::Test {
     return form_.get();
   }
 
+  // The window's control or menu item of that name in the design.
+  template <class Control = QWidget>
+  Control* Find(const char* name) const {
+    auto* found = form_->findChild<Control*>(QString::fromLatin1(name));
+    EXPECT_TRUE(found) << name;
+    return found;
+  }
+
   static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
-  ScratchDirectory dir_;
-  DialogRecorder dialogs_;
-  std::unique_ptr<TForm1> form_;
+  // Closes the window and begins a fresh, empty data folder for the next one.
+  void NewFolder() {
+    form_.reset();
+    files_.Reset();
+    dir_ = std::make_unique<ScratchDirectory>();
+  }
+  // The path of the file name in the data folder.
+  std::string File(const std::string& name) const { return dir_->File(name); }
+
+  std::unique_ptr<ScratchDirectory> dir_ = std::make_unique<ScratchDirectory>();
+  FaultyFileSystem files_;
+  BoxRecorder boxes_;
+  std::unique_ptr<MainWindow> form_;
 };

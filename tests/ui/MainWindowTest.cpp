@@ -3,21 +3,32 @@
 #include <iostream>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
 #include <QTimer>
 
 #include "MainWindowFixture.h"
-#include "book/EntryCommands.h"
+#include "book/BookMessages.h"
+#include "book/EntryBook.h"
 #include "platform/IoError.h"
 #include "platform/qt/Screen.h"
+#include "platform/qt/TopLevelWindow.h"
 #include "platform/qt/Windows1252.h"
 #include "prefs/Preferences.h"
 #include "storage/SlotFile.h"
 #include "support/FaultyFileSystem.h"
-#include "support/SweepFileSystem.h"
 #include "ui/DisplayPlacement.h"
+#include "ui/DragArea.h"
+#include "ui/DropDownList.h"
+#include "ui/EditField.h"
+#include "ui/MemoField.h"
+#include "ui/Picture.h"
 
 namespace {
 
@@ -48,7 +59,7 @@ QString FocusName() {
 }  // namespace
 
 TEST_F(MainWindowTest, ControlsSitAtTheirDesignedPlaces) {
-  TForm1* form = Make();
+  MainWindow* form = Make();
   const struct {
     const char* name;
     const char* parent;
@@ -101,19 +112,21 @@ TEST_F(MainWindowTest, ControlsSitAtTheirDesignedPlaces) {
   }
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Rudazodor"));
   EXPECT_EQ(form->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
-  EXPECT_TRUE(form->Button7->font().bold());
-  EXPECT_EQ(form->Image3->pixmap().size(), QSize(20, 18));
-  EXPECT_EQ(form->Image1->pixmap().size(), QSize(19, 20));
-  EXPECT_EQ(form->Image2->pixmap().size(), QSize(17, 18));
-  EXPECT_EQ(form->ComboBox1->maxVisibleItems(), 8);
+  EXPECT_TRUE(Find<QPushButton>("Button7")->font().bold());
+  EXPECT_EQ(Find<Picture>("Image3")->pixmap().size(), QSize(20, 18));
+  EXPECT_EQ(Find<Picture>("Image1")->pixmap().size(), QSize(19, 20));
+  EXPECT_EQ(Find<Picture>("Image2")->pixmap().size(), QSize(17, 18));
+  EXPECT_EQ(Find<DropDownList>("ComboBox1")->maxVisibleItems(), 8);
 }
 
 TEST_F(MainWindowTest, EveryCaptionFitsItsControl) {
-  TForm1* form = Make();
-  for (QPushButton* b : {form->Button1, form->Button2, form->Button3, form->Button4, form->Button5,
-                         form->Button6, form->Button7}) {
+  Make();
+  for (QPushButton* b :
+       {Find<QPushButton>("Button1"), Find<QPushButton>("Button2"), Find<QPushButton>("Button3"),
+        Find<QPushButton>("Button4"), Find<QPushButton>("Button5"), Find<QPushButton>("Button6"),
+        Find<QPushButton>("Button7")}) {
     for (const char* text : {"SMALL", "BIG"}) {
-      if (b != form->Button5 && QString::fromLatin1(text) != b->text()) continue;
+      if (b != Find<QPushButton>("Button5") && QString::fromLatin1(text) != b->text()) continue;
       QStyleOptionButton option;
       option.initFrom(b);
       QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
@@ -121,16 +134,17 @@ TEST_F(MainWindowTest, EveryCaptionFitsItsControl) {
           << b->objectName().toStdString();
     }
   }
-  for (QLabel* label : {form->StaticText1, form->StaticText2})
+  for (QLabel* label : {Find<QLabel>("StaticText1"), Find<QLabel>("StaticText2")})
     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
         << label->objectName().toStdString();
-  form->Button5->setText(QStringLiteral("SMALL"));
-  EXPECT_LE(form->Button5->fontMetrics().horizontalAdvance(QStringLiteral("SMALL")), 49 - 8);
+  Find<QPushButton>("Button5")->setText(QStringLiteral("SMALL"));
+  EXPECT_LE(Find<QPushButton>("Button5")->fontMetrics().horizontalAdvance(QStringLiteral("SMALL")),
+            49 - 8);
 }
 
 TEST_F(MainWindowTest, TabVisitsTheStripThenTheFields) {
-  TForm1* form = Start();
-  form->Button1->setFocus();
+  Start();
+  Find<QPushButton>("Button1")->setFocus();
   QStringList visited{FocusName()};
   for (int i = 0; i < 10; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -141,10 +155,10 @@ TEST_F(MainWindowTest, TabVisitsTheStripThenTheFields) {
 }
 
 TEST_F(MainWindowTest, MenuHasItsItemsAndTheCheckMark) {
-  TForm1* form = Make();
+  Make();
   QStringList menus, mnemonics;
   auto shown = [](const QAction* a) { return QString(a->text()).remove(u'&'); };
-  for (QAction* a : form->MainMenu1->actions()) {
+  for (QAction* a : Find<QMenuBar>("MainMenu1")->actions()) {
     QStringList items;
     for (QAction* item : a->menu()->actions()) {
       items << shown(item);
@@ -157,53 +171,53 @@ TEST_F(MainWindowTest, MenuHasItsItemsAndTheCheckMark) {
                                              "Screen Size|Help:Contents,About"));
   EXPECT_EQ(mnemonics.join(u' '),
             QStringLiteral("Alt+X Alt+F Alt+A Alt+T Alt+O Alt+C Alt+A Alt+H"));
-  EXPECT_TRUE(form->AlwaysOnTop1->isCheckable());
-  EXPECT_FALSE(form->AlwaysOnTop1->isChecked());
+  EXPECT_TRUE(Find<QAction>("AlwaysOnTop1")->isCheckable());
+  EXPECT_FALSE(Find<QAction>("AlwaysOnTop1")->isChecked());
 }
 
 TEST_F(MainWindowTest, FirstRunOpensBigAtTheOriginWithTheSeededEntry) {
   QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
-  TForm1* form = Start();
+  MainWindow* form = Start();
   EXPECT_EQ(form->OuterGeometry().topLeft(), QPoint(0, 0));
   EXPECT_EQ(form->OuterHeight(), 390);
   EXPECT_EQ(form->OuterGeometry().size(), QSize(583, 390));
-  EXPECT_EQ(ToWindows1252(form->ComboBox1->currentText()), "a");
+  EXPECT_EQ(ToWindows1252(Find<DropDownList>("ComboBox1")->currentText()), "a");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied elsewhere"));
-  EXPECT_FALSE(form->State.StartupPending);
+  EXPECT_FALSE(form->State().StartupPending);
   form->close();
-  EXPECT_EQ(ListDirectory(), "scard.prf scard.txt scards.dat");
+  EXPECT_EQ(ListDirectory(dir_->Path()), "scard.prf scard.txt scards.dat");
   std::string expected = Prefs(0, 0, "big", "onbottom") + "misc05    ;\r\n";
-  EXPECT_EQ(FileBytes("scard.prf").substr(0, expected.size()), expected);
+  EXPECT_EQ(FileBytes(File("scard.prf")).substr(0, expected.size()), expected);
 }
 
 TEST_F(MainWindowTest, BothLayoutsAsDesigned) {
-  PutFile("scard.prf", Prefs(100, 150, "small", "onbottom"));
-  TForm1* form = Start();
+  PutFile(File("scard.prf"), Prefs(100, 150, "small", "onbottom"));
+  MainWindow* form = Start();
   EXPECT_EQ(form->OuterGeometry(), QRect(100, 150, 583, 45));
-  EXPECT_EQ(form->Panel1->pos(), QPoint(0, 10));
-  EXPECT_FALSE(form->MainMenu1->isVisible());
-  EXPECT_FALSE(form->Option1->menuAction()->isEnabled());
-  EXPECT_TRUE(form->Image1->isVisible());
-  EXPECT_FALSE(form->Image2->isVisible());
-  EXPECT_FALSE(form->Button2->isEnabled());
-  EXPECT_FALSE(form->Button3->isEnabled());
-  EXPECT_EQ(form->Button5->text(), QStringLiteral("BIG"));
+  EXPECT_EQ(Find<QFrame>("Panel1")->pos(), QPoint(0, 10));
+  EXPECT_FALSE(Find<QMenuBar>("MainMenu1")->isVisible());
+  EXPECT_FALSE(Find<QMenu>("Option1")->menuAction()->isEnabled());
+  EXPECT_TRUE(Find<Picture>("Image1")->isVisible());
+  EXPECT_FALSE(Find<Picture>("Image2")->isVisible());
+  EXPECT_FALSE(Find<QPushButton>("Button2")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>("Button3")->isEnabled());
+  EXPECT_EQ(Find<QPushButton>("Button5")->text(), QStringLiteral("BIG"));
   EXPECT_EQ(form->windowTitle(), QString());
   EXPECT_FALSE(form->Framed());
-  EXPECT_EQ(form->Client->palette().color(QPalette::Window),
+  EXPECT_EQ(Find<DragArea>("Client")->palette().color(QPalette::Window),
             QApplication::palette().color(QPalette::Highlight));
-  EXPECT_EQ(form->Panel1->palette().color(QPalette::Window),
+  EXPECT_EQ(Find<QFrame>("Panel1")->palette().color(QPalette::Window),
             QApplication::palette().color(QPalette::Button));
 
-  Click(form->Button5);  // 150 is not below a quarter of 768: the window stays
+  Click(Find<QPushButton>("Button5"));  // 150 is not below a quarter of 768: the window stays
   EXPECT_EQ(form->OuterGeometry(), QRect(100, 150, 583, 390));
-  EXPECT_TRUE(form->MainMenu1->isVisible());
-  EXPECT_TRUE(form->Image2->isVisible());
-  EXPECT_FALSE(form->Image1->isVisible());
-  EXPECT_TRUE(form->Button2->isEnabled());
-  EXPECT_EQ(form->Button5->text(), QStringLiteral("SMALL"));
-  EXPECT_EQ(form->Panel1->pos(), QPoint(0, 0));
-  EXPECT_EQ(form->Client->palette().color(QPalette::Window),
+  EXPECT_TRUE(Find<QMenuBar>("MainMenu1")->isVisible());
+  EXPECT_TRUE(Find<Picture>("Image2")->isVisible());
+  EXPECT_FALSE(Find<Picture>("Image1")->isVisible());
+  EXPECT_TRUE(Find<QPushButton>("Button2")->isEnabled());
+  EXPECT_EQ(Find<QPushButton>("Button5")->text(), QStringLiteral("SMALL"));
+  EXPECT_EQ(Find<QFrame>("Panel1")->pos(), QPoint(0, 0));
+  EXPECT_EQ(Find<DragArea>("Client")->palette().color(QPalette::Window),
             QApplication::palette().color(QPalette::Button));
   EXPECT_FALSE(form->Framed());  // only the display icons restore the frame
   EXPECT_EQ(form->windowTitle(), QString());
@@ -260,61 +274,66 @@ TEST(DisplayPlacement, AStartPlaceOffTheScreensIsBroughtBackTheLeastDistance) {
 
 TEST_F(MainWindowTest, ToggleMovesTheRealWindow) {
   ASSERT_EQ(ScreenHeight(), 800);  // the offscreen platform's screen
-  PutFile("scard.prf", Prefs(30, 500, "big", "onbottom"));
-  TForm1* form = Start();
-  form->ToggleBigSmasllScreenSize1->trigger();  // moved to 820, kept at 700
+  PutFile(File("scard.prf"), Prefs(30, 500, "big", "onbottom"));
+  MainWindow* form = Start();
+  Find<QAction>("ToggleBigSmasllScreenSize1")->trigger();  // moved to 820, kept at 700
   EXPECT_EQ(form->OuterGeometry(), QRect(30, 700, 583, 45));
-  EXPECT_FALSE(form->State.BigDisplay);
-  Click(form->Button5);
+  EXPECT_FALSE(form->State().BigDisplay);
+  Click(Find<QPushButton>("Button5"));
   EXPECT_EQ(form->OuterGeometry(), QRect(30, 380, 583, 390));
-  EXPECT_TRUE(form->State.BigDisplay);
+  EXPECT_TRUE(form->State().BigDisplay);
 }
 
 TEST_F(MainWindowTest, DisplayIconsRestyleTheWindow) {
-  PutFile("scard.prf", Prefs(10, 20, "big", "ontop"));
-  TForm1* form = Start();
-  Click(form->Image2);
+  PutFile(File("scard.prf"), Prefs(10, 20, "big", "ontop"));
+  MainWindow* form = Start();
+  Click(Find<Picture>("Image2"));
   EXPECT_FALSE(form->Framed());
   EXPECT_TRUE(form->StaysOnTop());
-  EXPECT_FALSE(form->State.RestyleWindow);
-  Click(form->Image1);
+  Click(Find<Picture>("Image1"));
   EXPECT_TRUE(form->Framed());
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Rudazodor"));
   EXPECT_TRUE(form->StaysOnTop());
-  EXPECT_TRUE(form->AlwaysOnTop1->isChecked());
-  EXPECT_FALSE(form->State.RestyleWindow);
+  EXPECT_TRUE(Find<QAction>("AlwaysOnTop1")->isChecked());
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(form->OuterGeometry(), QRect(10, 20, 583, 390));
+  // A restyle belongs to the one change the icon asked for: "SMALL" and "BIG" afterwards
+  // leave the frame off.
+  Click(Find<QPushButton>("Button5"));
+  Click(Find<QPushButton>("Button5"));
+  EXPECT_FALSE(form->Framed());
+  EXPECT_EQ(form->windowTitle(), QString());
 }
 
 TEST_F(MainWindowTest, StackingFollowsThePreferencesAndTheMenu) {
-  PutFile("scard.prf", Prefs(40, 50, "big", "ontop"));
-  TForm1* form = Start();
-  EXPECT_TRUE(form->AlwaysOnTop1->isChecked());
+  PutFile(File("scard.prf"), Prefs(40, 50, "big", "ontop"));
+  MainWindow* form = Start();
+  EXPECT_TRUE(Find<QAction>("AlwaysOnTop1")->isChecked());
   EXPECT_TRUE(form->StaysOnTop());
-  form->AlwaysOnTop1->trigger();
-  EXPECT_FALSE(form->State.OnTop);
-  EXPECT_FALSE(form->AlwaysOnTop1->isChecked());
+  Find<QAction>("AlwaysOnTop1")->trigger();
+  EXPECT_FALSE(form->State().OnTop);
+  EXPECT_FALSE(Find<QAction>("AlwaysOnTop1")->isChecked());
   EXPECT_FALSE(form->StaysOnTop());
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(form->OuterGeometry().topLeft(), QPoint(40, 50));
-  form->AlwaysOnTop1->trigger();
-  EXPECT_TRUE(form->State.OnTop);
+  Find<QAction>("AlwaysOnTop1")->trigger();
+  EXPECT_TRUE(form->State().OnTop);
   EXPECT_TRUE(form->StaysOnTop());
 }
 
 TEST_F(MainWindowTest, ActivationAppliesStackingOnlyWhenComingFromAnotherOfOurWindows) {
-  TForm1* form = Start();
+  MainWindow* form = Start();
   QWidget other;
   other.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
 
-  // Changes made behind the window's back show whether Launch ran.
-  auto mark = [&] { form->State.OnTop = true; };
+  // A check mark set behind the window's back shows whether Launch ran: it brings the mark
+  // back in line with the stacking, which is off.
+  QAction* on_top = Find<QAction>("AlwaysOnTop1");
+  auto mark = [&] { on_top->setChecked(true); };
   auto launched = [&] {
-    bool ran = form->AlwaysOnTop1->isChecked();
-    form->State.OnTop = false;
-    form->ApplyStacking();
+    bool ran = !on_top->isChecked();
+    on_top->setChecked(false);
     return ran;
   };
 
@@ -338,44 +357,48 @@ TEST_F(MainWindowTest, ActivationAppliesStackingOnlyWhenComingFromAnotherOfOurWi
 }
 
 TEST_F(MainWindowTest, ButtonsRunTheirCommands) {
-  TForm1* form = Start();
-  Click(form->Button1);
-  EXPECT_EQ(form->Book.EntryCount(), 2);
-  EXPECT_EQ(form->Panel2->text().toStdString(), "2");
-  form->Edit1->setText(QStringLiteral("second"));
-  Click(form->Button2);
-  EXPECT_EQ(form->Book.ReadTitle(2), "second");
+  MainWindow* form = Start();
+  Click(Find<QPushButton>("Button1"));
+  EXPECT_EQ(form->Book().EntryCount(), 2);
+  EXPECT_EQ(Find<QLabel>("Panel2")->text().toStdString(), "2");
+  Find<EditField>("Edit1")->setText(QStringLiteral("second"));
+  Click(Find<QPushButton>("Button2"));
+  EXPECT_EQ(form->Book().ReadTitle(2), "second");
   QGuiApplication::clipboard()->setText(QStringLiteral("pasted text"));
-  Click(form->Button4);
-  EXPECT_EQ(form->Book.EntryCount(), 3);
-  EXPECT_EQ(form->Book.ReadTitle(3), "pasted text");
-  Click(form->Button3);
-  EXPECT_EQ(form->Book.EntryCount(), 2);
-  EXPECT_EQ(ToWindows1252(form->Edit1->text()), "second");
-  EXPECT_TRUE(dialogs_.shown.empty());
+  Click(Find<QPushButton>("Button4"));
+  EXPECT_EQ(form->Book().EntryCount(), 3);
+  EXPECT_EQ(form->Book().ReadTitle(3), "pasted text");
+  Click(Find<QPushButton>("Button3"));
+  EXPECT_EQ(form->Book().EntryCount(), 2);
+  EXPECT_EQ(ToWindows1252(Find<EditField>("Edit1")->text()), "second");
+  EXPECT_TRUE(boxes_.shown.empty());
 }
 
 TEST_F(MainWindowTest, AWindowStoredOffTheScreenStartsOnIt) {
   QRect screen = QGuiApplication::primaryScreen()->geometry();
-  PutFile("scard.prf", Prefs(99999, 100, "big", "onbottom"));
-  TForm1* form = Start();
+  PutFile(File("scard.prf"), Prefs(99999, 100, "big", "onbottom"));
+  MainWindow* form = Start();
   EXPECT_EQ(form->OuterGeometry().topLeft(), QPoint(screen.right() + 1 - 583, 100));
   form_.reset();
-  PutFile("scard.prf", Prefs(30, -3000, "small", "onbottom"));
+  PutFile(File("scard.prf"), Prefs(30, -3000, "small", "onbottom"));
   form = Start();
   EXPECT_EQ(form->OuterGeometry(), QRect(30, 0, 583, 45));
 }
 
 TEST_F(MainWindowTest, ExitClosesAlsoWhenThePreferencesCannotBeWritten) {
   for (int way = 0; way < 2; ++way) {
-    ScratchDirectory dir;
-    TForm1* form = Start();
-    ::mkdir("scard.prf", 0755);  // a folder where the file should be
-    dialogs_.shown.clear();
-    if (way == 0) Click(form->Button7);
-    if (way == 1) form->Exit1->trigger();
+    NewFolder();
+    MainWindow* form = Start();
+    ::mkdir(File("scard.prf").c_str(), 0755);  // a folder where the file should be
+    boxes_.shown.clear();
+    if (way == 0) Click(Find<QPushButton>("Button7"));
+    if (way == 1) Find<QAction>("Exit1")->trigger();
     EXPECT_FALSE(form->isVisible()) << way;
-    EXPECT_EQ(dialogs_.Errors(), std::vector<std::string>{"File access denied."}) << way;
+    EXPECT_EQ(boxes_.ErrorHeads(), std::vector<std::string>{"File access denied."}) << way;
+    // The second line names the file, its folder and the system's reason.
+    EXPECT_EQ(boxes_.Errors().front(),
+              "File access denied.\nscard.prf in " + dir_->Path() + ": " + std::strerror(EISDIR))
+        << way;
     form_.reset();
   }
 }
@@ -385,31 +408,30 @@ TEST_F(MainWindowTest, ExitClosesAlsoWhenThePreferencesCannotBeWritten) {
 // the new one, never anything between.
 TEST_F(MainWindowTest, ClosingThroughEveryFailingFileOperation) {
   const int errors[] = {ENOSPC, EIO, EACCES, EMFILE};
-  SweepFileSystem quick;
   int cases = 0;
   for (int error : errors) {
     for (bool from_then_on : {false, true}) {
       for (int nth = 1;; ++nth) {
-        ScratchDirectory dir;
-        PutFile("scard.prf", Prefs(5, 6, "big", "onbottom"));
-        std::string old = FileBytes("scard.prf");
-        TForm1* form = Start();
+        NewFolder();
+        PutFile(File("scard.prf"), Prefs(5, 6, "big", "onbottom"));
+        std::string old = FileBytes(File("scard.prf"));
+        MainWindow* form = Start();
         form->MoveTo(40, 50);
-        dialogs_.shown.clear();
+        boxes_.shown.clear();
         bool hit;
-        {
-          SweepFileSystem faults(nth, error, from_then_on);
-          Click(form->Button7);
-          hit = faults.Hit();
-        }
+        files_.FailAnyCall(nth, error, from_then_on);
+        Click(Find<QPushButton>("Button7"));
+        hit = files_.Hit();
+        files_.Reset();
         std::string what = "call " + std::to_string(nth) + ", errno " + std::to_string(error) +
                            (from_then_on ? " from then on" : " once");
         EXPECT_FALSE(form->isVisible()) << what;
-        std::string now = FileBytes("scard.prf");
+        std::string now = FileBytes(File("scard.prf"));
         bool is_new = now.rfind(Prefs(40, 50, "big", "onbottom"), 0) == 0;
         EXPECT_TRUE(now == old || is_new) << what;
-        if (!dialogs_.Errors().empty()) {
-          EXPECT_EQ(dialogs_.Errors().front(), ErrorBoxText(ErrorFromErrno(error).what())) << what;
+        if (!boxes_.ErrorHeads().empty()) {
+          EXPECT_EQ(boxes_.ErrorHeads().front(), ErrorBoxText(IoErrorText(CodeFromErrno(error))))
+              << what;
         }
         form_.reset();
         if (!hit) break;
@@ -421,297 +443,338 @@ TEST_F(MainWindowTest, ClosingThroughEveryFailingFileOperation) {
 }
 
 TEST_F(MainWindowTest, NewAndPasteInTheSmallLayoutGoBig) {
-  PutFile("scard.prf", Prefs(0, 600, "small", "onbottom"));
-  TForm1* form = Start();
-  Click(form->Button1);  // 600 is below a quarter of the screen: moved up
-  EXPECT_TRUE(form->State.BigDisplay);
+  PutFile(File("scard.prf"), Prefs(0, 600, "small", "onbottom"));
+  MainWindow* form = Start();
+  Click(Find<QPushButton>("Button1"));  // 600 is below a quarter of the screen: moved up
+  EXPECT_TRUE(form->State().BigDisplay);
   EXPECT_EQ(form->OuterGeometry(), QRect(0, 280, 583, 390));
 
-  Click(form->Button5);
+  Click(Find<QPushButton>("Button5"));
   EXPECT_EQ(form->Top(), 600);
   QGuiApplication::clipboard()->setText(QStringLiteral("x"));
-  Click(form->Button4);  // big again, without moving
-  EXPECT_TRUE(form->State.BigDisplay);
+  Click(Find<QPushButton>("Button4"));  // big again, without moving
+  EXPECT_TRUE(form->State().BigDisplay);
   EXPECT_EQ(form->OuterGeometry(), QRect(0, 600, 583, 390));
 }
 
 TEST_F(MainWindowTest, EveryWayOfClosingWritesThePreferences) {
   for (int way = 0; way < 3; ++way) {
-    ScratchDirectory dir;
-    TForm1* form = Start();
+    NewFolder();
+    MainWindow* form = Start();
     form->MoveTo(70 + way, -8);
-    form->State.BigDisplay = true;
-    if (way == 0) Click(form->Button7);
-    if (way == 1) form->Exit1->trigger();
+    if (way == 0) Click(Find<QPushButton>("Button7"));
+    if (way == 1) Find<QAction>("Exit1")->trigger();
     if (way == 2) form->close();
     EXPECT_FALSE(form->isVisible()) << way;
     std::string expected = "XPOS      ; " + std::to_string(70 + way) + "\r\nYPOS      ; -8\r\n";
-    EXPECT_EQ(FileBytes("scard.prf").substr(0, expected.size()), expected) << way;
+    EXPECT_EQ(FileBytes(File("scard.prf")).substr(0, expected.size()), expected) << way;
     form_.reset();
   }
 }
 
 TEST_F(MainWindowTest, MinimizeButtonMinimizes) {
-  TForm1* form = Start();
-  Click(form->Button6);
+  MainWindow* form = Start();
+  Click(Find<QPushButton>("Button6"));
   EXPECT_TRUE(form->isMinimized());
 }
 
 TEST_F(MainWindowTest, PressOnTheFreeBackgroundOnlyGrabsTheWindow) {
-  TForm1* form = Start();
-  EXPECT_TRUE(form->Client->IsFreeSpot(QPoint(10, 100)));
-  EXPECT_FALSE(form->Client->IsFreeSpot(QPoint(10, 10)));    // the strip
-  EXPECT_FALSE(form->Client->IsFreeSpot(QPoint(300, 200)));  // the contents field
-  EXPECT_FALSE(form->Client->IsFreeSpot(QPoint(60, 70)));    // the title field
-  form->ShowSmallDisplay();
-  EXPECT_TRUE(form->Client->IsFreeSpot(QPoint(200, 5)));  // the band above the strip
-  EXPECT_FALSE(form->Client->IsFreeSpot(QPoint(200, 20)));
+  Start();
+  EXPECT_TRUE(Find<DragArea>("Client")->IsFreeSpot(QPoint(10, 100)));
+  EXPECT_FALSE(Find<DragArea>("Client")->IsFreeSpot(QPoint(10, 10)));    // the strip
+  EXPECT_FALSE(Find<DragArea>("Client")->IsFreeSpot(QPoint(300, 200)));  // the contents field
+  EXPECT_FALSE(Find<DragArea>("Client")->IsFreeSpot(QPoint(60, 70)));    // the title field
+  Click(Find<QPushButton>("Button5"));                                   // the small layout
+  EXPECT_TRUE(Find<DragArea>("Client")->IsFreeSpot(QPoint(200, 5)));     // the band above the strip
+  EXPECT_FALSE(Find<DragArea>("Client")->IsFreeSpot(QPoint(200, 20)));
 }
 
 TEST_F(MainWindowTest, PickingFromTheListShowsTheEntry) {
-  PutFile("scard.txt", TwoEntries);
-  TForm1* form = Start();
-  form->ComboBox1->setFocus();
-  QTest::keyClick(form->ComboBox1, Qt::Key_Down);
-  EXPECT_EQ(form->Book.CurrentEntry(), 2);
+  PutFile(File("scard.txt"), TwoEntries);
+  MainWindow* form = Start();
+  Find<DropDownList>("ComboBox1")->setFocus();
+  QTest::keyClick(Find<DropDownList>("ComboBox1"), Qt::Key_Down);
+  EXPECT_EQ(form->Book().CurrentEntry(), 2);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("2"));
-  EXPECT_TRUE(form->Edit1->hasFocus());
-  QTest::keyClick(form->Edit1, Qt::Key_Return);
-  EXPECT_TRUE(form->Memo1->hasFocus());
+  EXPECT_TRUE(Find<EditField>("Edit1")->hasFocus());
+  QTest::keyClick(Find<EditField>("Edit1"), Qt::Key_Return);
+  EXPECT_TRUE(Find<MemoField>("Memo1")->hasFocus());
 }
 
 TEST_F(MainWindowTest, FailedStartUpKeepsTheDesignAndWritesNoEntry) {
-  PutFile("scard.txt", "-- Project Environment Data --\r\nprecious\r\n");
-  std::string before = FileBytes("scard.txt");
+  PutFile(File("scard.txt"), "-- Project Environment Data --\r\nprecious\r\n");
+  std::string before = FileBytes(File("scard.txt"));
   {
-    FaultyFileSystem faults;
-    faults.Fail(FaultyFileSystem::Call::Open, 1, EACCES);
+    files_.Fail(FaultyFileSystem::Call::Open, 1, EACCES);
     Make();
+    files_.Reset();
   }
-  EXPECT_EQ(dialogs_.Errors(), std::vector<std::string>{"File access denied."});
-  TForm1* form = form_.get();
-  EXPECT_TRUE(form->State.StartupPending);
+  EXPECT_EQ(boxes_.ErrorHeads(), std::vector<std::string>{"File access denied."});
+  MainWindow* form = form_.get();
+  EXPECT_TRUE(form->State().StartupPending);
   EXPECT_EQ(form->OuterGeometry(), QRect(244, 247, 583, 390));
   EXPECT_TRUE(form->Framed());
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Rudazodor"));
-  EXPECT_EQ(form->Button5->text(), QStringLiteral("BIG"));
-  EXPECT_FALSE(form->Image1->isHidden());
-  EXPECT_FALSE(form->Image2->isHidden());
-  EXPECT_EQ(form->Panel1->childAt(520, 8), form->Image1);  // the big-display icon on top
-  EXPECT_EQ(ToWindows1252(form->Edit1->text()), "Edit1");
+  EXPECT_EQ(Find<QPushButton>("Button5")->text(), QStringLiteral("BIG"));
+  EXPECT_FALSE(Find<Picture>("Image1")->isHidden());
+  EXPECT_FALSE(Find<Picture>("Image2")->isHidden());
+  EXPECT_EQ(Find<QFrame>("Panel1")->childAt(520, 8),
+            Find<Picture>("Image1"));  // the big-display icon on top
+  EXPECT_EQ(ToWindows1252(Find<EditField>("Edit1")->text()), "Edit1");
 
   form->show();
-  Click(form->Button1);
-  Click(form->Button4);
-  form->Edit1->setFocus();
-  QTest::keyClick(form->Edit1, Qt::Key_Return);
-  EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>(3, BookNotOpenText));
-  EXPECT_EQ(FileBytes("scard.txt"), before);
+  Click(Find<QPushButton>("Button1"));
+  Click(Find<QPushButton>("Button4"));
+  Find<EditField>("Edit1")->setFocus();
+  QTest::keyClick(Find<EditField>("Edit1"), Qt::Key_Return);
+  EXPECT_EQ(boxes_.Messages(), std::vector<std::string>(3, BookNotOpenText));
+  EXPECT_EQ(FileBytes(File("scard.txt")), before);
 }
 
 TEST_F(MainWindowTest, EnterSavesInBothFields) {
-  TForm1* form = Start();
-  FocusAndActivate(form->Edit1);
-  form->Edit1->setText(QStringLiteral("typed title"));
-  QTest::keyClick(form->Edit1, Qt::Key_Return);
-  EXPECT_EQ(form->Book.ReadTitle(1), "typed title");
-  EXPECT_TRUE(form->Memo1->hasFocus());
-  EXPECT_EQ(form->Memo1->Windows1252Text(), "b");  // no line break in the contents field
+  MainWindow* form = Start();
+  FocusAndActivate(Find<EditField>("Edit1"));
+  Find<EditField>("Edit1")->setText(QStringLiteral("typed title"));
+  QTest::keyClick(Find<EditField>("Edit1"), Qt::Key_Return);
+  EXPECT_EQ(form->Book().ReadTitle(1), "typed title");
+  EXPECT_TRUE(Find<MemoField>("Memo1")->hasFocus());
+  EXPECT_EQ(Find<MemoField>("Memo1")->Windows1252Text(),
+            "b");  // no line break in the contents field
 
-  form->Memo1->moveCursor(QTextCursor::End);
-  QTest::keyClicks(form->Memo1, "23");
-  QTest::keyClick(form->Memo1, Qt::Key_Enter);
-  EXPECT_EQ(form->Book.ReadBody(1), "b23");  // saved as it was before the key
-  EXPECT_EQ(form->Memo1->Windows1252Text(), "b23\r\n");
-  EXPECT_TRUE(form->Memo1->hasFocus());
+  Find<MemoField>("Memo1")->moveCursor(QTextCursor::End);
+  QTest::keyClicks(Find<MemoField>("Memo1"), "23");
+  QTest::keyClick(Find<MemoField>("Memo1"), Qt::Key_Enter);
+  EXPECT_EQ(form->Book().ReadBody(1), "b23");  // saved as it was before the key
+  EXPECT_EQ(Find<MemoField>("Memo1")->Windows1252Text(), "b23\r\n");
+  EXPECT_TRUE(Find<MemoField>("Memo1")->hasFocus());
 
-  QTest::keyClick(form->Memo1, Qt::Key_A);
-  EXPECT_EQ(form->Book.ReadBody(1), "b23");  // other keys do not save
+  QTest::keyClick(Find<MemoField>("Memo1"), Qt::Key_A);
+  EXPECT_EQ(form->Book().ReadBody(1), "b23");  // other keys do not save
 }
 
 TEST_F(MainWindowTest, EnterWhoseSaveFailsShowsTheErrorAndDropsTheKey) {
-  TForm1* form = Start();
-  std::string before = FileBytes("scard.txt");
-  for (QWidget* field : {static_cast<QWidget*>(form->Edit1), static_cast<QWidget*>(form->Memo1)}) {
+  Start();
+  std::string before = FileBytes(File("scard.txt"));
+  for (QWidget* field : {static_cast<QWidget*>(Find<EditField>("Edit1")),
+                         static_cast<QWidget*>(Find<MemoField>("Memo1"))}) {
     field->setFocus();
-    FaultyFileSystem faults;
-    faults.Fail(FaultyFileSystem::Call::Open, 1, EACCES);
+    files_.Fail(FaultyFileSystem::Call::Open, 1, EACCES);
     QTest::keyClick(field, Qt::Key_Return);
+    files_.Reset();
     EXPECT_TRUE(field->hasFocus());
   }
-  EXPECT_EQ(dialogs_.Errors(),
+  EXPECT_EQ(boxes_.ErrorHeads(),
             (std::vector<std::string>{"File access denied.", "File access denied."}));
-  EXPECT_EQ(form->Memo1->Windows1252Text(), "b");
-  EXPECT_EQ(FileBytes("scard.txt"), before);
+  EXPECT_EQ(Find<MemoField>("Memo1")->Windows1252Text(), "b");
+  EXPECT_EQ(FileBytes(File("scard.txt")), before);
 }
 
 TEST_F(MainWindowTest, TypingIntoTheEntryListChangesNothing) {
-  PutFile("scard.txt", TwoEntries);
-  TForm1* form = Start();
-  form->ComboBox1->setFocus();
-  form->ComboBox1->lineEdit()->selectAll();
-  QTest::keyClicks(form->ComboBox1->lineEdit(), "tw");
-  EXPECT_EQ(form->Book.CurrentEntry(), 1);
-  EXPECT_EQ(ToWindows1252(form->Edit1->text()), "one");
-  EXPECT_EQ(ToWindows1252(form->ComboBox1->currentText()), "tw");
-  EXPECT_EQ(form->ComboBox1->ItemIndex(), -1);
-  EXPECT_TRUE(dialogs_.shown.empty());
-  QTest::keyClick(form->ComboBox1->lineEdit(), Qt::Key_Return);
-  EXPECT_EQ(form->ComboBox1->count(), 2);  // nothing inserted, nothing picked
-  EXPECT_EQ(form->Book.CurrentEntry(), 1);
-  EXPECT_EQ(ToWindows1252(form->Edit1->text()), "one");
+  PutFile(File("scard.txt"), TwoEntries);
+  MainWindow* form = Start();
+  Find<DropDownList>("ComboBox1")->setFocus();
+  Find<DropDownList>("ComboBox1")->lineEdit()->selectAll();
+  QTest::keyClicks(Find<DropDownList>("ComboBox1")->lineEdit(), "tw");
+  EXPECT_EQ(form->Book().CurrentEntry(), 1);
+  EXPECT_EQ(ToWindows1252(Find<EditField>("Edit1")->text()), "one");
+  EXPECT_EQ(ToWindows1252(Find<DropDownList>("ComboBox1")->currentText()), "tw");
+  EXPECT_EQ(Find<DropDownList>("ComboBox1")->ItemIndex(), -1);
+  EXPECT_TRUE(boxes_.shown.empty());
+  QTest::keyClick(Find<DropDownList>("ComboBox1")->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(Find<DropDownList>("ComboBox1")->count(), 2);  // nothing inserted, nothing picked
+  EXPECT_EQ(form->Book().CurrentEntry(), 1);
+  EXPECT_EQ(ToWindows1252(Find<EditField>("Edit1")->text()), "one");
 
-  Click(form->Button2);  // the list shows the saved entry again
-  EXPECT_EQ(ToWindows1252(form->ComboBox1->currentText()), "one");
-  EXPECT_EQ(form->ComboBox1->ItemIndex(), 0);
+  Click(Find<QPushButton>("Button2"));  // the list shows the saved entry again
+  EXPECT_EQ(ToWindows1252(Find<DropDownList>("ComboBox1")->currentText()), "one");
+  EXPECT_EQ(Find<DropDownList>("ComboBox1")->ItemIndex(), 0);
 }
 
 TEST_F(MainWindowTest, AccentedTextSurvivesWidgetsAndBothFiles) {
   {
-    TForm1* form = Start();
-    form->Edit1->setText(QString::fromUtf8("Café €"));
-    form->Memo1->setPlainText(QString::fromUtf8("naïve “quotes” — ok\nÅngström"));
-    Click(form->Button2);
-    EXPECT_NE(FileBytes("scard.txt")
+    Start();
+    Find<EditField>("Edit1")->setText(QString::fromUtf8("Café €"));
+    Find<MemoField>("Memo1")->setPlainText(QString::fromUtf8("naïve “quotes” — ok\nÅngström"));
+    Click(Find<QPushButton>("Button2"));
+    EXPECT_NE(FileBytes(File("scard.txt"))
                   .find("title    =Caf\xe9 \x80\r\nbody     =na\xefve \x93quotes\x94 \x97 "
                         "ok\r\n\xc5ngstr\xf6m"),
               std::string::npos);
     form_.reset();
   }
-  TForm1* form = Start();
-  EXPECT_EQ(form->Edit1->text(), QString::fromUtf8("Café €"));
-  EXPECT_EQ(form->Memo1->toPlainText(), QString::fromUtf8("naïve “quotes” — ok\nÅngström"));
-  EXPECT_EQ(form->ComboBox1->itemText(0), QString::fromUtf8("Café €"));
+  Start();
+  EXPECT_EQ(Find<EditField>("Edit1")->text(), QString::fromUtf8("Café €"));
+  EXPECT_EQ(Find<MemoField>("Memo1")->toPlainText(),
+            QString::fromUtf8("naïve “quotes” — ok\nÅngström"));
+  EXPECT_EQ(Find<DropDownList>("ComboBox1")->itemText(0), QString::fromUtf8("Café €"));
 }
 
 TEST_F(MainWindowTest, ListCommandsMatchARefill) {
-  PutFile("scard.txt", TwoEntries);
-  TForm1* form = Start();
+  PutFile(File("scard.txt"), TwoEntries);
+  MainWindow* form = Start();
   auto listed = [&] {
     QStringList items;
-    for (int i = 0; i < form->ComboBox1->count(); ++i) items << form->ComboBox1->itemText(i);
-    return items.join(u'|') + u'@' + QString::number(form->ComboBox1->currentIndex()) + u'@' +
-           form->ComboBox1->currentText();
+    for (int i = 0; i < Find<DropDownList>("ComboBox1")->count(); ++i)
+      items << Find<DropDownList>("ComboBox1")->itemText(i);
+    return items.join(u'|') + u'@' +
+           QString::number(Find<DropDownList>("ComboBox1")->currentIndex()) + u'@' +
+           Find<DropDownList>("ComboBox1")->currentText();
   };
-  form->Edit1->setText(QStringLiteral("  renamed  "));
-  Click(form->Button2);
+  Find<EditField>("Edit1")->setText(QStringLiteral("  renamed  "));
+  Click(Find<QPushButton>("Button2"));
   EXPECT_EQ(listed(), QStringLiteral("renamed|two@0@renamed"));
-  Click(form->Button1);
+  Click(Find<QPushButton>("Button1"));
   EXPECT_EQ(listed(), QStringLiteral("renamed|two|@2@"));
-  form->ComboBox1->setFocus();
-  QTest::keyClick(form->ComboBox1, Qt::Key_Up);
-  EXPECT_EQ(form->Book.CurrentEntry(), 2);
-  Click(form->Button3);
+  Find<DropDownList>("ComboBox1")->setFocus();
+  QTest::keyClick(Find<DropDownList>("ComboBox1"), Qt::Key_Up);
+  EXPECT_EQ(form->Book().CurrentEntry(), 2);
+  Click(Find<QPushButton>("Button3"));
   EXPECT_EQ(listed(), QStringLiteral("renamed|@1@"));
-  EXPECT_EQ(ToWindows1252(form->Edit1->text()), "");
+  EXPECT_EQ(ToWindows1252(Find<EditField>("Edit1")->text()), "");
 }
 
 TEST_F(MainWindowTest, TheKeyboardReachesTheMenusAndTheButtons) {
-  TForm1* form = Start();
+  MainWindow* form = Start();
   // Alt pressed and released alone, and F10, open the menu bar at its first menu.
   for (Qt::Key key : {Qt::Key_Alt, Qt::Key_F10}) {
-    form->Edit1->setFocus();
-    QTest::keyClick(form->Edit1, key);
-    EXPECT_EQ(form->MainMenu1->activeAction(), form->File1->menuAction()) << key;
+    Find<EditField>("Edit1")->setFocus();
+    QTest::keyClick(Find<EditField>("Edit1"), key);
+    EXPECT_EQ(Find<QMenuBar>("MainMenu1")->activeAction(), Find<QMenu>("File1")->menuAction())
+        << key;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     if (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   }
   // Alt and a menu's letter, then the item's letter: the menus work without a mouse.
-  form->Edit1->setFocus();
+  Find<EditField>("Edit1")->setFocus();
   QTimer::singleShot(0, [] {
     QWidget* menu = QApplication::activePopupWidget();
     if (menu) QTest::keyClick(menu, Qt::Key_A);
   });
-  QTest::keyClick(form->Edit1, Qt::Key_O, Qt::AltModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return form->AlwaysOnTop1->isChecked(); }));
-  EXPECT_TRUE(form->State.OnTop);
+  QTest::keyClick(Find<EditField>("Edit1"), Qt::Key_O, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Find<QAction>("AlwaysOnTop1")->isChecked(); }));
+  EXPECT_TRUE(form->State().OnTop);
 
   // Enter on a focused button presses it, as Space does.
-  form->Button1->setFocus();
-  QTest::keyClick(form->Button1, Qt::Key_Return);
-  EXPECT_EQ(form->Book.EntryCount(), 2);
-  QTest::keyClick(form->Button1, Qt::Key_Space);
-  EXPECT_EQ(form->Book.EntryCount(), 3);
+  Find<QPushButton>("Button1")->setFocus();
+  QTest::keyClick(Find<QPushButton>("Button1"), Qt::Key_Return);
+  EXPECT_EQ(form->Book().EntryCount(), 2);
+  QTest::keyClick(Find<QPushButton>("Button1"), Qt::Key_Space);
+  EXPECT_EQ(form->Book().EntryCount(), 3);
 
   // The small layout has no menu for F10 to open.
-  form->ShowSmallDisplay();
-  form->Button1->setFocus();
-  QTest::keyClick(form->Button1, Qt::Key_F10);
-  EXPECT_EQ(form->MainMenu1->activeAction(), nullptr);
+  Click(Find<QPushButton>("Button5"));
+  Find<QPushButton>("Button1")->setFocus();
+  QTest::keyClick(Find<QPushButton>("Button1"), Qt::Key_F10);
+  EXPECT_EQ(Find<QMenuBar>("MainMenu1")->activeAction(), nullptr);
 }
 
 TEST_F(MainWindowTest, TypingFindsAnEntryAndAChoicePicksItOnce) {
-  PutFile("scard.txt", TextFileOf({{"Postal address", "street"},
-                                   {"Meeting reply", "thanks"},
-                                   {"Signature", "regards"},
-                                   {"Reply to all", "all"}}));
-  TForm1* form = Start();
-  // A choice is one pick: one click and one change, so the entry is shown as a pick shows
-  // it (the clipboard offer that a pick makes twice is made once; the X11 session counts it).
-  QSignalSpy clicks(form->ComboBox1, &DropDownList::clicked);
-  QSignalSpy changes(form->ComboBox1, &DropDownList::changed);
-  QLineEdit* field = form->ComboBox1->lineEdit();
-  form->ComboBox1->setFocus();
+  PutFile(File("scard.txt"), TextFileOf({{"Postal address", "street"},
+                                         {"Meeting reply", "thanks"},
+                                         {"Signature", "regards"},
+                                         {"Reply to all", "all"}}));
+  MainWindow* form = Start();
+  // A choice is one pick, so the entry is shown and offered on the clipboard once.
+  auto* list = Find<DropDownList>("ComboBox1");
+  QSignalSpy picks(list, &DropDownList::picked);
+  QSignalSpy offers(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+  QLineEdit* field = list->lineEdit();
+  list->setFocus();
   field->selectAll();
   QTest::keyClicks(field, "REP");
-  QAbstractItemView* popup = form->ComboBox1->MatchPopup();
+  QAbstractItemView* popup = list->MatchPopup();
   ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
   QStringList shown;
   for (int row = 0; row < popup->model()->rowCount(); ++row)
     shown << popup->model()->index(row, 0).data().toString();
   EXPECT_EQ(shown, (QStringList{QStringLiteral("Meeting reply"), QStringLiteral("Reply to all")}));
-  EXPECT_EQ(form->Book.CurrentEntry(), 1);  // typing alone picks nothing
-  EXPECT_EQ(ToWindows1252(form->Edit1->text()), "Postal address");
-  EXPECT_EQ(clicks.count(), 0);
-  changes.clear();
+  EXPECT_EQ(form->Book().CurrentEntry(), 1);  // typing alone picks nothing
+  EXPECT_EQ(ToWindows1252(Find<EditField>("Edit1")->text()), "Postal address");
+  EXPECT_EQ(picks.count(), 0);
+  EXPECT_EQ(offers.count(), 0);
 
   QTest::keyClick(popup, Qt::Key_Down);
   QTest::keyClick(popup, Qt::Key_Down);
   QTest::keyClick(popup, Qt::Key_Return);
   EXPECT_FALSE(popup->isVisible());
-  EXPECT_EQ(form->Book.CurrentEntry(), 4);
-  EXPECT_EQ(form->Panel2->text(), QStringLiteral("4"));
-  EXPECT_EQ(form->Edit1->text(), QStringLiteral("Reply to all"));
-  EXPECT_EQ(form->ComboBox1->currentText(), QStringLiteral("Reply to all"));
-  EXPECT_EQ(form->ComboBox1->ItemIndex(), 3);
+  EXPECT_EQ(form->Book().CurrentEntry(), 4);
+  EXPECT_EQ(Find<QLabel>("Panel2")->text(), QStringLiteral("4"));
+  EXPECT_EQ(Find<EditField>("Edit1")->text(), QStringLiteral("Reply to all"));
+  EXPECT_EQ(list->currentText(), QStringLiteral("Reply to all"));
+  EXPECT_EQ(list->ItemIndex(), 3);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("all"));
-  EXPECT_EQ(clicks.count(), 1);
-  EXPECT_EQ(changes.count(), 1);
-  EXPECT_TRUE(form->Edit1->hasFocus());
+  EXPECT_EQ(picks.count(), 1);
+  EXPECT_EQ(offers.count(), 1);
+  EXPECT_TRUE(Find<EditField>("Edit1")->hasFocus());
 
   // With the mouse.
-  form->ComboBox1->setFocus();
+  list->setFocus();
   field->selectAll();
   QTest::keyClicks(field, "sig");
   ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
-  clicks.clear();
-  changes.clear();
+  picks.clear();
+  offers.clear();
   QRect first = popup->visualRect(popup->model()->index(0, 0));
   QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, first.center());
-  EXPECT_EQ(form->Book.CurrentEntry(), 3);
+  EXPECT_EQ(form->Book().CurrentEntry(), 3);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("regards"));
-  EXPECT_EQ(clicks.count(), 1);
-  EXPECT_EQ(changes.count(), 1);
+  EXPECT_EQ(picks.count(), 1);
+  EXPECT_EQ(offers.count(), 1);
+}
+
+// A pick from the list itself, by each of the ways a user has: the entry is read and shown
+// once, and its body offered on the clipboard once.
+TEST_F(MainWindowTest, APickFromTheListShowsTheEntryOnceAndOffersItOnce) {
+  PutFile(File("scard.txt"), TextFileOf({{"one", "1"}, {"two", "2"}, {"three", "3"}}));
+  MainWindow* form = Start();
+  auto* list = Find<DropDownList>("ComboBox1");
+  QSignalSpy picks(list, &DropDownList::picked);
+  QSignalSpy offers(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+  auto expect_one_pick_of = [&](int entry, const char* body, const char* how) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Book().CurrentEntry() == entry; })) << how;
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromLatin1(body)) << how;
+    EXPECT_EQ(picks.count(), 1) << how;
+    EXPECT_EQ(offers.count(), 1) << how;
+    picks.clear();
+    offers.clear();
+  };
+
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Down);
+  expect_one_pick_of(2, "2", "arrow key on the closed list");
+
+  list->showPopup();
+  QAbstractItemView* items = list->view();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(items->window()));
+  QTest::keyClick(items, Qt::Key_Down);
+  QTest::keyClick(items, Qt::Key_Return);
+  expect_one_pick_of(3, "3", "arrow key and Enter in the open list");
+
+  list->showPopup();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(items->window()));
+  QRect first = items->visualRect(items->model()->index(0, 0));
+  QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, first.center());
+  expect_one_pick_of(1, "1", "click in the open list");
 }
 
 TEST_F(MainWindowTest, OpenedListShowsTheLongestTitleInFull) {
   std::string longest(70, 'W');  // wider than the list, narrower than the screen
-  PutFile("scard.txt", TextFileOf({{"short", "1"}, {longest, "2"}}));
-  TForm1* form = Start();
-  form->ComboBox1->showPopup();
-  QWidget* list = form->ComboBox1->view();
+  PutFile(File("scard.txt"), TextFileOf({{"short", "1"}, {longest, "2"}}));
+  Start();
+  Find<DropDownList>("ComboBox1")->showPopup();
+  QWidget* list = Find<DropDownList>("ComboBox1")->view();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
   int needed = list->fontMetrics().horizontalAdvance(QString::fromStdString(longest));
   EXPECT_GE(list->window()->width(), needed);
-  EXPECT_GE(list->window()->width(), form->ComboBox1->width());
+  EXPECT_GE(list->window()->width(), Find<DropDownList>("ComboBox1")->width());
   EXPECT_TRUE(
       QGuiApplication::primaryScreen()->availableGeometry().contains(list->window()->geometry()));
-  form->ComboBox1->hidePopup();
+  Find<DropDownList>("ComboBox1")->hidePopup();
 }
 
 TEST_F(MainWindowTest, ASaveTellsOfCharactersTheFilesCannotHold) {
-  TForm1* form = Start();
+  MainWindow* form = Start();
   const struct {
     const char *title, *contents;
     std::vector<std::string> messages;
@@ -726,42 +789,84 @@ TEST_F(MainWindowTest, ASaveTellsOfCharactersTheFilesCannotHold) {
       {"a", "", {}, "a", ""},
   };
   for (const auto& c : cases) {
-    dialogs_.shown.clear();
-    form->Edit1->setText(QString::fromUtf8(c.title));
-    form->Memo1->setPlainText(QString::fromUtf8(c.contents));
-    Click(form->Button2);
-    EXPECT_EQ(dialogs_.Messages(), c.messages) << c.title;
-    EXPECT_EQ(form->Edit1->text(), QString::fromUtf8(c.stored_title)) << c.title;
-    EXPECT_EQ(form->Memo1->toPlainText(), QString::fromUtf8(c.stored_contents)) << c.title;
-    EXPECT_EQ(form->ComboBox1->currentText(), QString::fromUtf8(c.stored_title)) << c.title;
+    boxes_.shown.clear();
+    Find<EditField>("Edit1")->setText(QString::fromUtf8(c.title));
+    Find<MemoField>("Memo1")->setPlainText(QString::fromUtf8(c.contents));
+    Click(Find<QPushButton>("Button2"));
+    EXPECT_EQ(boxes_.Messages(), c.messages) << c.title;
+    EXPECT_EQ(Find<EditField>("Edit1")->text(), QString::fromUtf8(c.stored_title)) << c.title;
+    EXPECT_EQ(Find<MemoField>("Memo1")->toPlainText(), QString::fromUtf8(c.stored_contents))
+        << c.title;
+    EXPECT_EQ(Find<DropDownList>("ComboBox1")->currentText(), QString::fromUtf8(c.stored_title))
+        << c.title;
   }
 
   // Enter in the contents field: the box after the save, the line break where the cursor was.
-  dialogs_.shown.clear();
-  form->Memo1->setPlainText(QString::fromUtf8("\u0416x"));
-  form->Memo1->setFocus();
-  form->Memo1->moveCursor(QTextCursor::End);
-  QTest::keyClick(form->Memo1, Qt::Key_Return);
-  EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{UnstorableText(1)});
-  EXPECT_EQ(form->Book.ReadBody(1), "?x");
-  EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("?x\n"));
+  boxes_.shown.clear();
+  Find<MemoField>("Memo1")->setPlainText(QString::fromUtf8("\u0416x"));
+  Find<MemoField>("Memo1")->setFocus();
+  Find<MemoField>("Memo1")->moveCursor(QTextCursor::End);
+  QTest::keyClick(Find<MemoField>("Memo1"), Qt::Key_Return);
+  EXPECT_EQ(boxes_.Messages(), std::vector<std::string>{UnstorableText(1)});
+  EXPECT_EQ(form->Book().ReadBody(1), "?x");
+  EXPECT_EQ(Find<MemoField>("Memo1")->toPlainText(), QStringLiteral("?x\n"));
 
   // A longer body: the paste's notice, and the length written as it was.
-  dialogs_.shown.clear();
-  form->Memo1->setPlainText(QString(1500, u'L'));
-  Click(form->Button2);
-  EXPECT_EQ(dialogs_.Messages(), std::vector<std::string>{ShortenedText});
-  EXPECT_NE(FileBytes("scards.dat").find("1500"), std::string::npos);
+  boxes_.shown.clear();
+  Find<MemoField>("Memo1")->setPlainText(QString(1500, u'L'));
+  Click(Find<QPushButton>("Button2"));
+  EXPECT_EQ(boxes_.Messages(), std::vector<std::string>{ShortenedText});
+  EXPECT_NE(FileBytes(File("scards.dat")).find("1500"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, TheTitleFieldTakesAtMostEightyCharacters) {
-  TForm1* form = Start();
-  form->Edit1->clear();
-  form->Edit1->setFocus();
-  QTest::keyClicks(form->Edit1, QString(90, u't'));
-  EXPECT_EQ(form->Edit1->text(), QString(80, u't'));
-  form->Edit1->clear();
+  Start();
+  Find<EditField>("Edit1")->clear();
+  Find<EditField>("Edit1")->setFocus();
+  QTest::keyClicks(Find<EditField>("Edit1"), QString(90, u't'));
+  EXPECT_EQ(Find<EditField>("Edit1")->text(), QString(80, u't'));
+  Find<EditField>("Edit1")->clear();
   QGuiApplication::clipboard()->setText(QString(100, u'p'));
-  form->Edit1->paste();
-  EXPECT_EQ(form->Edit1->text(), QString(80, u'p'));
+  Find<EditField>("Edit1")->paste();
+  EXPECT_EQ(Find<EditField>("Edit1")->text(), QString(80, u'p'));
+}
+
+TEST_F(MainWindowTest, TheHelpIconF1AndContentsAskForTheContentsAndAboutForItsWindow) {
+  MainWindow* form = Start();
+  QSignalSpy help(form, &MainWindow::helpRequested);
+  QSignalSpy about(form, &MainWindow::aboutRequested);
+  auto asked_for_contents = [&](const std::string& how) {
+    EXPECT_EQ(help.count(), 1) << how;
+    if (help.count() == 1) {
+      EXPECT_EQ(help.front().front().value<HelpTopic>(), HelpTopic::Contents) << how;
+    }
+    help.clear();
+  };
+  Click(Find<Picture>("Image3"));
+  asked_for_contents("help icon");
+  Find<QAction>("About1")->trigger();
+  asked_for_contents("Contents");
+  // F1 anywhere in the window.
+  for (const char* name : {"Memo1", "Button4", "ComboBox1"}) {
+    QWidget* w = Find(name);
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_F1);
+    asked_for_contents(std::string("F1 in ") + name);
+  }
+  // F1 while a menu is open.
+  auto* options = Find<QMenu>("Option1");
+  options->popup(form->mapToGlobal(QPoint(10, 10)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
+  QTest::keyClick(options, Qt::Key_F1);
+  asked_for_contents("F1 in an open menu");
+  options->close();
+  // The strip keeps its help icon, and F1 with it.
+  Click(Find<QPushButton>("Button5"));
+  Find<QPushButton>("Button1")->setFocus();
+  QTest::keyClick(Find<QPushButton>("Button1"), Qt::Key_F1);
+  asked_for_contents("F1 in the small layout");
+  Click(Find<Picture>("Image1"));
+  Find<QAction>("About2")->trigger();
+  EXPECT_EQ(about.count(), 1);
+  EXPECT_EQ(help.count(), 0);
 }

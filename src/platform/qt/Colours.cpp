@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -14,6 +15,22 @@ double Linear(double channel) {
 double RelativeLuminance(const QColor& colour) {
   QColor rgb = colour.toRgb();
   return 0.2126 * Linear(rgb.redF()) + 0.7152 * Linear(rgb.greenF()) + 0.0722 * Linear(rgb.blueF());
+}
+
+// Gives widget, in every colour group, the application palette's colour for background in
+// the fill roles and the text colour paired with it in the text roles.
+void Paint(QWidget* widget, QPalette::ColorRole background,
+           std::initializer_list<QPalette::ColorRole> fill_roles,
+           std::initializer_list<QPalette::ColorRole> text_roles) {
+  const QPalette application = QApplication::palette();
+  QPalette palette = widget->palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    for (QPalette::ColorRole role : fill_roles)
+      palette.setColor(group, role, application.color(group, background));
+    for (QPalette::ColorRole role : text_roles)
+      palette.setColor(group, role, application.color(group, TextRoleOn(background)));
+  }
+  widget->setPalette(palette);
 }
 
 }  // namespace
@@ -35,18 +52,13 @@ QPalette::ColorRole TextRoleOn(QPalette::ColorRole background) {
 }
 
 void PaintBackground(QWidget* widget, QPalette::ColorRole background) {
-  const QPalette application = QApplication::palette();
-  QPalette palette = widget->palette();
-  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    QColor fill = application.color(group, background);
-    QColor text = application.color(group, TextRoleOn(background));
-    palette.setColor(group, QPalette::Window, fill);
-    palette.setColor(group, QPalette::Base, fill);
-    palette.setColor(group, QPalette::WindowText, text);
-    palette.setColor(group, QPalette::Text, text);
-  }
-  widget->setPalette(palette);
+  Paint(widget, background, {QPalette::Window, QPalette::Base},
+        {QPalette::WindowText, QPalette::Text});
   widget->setAutoFillBackground(true);
+}
+
+void PaintWindowBackground(QWidget* widget, QPalette::ColorRole background) {
+  Paint(widget, background, {QPalette::Window}, {QPalette::WindowText});
 }
 
 double ContrastRatio(const QColor& a, const QColor& b) {

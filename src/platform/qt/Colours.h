@@ -16,6 +16,10 @@ QPalette::ColorRole TextRoleOn(QPalette::ColorRole background);
 // background colour and gives it (WindowText and Text) the text colour paired with it.
 void PaintBackground(QWidget* widget, QPalette::ColorRole background);
 
+// As PaintBackground, but only the Window and WindowText roles: fields on widget keep their
+// own Base and Text.
+void PaintWindowBackground(QWidget* widget, QPalette::ColorRole background);
+
 // The contrast ratio of two colours by their relative luminance, as WCAG 2 defines it:
 // from 1 (the same) to 21 (black and white).
 double ContrastRatio(const QColor& a, const QColor& b);

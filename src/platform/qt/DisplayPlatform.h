@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Which display platform the program runs on. Where an X display is available, also beside
 // a Wayland one (XWayland), it runs on X11: there a window can place itself, stay above
@@ -12,9 +13,29 @@
 std::string ChooseDisplayPlatform(const char* qpa_platform, const char* display,
                                   const char* wayland_display);
 
-// Makes the choice above for this process's environment; called before the application
-// object exists. A -platform argument still overrides it.
-void UseDisplayPlatform();
+// arguments (the program's name first) with "-platform platform" after the name, unless
+// platform is empty or the arguments name a platform already.
+std::vector<std::string> WithDisplayPlatform(std::vector<std::string> arguments,
+                                             const std::string& platform);
+
+// The arguments to make Qt's application object with: the program's own, with the choice
+// above for this process's environment. Qt may take arguments out of them; they live as
+// long as this object.
+class DisplayPlatformArguments {
+ public:
+  DisplayPlatformArguments(int argc, char** argv);
+  DisplayPlatformArguments(const DisplayPlatformArguments&) = delete;
+  DisplayPlatformArguments& operator=(const DisplayPlatformArguments&) = delete;
+
+  // What QApplication's constructor takes.
+  int& Count() { return count_; }
+  char** Values() { return values_.data(); }
+
+ private:
+  std::vector<std::string> arguments_;
+  std::vector<char*> values_;
+  int count_ = 0;
+};
 
 // Whether the platform can tell where a window is. On Wayland a window never learns its
 // own place on the screen.

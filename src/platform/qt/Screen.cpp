@@ -7,17 +7,18 @@
 namespace {
 const QRect NoScreen(0, 0, 1024, 768);
 
-QSize PrimarySize() {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->geometry().size() : NoScreen.size();
-}
 }  // namespace
 
 int ScreenWidth() {
-  return PrimarySize().width();
+  return ScreenGeometry().width();
 }
 int ScreenHeight() {
-  return PrimarySize().height();
+  return ScreenGeometry().height();
+}
+
+QRect ScreenGeometry() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry() : NoScreen;
 }
 
 QRect AvailableArea() {
@@ -30,4 +31,13 @@ QRect FitIntoArea(const QRect& outer, const QRect& area) {
   fitted.moveLeft(std::clamp(fitted.left(), area.left(), area.right() + 1 - fitted.width()));
   fitted.moveTop(std::clamp(fitted.top(), area.top(), area.bottom() + 1 - fitted.height()));
   return fitted;
+}
+
+int CentredOffset(int screen, int window) {
+  return (screen - window) / 2;
+}
+
+QRect CentredIn(const QRect& area, const QSize& size) {
+  return QRect(area.x() + CentredOffset(area.width(), size.width()),
+               area.y() + CentredOffset(area.height(), size.height()), size.width(), size.height());
 }

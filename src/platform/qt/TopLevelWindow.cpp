@@ -13,6 +13,11 @@ constexpr int WatchTicks = 100;
 
 }  // namespace
 
+void FocusAndActivate(QWidget* widget) {
+  if (!widget->window()->isActiveWindow()) widget->window()->activateWindow();
+  widget->setFocus(Qt::OtherFocusReason);
+}
+
 TopLevelWindow::TopLevelWindow() : TopLevelWindow(CaptionOnlyFlags) {}
 
 TopLevelWindow::TopLevelWindow(Qt::WindowFlags framed_flags)
@@ -49,6 +54,12 @@ void TopLevelWindow::MoveTo(int left, int top) {
 
 void TopLevelWindow::SetOuterSize(int width, int height) {
   outer_ = QSize(width, height);
+  ApplyGeometry();
+}
+
+void TopLevelWindow::SetOuterGeometry(const QRect& outer) {
+  place_ = outer.topLeft();
+  outer_ = outer.size();
   ApplyGeometry();
 }
 

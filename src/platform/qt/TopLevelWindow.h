@@ -4,6 +4,14 @@
 #include <QMargins>
 #include <QTimer>
 
+// The frame of an ordinary window: caption, system menu, minimize, maximize and close.
+inline constexpr Qt::WindowFlags StandardFrame =
+    Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+    Qt::WindowCloseButtonHint;
+
+// Moves the keyboard focus to widget, making its window the active one.
+void FocusAndActivate(QWidget* widget);
+
 // A main window whose place and size are those of its outer frame, whose frame style and
 // stacking change while it stays shown where it is, and that keeps its outer place and size
 // when the window manager's frame arrives or goes.
@@ -24,6 +32,8 @@ class TopLevelWindow : public QMainWindow {
   void MoveTo(int left, int top);
   void SetOuterSize(int width, int height);
   void SetOuterHeight(int height) { SetOuterSize(outer_.width(), height); }
+  // Places the outer frame at outer's place with outer's size.
+  void SetOuterGeometry(const QRect& outer);
 
   // Framed: a sizeable border and a title bar as the window was made with.
   // Borderless: no border, no title bar.

@@ -1,5 +1,6 @@
 #include "Windows1252.h"
 
+#include <QKeyEvent>
 #include <QTextBoundaryFinder>
 
 namespace {
@@ -90,4 +91,10 @@ std::string ToWindows1252(const QString& text) {
 
 int UnstorableCharacters(const QString& text) {
   return Convert(text, nullptr);
+}
+
+char TypedCharacter(const QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return '\r';
+  std::string typed = ToWindows1252(event->text());
+  return typed.size() == 1 ? typed[0] : 0;
 }

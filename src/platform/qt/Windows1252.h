@@ -3,6 +3,8 @@
 #include <QString>
 #include <string>
 
+class QKeyEvent;
+
 // Text crosses between the entry files (8-bit Windows-1252 bytes) and the widgets
 // (Unicode) here and nowhere else.
 
@@ -18,3 +20,7 @@ std::string ToWindows1252(const QString& text);
 
 // How many characters of text, counted as the user sees them, ToWindows1252 turns into "?".
 int UnstorableCharacters(const QString& text);
+
+// The character a key press types as the entry files see it: CR (13) for Enter and
+// Return, else its one Windows-1252 byte; 0 when it types none.
+char TypedCharacter(const QKeyEvent* event);

@@ -25,6 +25,22 @@ TEST(DisplayPlatform, XWhereverAnXDisplayIsUnlessTheUserChose) {
   }
 }
 
+TEST(DisplayPlatform, TheChoiceGoesToQtAsItsOwnArgumentUnlessTheUserGaveOne) {
+  using Arguments = std::vector<std::string>;
+  const struct {
+    Arguments given;
+    const char* platform;
+    Arguments passed;
+  } cases[] = {
+      {{"snipcard"}, "xcb;wayland", {"snipcard", "-platform", "xcb;wayland"}},
+      {{"snipcard", "--folder", "d"}, "xcb", {"snipcard", "-platform", "xcb", "--folder", "d"}},
+      {{"snipcard", "--folder", "d"}, "", {"snipcard", "--folder", "d"}},  // Qt's own choice
+      {{"snipcard", "-platform", "wayland"}, "xcb", {"snipcard", "-platform", "wayland"}},
+      {{"snipcard", "--platform", "offscreen"}, "xcb", {"snipcard", "--platform", "offscreen"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithDisplayPlatform(c.given, c.platform), c.passed);
+}
+
 TEST(DisplayPlatform, TheTestPlatformKnowsWhereWindowsAre) {
   EXPECT_TRUE(WindowPositionKnown());
 }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QApplication>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/DataFolder.h"
+#include "platform/InstanceLock.h"
+#include "platform/qt/DisplayPlatform.h"
+#include "ui/MessageBoxes.h"
+
+class AboutWindow;
+class HelpViewer;
+class InstanceServer;
+class MainWindow;
+
+// The program: Qt's application object on the chosen display platform, the data folder, the
+// lock and the channel that keep it to one run per folder, and the windows, made in that
+// order and ended in the reverse one. What Qt makes program-wide (the application object,
+// its style and icon) is set here; nothing else is.
+class SnipcardApplication {
+ public:
+  // Makes Qt's application object from a copy of argc and argv, on the display platform
+  // chosen for this environment (see DisplayPlatform.h), for the data folder at folder.
+  SnipcardApplication(int argc, char** argv, const std::string& folder);
+  ~SnipcardApplication();
+  SnipcardApplication(const SnipcardApplication&) = delete;
+  SnipcardApplication& operator=(const SnipcardApplication&) = delete;
+
+  // Starts the run in the data folder. Where a run works there already, asks it to bring
+  // its window forward, or says in a box that it does not answer, and returns the exit code
+  // (0 or 1); a folder that is not there is told on the standard error (1). Otherwise makes
+  // the windows, shows the main window and returns nothing: the run goes on.
+  std::optional<int> Start();
+  // Start, then the event loop until the main window has closed; the exit code.
+  int Run();
+
+ private:
+  // A second start's request: the main window restored, raised and activated; a box it
+  // shows stays in front of it.
+  void BringForward();
+
+  DisplayPlatformArguments arguments_;
+  QApplication qt_;
+  DataFolder folder_;
+  MessageBoxes boxes_;
+  std::unique_ptr<InstanceLock> lock_;
+  std::unique_ptr<InstanceServer> channel_;
+  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<AboutWindow> about_;
+  std::unique_ptr<HelpViewer> help_;
+};

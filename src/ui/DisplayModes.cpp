@@ -1,0 +1,121 @@
+#include "DisplayModes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
+#include <vector>
+
+#include "DisplayPlacement.h"
+#include "DragArea.h"
+#include "Picture.h"
+#include "platform/qt/Colours.h"
+#include "platform/qt/Screen.h"
+#include "platform/qt/TopLevelWindow.h"
+
+namespace {
+
+constexpr int BigHeight = 390, SmallBand = 10;
+
+// The height of the title band by which a framed window is grabbed.
+int TitleBandHeight() {
+  return std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 20);
+}
+
+}  // namespace
+
+void DisplayModes::ShowDisplay(Restyle restyle) {
+  if (state_.BigDisplay)
+    ShowBigDisplay(restyle);
+  else
+    ShowSmallDisplay(restyle);
+}
+
+void DisplayModes::ShowBigDisplay(Restyle restyle) {
+  window_.SetOuterHeight(BigHeight);
+  controls_.DisplayButton->setText(QStringLiteral("SMALL"));
+  SetMenusShown(true);
+  controls_.BigDisplayIcon->setVisible(false);
+  controls_.SmallDisplayIcon->setVisible(true);
+  controls_.SaveButton->setEnabled(true);
+  controls_.DeleteButton->setEnabled(true);
+  controls_.Strip->move(0, 0);
+  controls_.Background->SetBackground(QPalette::Button);
+  if (restyle == Restyle::Window) {
+    window_.setWindowTitle(QString::fromLatin1(MainCaption));
+    window_.SetFramed(true);
+    ApplyStacking();
+  }
+}
+
+void DisplayModes::ShowSmallDisplay(Restyle restyle) {
+  controls_.DisplayButton->setText(QStringLiteral("BIG"));
+  SetMenusShown(false);
+  controls_.BigDisplayIcon->setVisible(true);
+  controls_.SmallDisplayIcon->setVisible(false);
+  controls_.SaveButton->setEnabled(false);
+  controls_.DeleteButton->setEnabled(false);
+  controls_.Strip->move(0, SmallBand);
+  window_.SetOuterHeight(controls_.Strip->height() + SmallBand);
+  controls_.Background->SetBackground(QPalette::Highlight);
+  window_.setWindowTitle(QString());
+  window_.SetFramed(false);
+  if (restyle == Restyle::Window) ApplyStacking();
+}
+
+void DisplayModes::ToggleDisplay(Restyle restyle) {
+  bool going_small = state_.BigDisplay;
+  state_.BigDisplay = !state_.BigDisplay;
+  int top = TopAfterToggle(going_small, window_.Top(), window_.OuterHeight(), ScreenHeight());
+  if (top != window_.Top()) window_.MoveTo(window_.Left(), top);
+  ShowDisplay(restyle);
+}
+
+void DisplayModes::SetMenusShown(bool shown) {
+  for (QMenu* menu : {controls_.FileMenu, controls_.OptionsMenu, controls_.HelpMenu}) {
+    menu->menuAction()->setVisible(shown);
+    menu->menuAction()->setEnabled(shown);
+  }
+  // With no menu left to show, the menu bar takes no room.
+  controls_.MenuBar->setVisible(shown);
+}
+
+void DisplayModes::ApplyStacking() {
+  controls_.AlwaysOnTopItem->setChecked(state_.OnTop);
+  window_.SetStaysOnTop(state_.OnTop);
+}
+
+void DisplayModes::ToggleOnTop() {
+  bool on_top = !controls_.AlwaysOnTopItem->isChecked();
+  controls_.AlwaysOnTopItem->setChecked(on_top);
+  state_.OnTop = on_top;
+  window_.SetStaysOnTop(on_top);
+}
+
+void DisplayModes::MoveToStartPlace() {
+  int height = state_.BigDisplay ? BigHeight : controls_.Strip->height() + SmallBand;
+  int band = state_.BigDisplay ? TitleBandHeight() : height;
+  std::vector<ScreenArea> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    QRect area = screen->geometry();
+    screens.push_back({area.x(), area.y(), area.width(), area.height()});
+  }
+  ScreenArea place =
+      StartPlace({state_.SavedLeft, state_.SavedTop, window_.OuterWidth(), height}, band, screens);
+  window_.MoveTo(place.left, place.top);
+}
+
+void DisplayModes::PaintColours() {
+  controls_.Background->SetBackground(
+      state_.BigDisplay || state_.StartupPending ? QPalette::Button : QPalette::Highlight);
+  PaintBackground(controls_.Strip, QPalette::Button);
+  // The item number's white box is the palette's field colour, white under a light palette,
+  // with the field's own text colour on it under any palette.
+  PaintBackground(controls_.ItemNumberBox, QPalette::Base);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// The pages of the help document that ships inside the program.
+enum class HelpTopic {
+  Contents,  // the contents page, which every page links back to
+};

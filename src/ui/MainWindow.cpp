@@ -1,0 +1,177 @@
+#include "MainWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <functional>
+
+#include "DesignFont.h"
+#include "DropDownList.h"
+#include "EditField.h"
+#include "MemoField.h"
+#include "Picture.h"
+#include "platform/qt/ActivationWatch.h"
+#include "platform/qt/DisplayPlatform.h"
+#include "platform/qt/Windows1252.h"
+#include "prefs/Preferences.h"
+
+namespace {
+
+constexpr int DesignLeft = 244, DesignTop = 247;
+constexpr int DesignWidth = 583, DesignHeight = 390;
+
+}  // namespace
+
+MainWindow::MainWindow(const DataFolder& folder, MessageBoxes& boxes)
+    : folder_(folder),
+      guard_(boxes, this),
+      view_(controls_, boxes, this),
+      book_(view_, folder_),
+      display_(*this, controls_, state_) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QString::fromLatin1(MainCaption));
+  setFont(DesignFont(11));
+  controls_.Build(this);
+  display_.PaintColours();
+  BindEvents();
+  MoveTo(DesignLeft, DesignTop);
+  SetOuterSize(DesignWidth, DesignHeight);
+  new ActivationWatch(this, [this] { Launch(); });
+  // A failed start-up is shown before the window, which then keeps its designed state.
+  guard_.Guarded([this] { StartUp(); });
+}
+
+void MainWindow::StartUp() {
+  Preferences prefs = LoadPreferences(folder_);
+  state_.BigDisplay = prefs.BigDisplay;
+  state_.OnTop = prefs.OnTop;
+  state_.SavedLeft = prefs.SavedLeft;
+  state_.SavedTop = prefs.SavedTop;
+  book_.OpenEntries();
+  state_.StartupPending = false;
+  display_.MoveToStartPlace();
+  display_.ShowDisplay(Restyle::None);
+}
+
+void MainWindow::Launch() {
+  guard_.Guarded([this] { display_.ApplyStacking(); });
+}
+
+void MainWindow::BindEvents() {
+  const MainWindowControls& c = controls_;
+  auto guarded = [this](std::function<void()> command) {
+    return [this, command] { guard_.Guarded(command); };
+  };
+  connect(c.NewButton, &QPushButton::clicked, this, guarded([this] { NewEntry(); }));
+  connect(c.SaveButton, &QPushButton::clicked, this, guarded([this] { book_.SaveCurrentEntry(); }));
+  connect(c.DeleteButton, &QPushButton::clicked, this,
+          guarded([this] { book_.DeleteCurrentEntry(); }));
+  connect(c.PasteButton, &QPushButton::clicked, this, guarded([this] { PasteEntry(); }));
+  connect(c.EntryList, &DropDownList::picked, this, guarded([this] { book_.SelectEntry(); }));
+
+  auto toggle = guarded([this] { display_.ToggleDisplay(Restyle::None); });
+  connect(c.DisplayButton, &QPushButton::clicked, this, toggle);
+  connect(c.ToggleDisplayItem, &QAction::triggered, this, toggle);
+  auto restyle = guarded([this] { display_.ToggleDisplay(Restyle::Window); });
+  connect(c.BigDisplayIcon, &Picture::clicked, this, restyle);
+  connect(c.SmallDisplayIcon, &Picture::clicked, this, restyle);
+  connect(c.AlwaysOnTopItem, &QAction::triggered, this, guarded([this] { AlwaysOnTop(); }));
+  connect(c.MinimizeButton, &QPushButton::clicked, this, guarded([this] { showMinimized(); }));
+
+  auto exit = guarded([this] { SaveAndClose(); });
+  connect(c.ExitButton, &QPushButton::clicked, this, exit);
+  connect(c.ExitItem, &QAction::triggered, this, exit);
+
+  // F1 anywhere in the window asks for the contents, as the help icon does.
+  auto help = guarded([this] { Q_EMIT helpRequested(HelpTopic::Contents); });
+  connect(c.HelpIcon, &Picture::clicked, this, help);
+  connect(c.ContentsItem, &QAction::triggered, this, help);
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, help);
+  connect(c.AboutItem, &QAction::triggered, this, guarded([this] { Q_EMIT aboutRequested(); }));
+  // F10 opens the menu bar, as Alt pressed and released alone does (the style's menu-bar
+  // navigation).
+  connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+          [this] { OpenMenuBar(); });
+
+  c.TitleField->installEventFilter(this);
+  c.ContentsField->installEventFilter(this);
+  for (QMenu* menu : {c.FileMenu, c.OptionsMenu, c.HelpMenu}) menu->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return TopLevelWindow::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  // A key the field's handler refuses never reaches the field.
+  if (watched == controls_.TitleField || watched == controls_.ContentsField)
+    return !EnterKeyPress(TypedCharacter(key));
+  // F1 while one of the menus is open asks for help, as the platform does.
+  if (key->key() == Qt::Key_F1) {
+    guard_.Guarded([this] { Q_EMIT helpRequested(HelpTopic::Contents); });
+    return true;
+  }
+  return TopLevelWindow::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  // A new application palette (a switch to a dark scheme, say) reaches the window as a
+  // change of its own palette; one that comes before the controls exist paints nothing.
+  if (event->type() == QEvent::PaletteChange && controls_.ItemNumberBox) display_.PaintColours();
+  TopLevelWindow::changeEvent(event);
+}
+
+void MainWindow::FocusTitleField() {
+  view_.FocusTitle();
+}
+
+void MainWindow::NewEntry() {
+  if (book_.NewEntry() && !state_.BigDisplay) display_.ToggleDisplay(Restyle::None);
+}
+
+void MainWindow::PasteEntry() {
+  book_.PasteEntry();
+  if (!state_.BigDisplay) {
+    state_.BigDisplay = true;
+    display_.ShowBigDisplay(Restyle::None);
+  }
+}
+
+void MainWindow::AlwaysOnTop() {
+  controls_.AlwaysOnTopItem->setChecked(!controls_.AlwaysOnTopItem->isChecked());
+  display_.ToggleOnTop();
+}
+
+bool MainWindow::EnterKeyPress(char key) {
+  bool pass = false;
+  return guard_.Guarded([&] { pass = book_.SaveOnEnter(key); }) && pass;
+}
+
+void MainWindow::OpenMenuBar() {
+  // The small layout has no menu to open.
+  if (controls_.MenuBar->isVisible())
+    controls_.MenuBar->setActiveAction(controls_.FileMenu->menuAction());
+}
+
+void MainWindow::SaveAndClose() {
+  // The entry files are safe already, so a failed write of the preferences is shown and the
+  // window closes all the same. The close writes the preferences once more, with the same
+  // content, unless this write just failed: one box for one failure.
+  if (!guard_.Guarded([this] { SavePreferences(); })) preferences_failed_ = true;
+  close();
+}
+
+void MainWindow::SavePreferences() {
+  // Where the platform cannot tell the window's place, the stored place is kept.
+  bool known = WindowPositionKnown();
+  ::SavePreferences(folder_, {known ? Left() : state_.SavedLeft, known ? Top() : state_.SavedTop,
+                              state_.BigDisplay, state_.OnTop});
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!preferences_failed_) guard_.Guarded([this] { SavePreferences(); });
+  event->accept();
+  Q_EMIT closed();
+}

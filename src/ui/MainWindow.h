@@ -1,0 +1,86 @@
+#pragma once
+
+#include "DisplayModes.h"
+#include "ErrorGuard.h"
+#include "HelpTopic.h"
+#include "MainWindowBookView.h"
+#include "MainWindowControls.h"
+#include "WindowState.h"
+#include "book/EntryBook.h"
+#include "platform/DataFolder.h"
+#include "platform/qt/TopLevelWindow.h"
+
+class MessageBoxes;
+
+// The main window: the tool strip with the entry list and the command buttons, the title
+// and contents fields below it, and the menu, in the big or the small display. It owns the
+// entry book of its data folder, shows it, and runs the commands of its controls, each
+// through the error guard. Help and the About window it asks for; closed, it writes the
+// preferences and says so.
+class MainWindow : public TopLevelWindow {
+  Q_OBJECT
+ public:
+  // Makes the window in its designed state for the book in folder, then starts up: reads
+  // the preferences and the entries, places the window where it was and shows the stored
+  // layout. A failed start-up is shown in a box before the window is, which then keeps its
+  // designed state. boxes shows every box of the window and must outlive it.
+  MainWindow(const DataFolder& folder, MessageBoxes& boxes);
+
+  // Gives the keyboard focus to the title field, making the window the active one.
+  void FocusTitleField();
+
+  // The book as the window shows it, and the window's own state.
+  const EntryBook& Book() const { return book_; }
+  const WindowState& State() const { return state_; }
+
+ Q_SIGNALS:
+  // The help icon, F1 (also in an open menu) and "Contents" ask for a page of the help.
+  void helpRequested(HelpTopic topic);
+  // "About" asks for the About window.
+  void aboutRequested();
+  // The window has closed, its preferences written: the run ends.
+  void closed();
+
+ protected:
+  // FormClose: every close of the window writes the preferences.
+  void closeEvent(QCloseEvent* event) override;
+  // A new palette repaints the colours taken from the old one.
+  void changeEvent(QEvent* event) override;
+  // Enter in the title and contents fields; F1 in an open menu.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Reads the preferences and opens the entries, then places the window and shows the
+  // layout of the stored display mode.
+  void StartUp();
+  // The window's activation in the program's own sense (see ActivationWatch.h).
+  void Launch();
+  // Connects every control and menu item to its command.
+  void BindEvents();
+
+  // "NEW": adds an entry, going big from the small display.
+  void NewEntry();
+  // "PASTE": adds an entry from the clipboard, shown in the big display without moving.
+  void PasteEntry();
+  // "Always On Top": Qt has flipped the item's mark already; the command decides by the mark
+  // as it was.
+  void AlwaysOnTop();
+  // "X" and "Exit": write the preferences, then close the window.
+  void SaveAndClose();
+  // The Enter key in either field; returns whether the field goes on to handle the key.
+  bool EnterKeyPress(char key);
+  // F10: the menu bar opens at its first menu, when the layout shows it.
+  void OpenMenuBar();
+  // Writes the preferences from the window's place and state.
+  void SavePreferences();
+
+  // The folder of the book's files.
+  DataFolder folder_;
+  ErrorGuard guard_;
+  MainWindowControls controls_;
+  WindowState state_;
+  MainWindowBookView view_;
+  EntryBook book_;
+  DisplayModes display_;
+  bool preferences_failed_ = false;
+};

@@ -1,0 +1,76 @@
+#include "MainWindowBookView.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QStringList>
+
+#include "DropDownList.h"
+#include "EditField.h"
+#include "MemoField.h"
+#include "MessageBoxes.h"
+#include "platform/qt/TopLevelWindow.h"
+#include "platform/qt/Windows1252.h"
+
+std::string MainWindowBookView::TitleText() const {
+  return ToWindows1252(controls_.TitleField->text());
+}
+void MainWindowBookView::SetTitleText(const std::string& text) {
+  controls_.TitleField->setText(FromWindows1252(text));
+}
+void MainWindowBookView::FocusTitle() {
+  FocusAndActivate(controls_.TitleField);
+}
+
+std::string MainWindowBookView::ContentsText() const {
+  return controls_.ContentsField->Windows1252Text();
+}
+void MainWindowBookView::SetContentsText(const std::string& text) {
+  controls_.ContentsField->SetWindows1252Text(text);
+}
+void MainWindowBookView::FocusContents() {
+  FocusAndActivate(controls_.ContentsField);
+}
+
+int MainWindowBookView::UnstorableCharacters() const {
+  return ::UnstorableCharacters(controls_.TitleField->text()) +
+         controls_.ContentsField->UnstorableCharacters();
+}
+
+std::string MainWindowBookView::ClipboardText() const {
+  return MemoField::AsWindows1252Text(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+}
+void MainWindowBookView::OfferContents() {
+  controls_.ContentsField->selectAll();
+  controls_.ContentsField->CopyToClipboard();
+}
+
+void MainWindowBookView::SetItemNumber(const std::string& caption) {
+  controls_.ItemNumberBox->setText(FromWindows1252(caption));
+}
+
+void MainWindowBookView::SetListItems(const std::vector<std::string>& titles) {
+  QStringList items;
+  items.reserve(static_cast<qsizetype>(titles.size()));
+  for (const std::string& title : titles) items.append(FromWindows1252(title));
+  controls_.EntryList->SetItems(items);
+}
+void MainWindowBookView::RenameListItem(int index, const std::string& title) {
+  controls_.EntryList->RenameItem(index, FromWindows1252(title));
+}
+void MainWindowBookView::AddListItem(const std::string& title) {
+  controls_.EntryList->addItem(FromWindows1252(title));
+}
+void MainWindowBookView::RemoveListItem(int index) {
+  controls_.EntryList->removeItem(index);
+}
+void MainWindowBookView::SelectListItem(int index) {
+  controls_.EntryList->SetItemIndex(index);
+}
+int MainWindowBookView::SelectedListItem() const {
+  return controls_.EntryList->ItemIndex();
+}
+
+void MainWindowBookView::ShowMessage(const std::string& text) {
+  boxes_.ShowMessage(window_, text);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "MainWindowControls.h"
+#include "book/BookView.h"
+
+class MessageBoxes;
+class QWidget;
+
+// The book's view of the main window: the title and contents fields, the item-number box,
+// the entry list, the clipboard and the message box. Text crosses between the book's
+// Windows-1252 bytes and the widgets' Unicode here.
+class MainWindowBookView : public BookView {
+ public:
+  // Shows the book in controls; its messages are boxes owned by window.
+  MainWindowBookView(const MainWindowControls& controls, MessageBoxes& boxes, QWidget* window)
+      : controls_(controls), boxes_(boxes), window_(window) {}
+
+  std::string TitleText() const override;
+  void SetTitleText(const std::string& text) override;
+  void FocusTitle() override;
+  std::string ContentsText() const override;
+  void SetContentsText(const std::string& text) override;
+  void FocusContents() override;
+  int UnstorableCharacters() const override;
+  std::string ClipboardText() const override;
+  void OfferContents() override;
+  void SetItemNumber(const std::string& caption) override;
+  void SetListItems(const std::vector<std::string>& titles) override;
+  void RenameListItem(int index, const std::string& title) override;
+  void AddListItem(const std::string& title) override;
+  void RemoveListItem(int index) override;
+  void SelectListItem(int index) override;
+  int SelectedListItem() const override;
+  void ShowMessage(const std::string& text) override;
+
+ private:
+  const MainWindowControls& controls_;
+  MessageBoxes& boxes_;
+  QWidget* window_;
+};

@@ -1,0 +1,67 @@
+#include "MemoField.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "platform/qt/Windows1252.h"
+
+namespace {
+
+// Qt marks line ends inside a document with its own separators; the book wants CR LF.
+QString WithCrLf(QString text) {
+  text.replace(QChar::ParagraphSeparator, u'\n');
+  text.replace(QChar::LineSeparator, u'\n');
+  text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  return text;
+}
+
+// CR LF, a lone CR and a lone LF all end a line in the field.
+QString WithLineFeeds(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  return text;
+}
+
+}  // namespace
+
+MemoField::MemoField(QWidget* parent) : QPlainTextEdit(parent) {
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setTabChangesFocus(true);
+}
+
+std::string MemoField::Windows1252Text() const {
+  return ToWindows1252(WithCrLf(document()->toRawText()));
+}
+
+std::string MemoField::AsWindows1252Text(const QString& text) {
+  return ToWindows1252(WithCrLf(WithLineFeeds(text)));
+}
+
+void MemoField::SetWindows1252Text(const std::string& text) {
+  int at = hasFocus() ? textCursor().position() : 0;
+  setPlainText(WithLineFeeds(FromWindows1252(text)));
+  if (at > 0) {
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.setPosition(std::min(at, cursor.position()));
+    setTextCursor(cursor);
+  }
+}
+
+int MemoField::UnstorableCharacters() const {
+  return ::UnstorableCharacters(WithCrLf(document()->toRawText()));
+}
+
+void MemoField::CopyToClipboard() {
+  QTextCursor cursor = textCursor();
+  if (!cursor.hasSelection()) return;
+  QString text = cursor.selectedText();
+  text.replace(QChar::ParagraphSeparator, u'\n');
+  text.replace(QChar::LineSeparator, u'\n');
+  QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/MessageBoxes.h"
+
+// Records the boxes that would have been shown, and for which window, instead of blocking
+// on them.
+class BoxRecorder : public MessageBoxes {
+ public:
+  enum class Kind { Message, Error };
+  struct Shown {
+    Kind kind;
+    std::string text;
+    bool operator==(const Shown&) const = default;
+  };
+
+  void ShowMessage(QWidget* owner, const std::string& text) override {
+    Record(Kind::Message, owner, text);
+  }
+  void ShowError(QWidget* owner, const std::string& text) override {
+    Record(Kind::Error, owner, text);
+  }
+
+  std::vector<std::string> Messages() const { return Texts(Kind::Message); }
+  std::vector<std::string> Errors() const { return Texts(Kind::Error); }
+  // The first line of each error box: the designed text, without the line that names the
+  // file.
+  std::vector<std::string> ErrorHeads() const {
+    std::vector<std::string> heads = Errors();
+    for (std::string& head : heads) head = head.substr(0, head.find('\n'));
+    return heads;
+  }
+
+  std::vector<Shown> shown;
+  std::vector<QWidget*> owners;
+
+ private:
+  void Record(Kind kind, QWidget* owner, const std::string& text) {
+    shown.push_back({kind, text});
+    owners.push_back(owner);
+  }
+  std::vector<std::string> Texts(Kind kind) const {
+    std::vector<std::string> texts;
+    for (const auto& s : shown)
+      if (s.kind == kind) texts.push_back(s.text);
+    return texts;
+  }
+};
