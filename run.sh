@@ -47,6 +47,6 @@ if ! wait_for_snipcard_window 20; then
   echo "Snipcard's window did not show; is Snipcard already running in $data_dir?" >&2
   exit 1
 fi
-sleep 1
+wait_until_painted 10 "$(snipcard_window)" || echo "Snipcard's window never settled" >&2
 import -window root "$shot"
 echo "Snipcard started in $data_dir on a virtual display; screenshot: $shot"
