@@ -109,6 +109,8 @@ bool EntryBook::CanUndoDelete() const {
 void EntryBook::UndoDelete() {
   if (!CanUndoDelete() || !SettleUnsavedChanges()) return;
   const Deleted& deleted = *deleted_;
+  // Only a delete shrinks the book, and it replaces what is remembered; the end is where an
+  // entry goes whose number no longer exists all the same.
   int n = std::min(deleted.number, count_ + 1);
   int count = count_ + 1;
   Change change{slots_, n, count, count, n};

@@ -26,8 +26,10 @@ TEST_F(EntryCommandsTest, NewAddsAnEmptyEntryUpToFifty) {
   EXPECT_EQ(view_.focus, "contents");  // the focus is not moved
 
   std::string before = FileBytes(File("scard.txt"));
+  view_.title = "typed";  // a refused command throws nothing away: nothing is asked
   EXPECT_FALSE(book_.NewEntry());
   EXPECT_EQ(view_.messages, std::vector<std::string>{"A Maximum of 5o Entries is Supported."});
+  EXPECT_TRUE(view_.questions.empty());
   EXPECT_EQ(book_.EntryCount(), 50);
   EXPECT_EQ(FileBytes(File("scard.txt")), before);
 }
@@ -136,8 +138,10 @@ TEST_F(EntryCommandsTest, DeleteShowsTheEntryThatTakesTheNumber) {
   book_.DeleteCurrentEntry();
 
   std::string before = FileBytes(File("scard.txt"));
+  view_.title = "typed";
   book_.DeleteCurrentEntry();
   EXPECT_EQ(view_.messages, std::vector<std::string>{"Cannot Delete Single Entry"});
+  EXPECT_TRUE(view_.questions.empty());
   EXPECT_EQ(book_.EntryCount(), 1);
   EXPECT_EQ(FileBytes(File("scard.txt")), before);
 }
