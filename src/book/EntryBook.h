@@ -150,4 +150,12 @@ class EntryBook {
   std::string revision_ = "1.2";
   bool opened_ = false;
   std::optional<Deleted> deleted_;
+  // What a paste left in the fields of the entry it made: the raw text the contents field
+  // shows, not the cleaned text it stored. Fields that still show exactly that hold nothing
+  // unsaved.
+  struct Shown {
+    int number = 0;
+    std::string title, contents;
+  };
+  std::optional<Shown> pasted_;
 };

@@ -20,7 +20,11 @@ bool EntryBook::RefusedBeforeOpening() {
 
 bool EntryBook::HasUnsavedChanges() const {
   if (!opened_) return false;
-  EntrySlot typed = MakeSlot(Trim(view_.TitleText()), Trim(view_.ContentsText()));
+  std::string title = view_.TitleText(), contents = view_.ContentsText();
+  if (pasted_ && pasted_->number == current_ && pasted_->title == title &&
+      pasted_->contents == contents)
+    return false;
+  EntrySlot typed = MakeSlot(Trim(title), Trim(contents));
   return Trim(typed.title) != Trim(ReadTitle(current_)) ||
          Trim(StoredBody(typed)) != Trim(ReadBody(current_));
 }
@@ -154,6 +158,7 @@ bool EntryBook::PasteEntry() {
   view_.AddListItem(Trim(ReadTitle(current_)));
   view_.SelectListItem(current_ - 1);
   view_.SetItemNumber(DecimalText(current_));
+  pasted_ = Shown{current_, view_.TitleText(), view_.ContentsText()};
   if (unstorable > 0) view_.ShowMessage(UnstorableText(unstorable));
   return true;
 }

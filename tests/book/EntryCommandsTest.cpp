@@ -173,6 +173,8 @@ TEST_F(EntryCommandsTest, PasteCleansTheClipboardText) {
     EXPECT_EQ(view_.selected, n - 1) << c.name;
   }
   EXPECT_TRUE(view_.messages.empty());
+  // The raw pasted text in the field is no unsaved edit: the next paste asked nothing.
+  EXPECT_TRUE(view_.questions.empty());
 }
 
 TEST_F(EntryCommandsTest, PasteOfALongTextSaysItIsShortenedAndIgnoresTheLimit) {
