@@ -4,8 +4,8 @@
 
 #include "platform/TextHelpers.h"
 
-// The texts the entry book shows through its view: the refusals of commands and the
-// notices after them.
+// The texts the entry book shows through its view: the refusals of commands, the notices
+// after them and the questions before them.
 
 inline constexpr const char* TooManyEntriesText = "A Maximum of 5o Entries is Supported.";
 inline constexpr const char* SingleEntryText = "Cannot Delete Single Entry";
@@ -18,8 +18,19 @@ inline constexpr const char* NoEntryReadText =
     "No entry could be read from scard.txt, so a new book was started. The old file was kept "
     "as ";
 
-// The notice after a save that stored count characters as "?".
+// The notice after a paste that stored count characters as "?".
 inline std::string UnstorableText(int count) {
   return DecimalText(count) +
          " characters cannot be stored in Snipcard's files and were saved as '?'.";
+}
+
+// The question before a save that would store count characters as "?".
+inline std::string UnstorableQuestionText(int count) {
+  return DecimalText(count) +
+         " characters cannot be stored in Snipcard's files and would be saved as '?'.";
+}
+
+// The question before a command that would throw away the edits of entry n.
+inline std::string SaveChangesText(int n) {
+  return "Save the changes to entry " + DecimalText(n) + "?";
 }

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+// The answers to the question whether to save the changes before a command.
+enum class SaveAnswer { Save, Discard, Cancel };
+
 // What the book needs of the window that shows it: the title and contents fields, the
 // item-number box, the entry list, the clipboard and the message box. Text crosses as
 // Windows-1252 bytes, line breaks as CR LF. The main window implements it; the book's tests
@@ -26,6 +29,9 @@ class BookView {
   // The clipboard's plain text as the contents field would give it back once pasted in:
   // every line end as CR LF.
   virtual std::string ClipboardText() const = 0;
+  // How many characters of the clipboard's text, each counted once as the user sees it, the
+  // entry files cannot hold: ClipboardText gives each of them as "?".
+  virtual int UnstorableClipboardCharacters() const = 0;
   // Selects the whole contents field and puts it on the clipboard, once per user action.
   virtual void OfferContents() = 0;
 
@@ -45,4 +51,10 @@ class BookView {
 
   // A refusal or notice, modal; returns once it is closed.
   virtual void ShowMessage(const std::string& text) = 0;
+  // Asks text with the buttons Save and Cancel, modal; true for Save. Closing the box
+  // without a choice answers Cancel.
+  virtual bool ConfirmSave(const std::string& text) = 0;
+  // Asks text with the buttons Save, Discard and Cancel, modal. Closing the box without a
+  // choice answers Cancel.
+  virtual SaveAnswer AskToSaveChanges(const std::string& text) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,21 +61,43 @@ class EntryBook {
   // Rebuilds the entry list and selects entry CurrentEntry in it.
   void FillEntryList();
 
+  // Whether the title or contents field holds what a save would store differently from the
+  // current entry as it reads back, both trimmed. False before the book is opened.
+  bool HasUnsavedChanges() const;
+  // Before an edit would be thrown away (a command, closing the window): with unsaved
+  // changes, asks whether to save them and saves on Save. Returns whether to go on: false
+  // for Cancel or a save that was refused. Asks nothing, and returns true, without changes.
+  bool SettleUnsavedChanges();
+
+  // The commands below, except a save, first settle unsaved changes (SettleUnsavedChanges)
+  // and do nothing when told not to go on. A command that is refused anyway asks nothing.
+
   // Adds an empty entry at the end and selects it; refused at 50 entries. Returns true
   // when an entry was added.
   bool NewEntry();
   // Stores the title and contents fields, trimmed, as the current entry; a body past 1020
   // characters is announced before it is cut. When the files could not hold some of the
-  // characters, says so once the entry is stored and shows it as stored. Returns false when
-  // the save was refused.
+  // characters, first asks whether to store them as "?", and once stored shows the entry as
+  // stored. Returns false when the save was refused or not confirmed; nothing is stored then
+  // and the fields stay as typed.
   bool SaveCurrentEntry();
   // Deletes the current entry and shows the one that takes its number; refused when it is
-  // the only one.
+  // the only one. The deleted entry can be put back with UndoDelete.
   void DeleteCurrentEntry();
+  // Whether there is a deleted entry to put back: the last one deleted, not yet put back.
+  bool CanUndoDelete() const;
+  // Puts the last deleted entry back at its number, moving the entries from there one up
+  // (at the end when the book has shrunk below it since), then shows and selects it and
+  // rebuilds the entry list, leaving the clipboard alone. Does nothing without one.
+  void UndoDelete();
   // Adds an entry made from the clipboard's text, cleaned; no limit on the number. The
-  // contents field shows the first 64 KiB of the text.
-  void PasteEntry();
+  // contents field shows the first 64 KiB of the text. When the files could not hold some
+  // of the clipboard's characters, says so once the entry is stored. Returns true when an
+  // entry was added.
+  bool PasteEntry();
   // Shows the entry picked in the entry list; nothing happens while no item is selected.
+  // When the changes are not settled, the list shows the current entry again; a pick of
+  // the current entry itself keeps unsaved edits and asks nothing.
   void SelectEntry();
   // The Enter key in the title or contents field: saves, then moves the focus to the
   // contents field. Any other key does nothing. Returns whether the field should go on and
@@ -111,6 +134,14 @@ class EntryBook {
   const EntrySlot& SlotOf(int n) const;
   void Display(int n, bool offer);
 
+  // What the last delete took out, enough to give both files back byte for byte: the entry
+  // and its number, and for each entry it moved down the slot it made and the one it moved.
+  struct Deleted {
+    int number = 0;
+    Slot entry;
+    Slots made, moved;
+  };
+
   BookView& view_;
   DataFolder folder_;
   Slots slots_;
@@ -118,4 +149,13 @@ class EntryBook {
   int current_ = 1;
   std::string revision_ = "1.2";
   bool opened_ = false;
+  std::optional<Deleted> deleted_;
+  // What a paste left in the fields of the entry it made: the raw text the contents field
+  // shows, not the cleaned text it stored. Fields that still show exactly that hold nothing
+  // unsaved.
+  struct Shown {
+    int number = 0;
+    std::string title, contents;
+  };
+  std::optional<Shown> pasted_;
 };

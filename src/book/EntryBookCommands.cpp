@@ -1,6 +1,8 @@
 // The entry commands of EntryBook: each works out the book's new state aside and commits it.
 #include "EntryBook.h"
 
+#include <algorithm>
+
 #include "BookMessages.h"
 #include "PastedText.h"
 #include "platform/TextHelpers.h"
@@ -16,12 +18,37 @@ bool EntryBook::RefusedBeforeOpening() {
   return true;
 }
 
+bool EntryBook::HasUnsavedChanges() const {
+  if (!opened_) return false;
+  std::string title = view_.TitleText(), contents = view_.ContentsText();
+  if (pasted_ && pasted_->number == current_ && pasted_->title == title &&
+      pasted_->contents == contents)
+    return false;
+  EntrySlot typed = MakeSlot(Trim(title), Trim(contents));
+  return Trim(typed.title) != Trim(ReadTitle(current_)) ||
+         Trim(StoredBody(typed)) != Trim(ReadBody(current_));
+}
+
+bool EntryBook::SettleUnsavedChanges() {
+  if (!HasUnsavedChanges()) return true;
+  switch (view_.AskToSaveChanges(SaveChangesText(current_))) {
+    case SaveAnswer::Save:
+      return SaveCurrentEntry();
+    case SaveAnswer::Discard:
+      return true;
+    case SaveAnswer::Cancel:
+      break;
+  }
+  return false;
+}
+
 bool EntryBook::NewEntry() {
   if (RefusedBeforeOpening()) return false;
   if (count_ >= MaxNewEntries) {
     view_.ShowMessage(TooManyEntriesText);
     return false;
   }
+  if (!SettleUnsavedChanges()) return false;
   int n = count_ + 1;
   Commit(Replacing(n, std::make_shared<const EntrySlot>(MakeSlot("", "")), n, n));
   view_.SetItemNumber(DecimalText(current_));
@@ -34,15 +61,15 @@ bool EntryBook::NewEntry() {
 
 bool EntryBook::SaveCurrentEntry() {
   if (RefusedBeforeOpening()) return false;
-  std::string body = Trim(view_.ContentsText());
   int unstorable = view_.UnstorableCharacters();
+  if (unstorable > 0 && !view_.ConfirmSave(UnstorableQuestionText(unstorable))) return false;
+  std::string body = Trim(view_.ContentsText());
   if (body.size() > MaxBodyLength) view_.ShowMessage(ShortenedText);
   auto slot = std::make_shared<const EntrySlot>(MakeSlot(Trim(view_.TitleText()), body));
   Commit(Replacing(current_, slot, count_, current_));
   view_.RenameListItem(current_ - 1, Trim(slot->title));
   view_.SelectListItem(current_ - 1);
   if (unstorable > 0) {
-    view_.ShowMessage(UnstorableText(unstorable));
     // The fields would otherwise go on showing characters the book does not hold.
     view_.SetTitleText(Trim(ReadTitle(current_)));
     view_.SetContentsText(Trim(ReadBody(current_)));
@@ -56,26 +83,60 @@ void EntryBook::DeleteCurrentEntry() {
     view_.ShowMessage(SingleEntryText);
     return;
   }
+  if (!SettleUnsavedChanges()) return;
   // Every later entry moves one slot down as it reads back: its title as stored, its body
   // without trailing blanks. The old last slot stays in the file as it was.
   int n = current_;
   Change change{slots_, n, count_ - 1, count_ - 1, current_};
+  Deleted deleted{n, At(slots_, n), {}, {}};
   for (int i = n; i < count_; ++i) {
     const Slot& next = At(slots_, i + 1);
     At(change.all, i) =
         ReadsBackAsWritten(*next)
             ? next
             : std::make_shared<const EntrySlot>(MakeSlot(next->title, StoredBody(*next)));
+    deleted.made.push_back(At(change.all, i));
+    deleted.moved.push_back(next);
   }
   if (change.current > change.count) change.current = change.count;
   Commit(std::move(change));
+  deleted_ = std::move(deleted);
   view_.RemoveListItem(n - 1);
   view_.SelectListItem(current_ - 1);
   ShowEntry(current_);
 }
 
-void EntryBook::PasteEntry() {
-  if (RefusedBeforeOpening()) return;
+bool EntryBook::CanUndoDelete() const {
+  return opened_ && deleted_.has_value();
+}
+
+void EntryBook::UndoDelete() {
+  if (!CanUndoDelete() || !SettleUnsavedChanges()) return;
+  const Deleted& deleted = *deleted_;
+  // Only a delete shrinks the book, and it replaces what is remembered; the end is where an
+  // entry goes whose number no longer exists all the same.
+  int n = std::min(deleted.number, count_ + 1);
+  int count = count_ + 1;
+  Change change{slots_, n, count, count, n};
+  if (Size(change.all) <= count) change.all.resize(static_cast<std::size_t>(count) + 1);
+  At(change.all, n) = deleted.entry;
+  for (int i = n; i < count; ++i) {
+    const Slot& slot = At(slots_, i);
+    auto k = static_cast<std::size_t>(i - n);
+    // An entry that the delete moved down and nothing has touched since goes back up as the
+    // slot it was, not as the one it read back as: both files return to their bytes.
+    At(change.all, i + 1) =
+        k < deleted.made.size() && deleted.made[k] == slot ? deleted.moved[k] : slot;
+  }
+  Commit(std::move(change));
+  deleted_.reset();
+  Display(current_, false);
+  FillEntryList();
+}
+
+bool EntryBook::PasteEntry() {
+  if (RefusedBeforeOpening() || !SettleUnsavedChanges()) return false;
+  int unstorable = view_.UnstorableClipboardCharacters();
   std::string title_before = view_.TitleText();
   std::string contents_before = view_.ContentsText();
   try {
@@ -97,11 +158,29 @@ void EntryBook::PasteEntry() {
   view_.AddListItem(Trim(ReadTitle(current_)));
   view_.SelectListItem(current_ - 1);
   view_.SetItemNumber(DecimalText(current_));
+  pasted_ = Shown{current_, view_.TitleText(), view_.ContentsText()};
+  if (unstorable > 0) view_.ShowMessage(UnstorableText(unstorable));
+  return true;
 }
 
 void EntryBook::SelectEntry() {
   int index = view_.SelectedListItem();
   if (index < 0 || index >= count_) return;
+  if (HasUnsavedChanges()) {
+    // A pick raises two events; after the first kept the edits, the second finds the
+    // current entry picked, and showing it would throw them away after all.
+    if (index + 1 == current_) return;
+    bool go_on = false;
+    try {
+      go_on = SettleUnsavedChanges();
+    } catch (...) {
+      view_.SelectListItem(current_ - 1);
+      throw;
+    }
+    // A save selects the saved entry in the list: the pick is selected again.
+    view_.SelectListItem(go_on ? index : current_ - 1);
+    if (!go_on) return;
+  }
   current_ = index + 1;
   ShowEntry(current_);
 }

@@ -23,6 +23,7 @@ class FakeView : public BookView {
   void FocusContents() override { focus = "contents"; }
   int UnstorableCharacters() const override { return unstorable; }
   std::string ClipboardText() const override { return clipboard; }
+  int UnstorableClipboardCharacters() const override { return clipboard_unstorable; }
   void OfferContents() override {
     clipboard = contents;
     offers.push_back(contents);
@@ -43,6 +44,14 @@ class FakeView : public BookView {
   }
   int SelectedListItem() const override { return selected; }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  bool ConfirmSave(const std::string& text) override {
+    questions.push_back(text);
+    return confirm_save;
+  }
+  SaveAnswer AskToSaveChanges(const std::string& text) override {
+    questions.push_back(text);
+    return save_answer;
+  }
 
   // What a person sees of the window, to compare before and after a command.
   struct Seen {
@@ -56,9 +65,12 @@ class FakeView : public BookView {
   std::string title, contents, item_number, focus, clipboard = "before";
   std::vector<std::string> list;
   int selected = -1;
-  // The characters of the fields that reach the book as "?".
-  int unstorable = 0;
-  std::vector<std::string> offers, messages;
+  // The characters of the fields, and of the clipboard, that reach the book as "?".
+  int unstorable = 0, clipboard_unstorable = 0;
+  // The answers the user gives to the questions, which are kept apart from the messages.
+  bool confirm_save = true;
+  SaveAnswer save_answer = SaveAnswer::Discard;
+  std::vector<std::string> offers, messages, questions;
 };
 
 using Entries = std::vector<std::pair<std::string, std::string>>;

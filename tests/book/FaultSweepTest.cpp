@@ -19,6 +19,7 @@ struct Command {
   bool is_start;                           // the start-up itself, on a fresh book
   std::function<void(FakeView&)> prepare;  // what the user did before it
   std::function<void(EntryBook&)> run;
+  std::function<void(EntryBook&)> before = nullptr;  // a command the book ran before it
 };
 
 const Entries Stored = {{"one", "first body"},
@@ -47,6 +48,7 @@ class Session {
       book_.SelectEntry();
     }
     command.prepare(view_);
+    if (command.before) command.before(book_);
   }
 
   // Runs the command; returns the error box's text, or "" when it succeeded. The error
@@ -108,6 +110,8 @@ TEST(FaultSweep, EveryFailingFileOperationOfEveryCommandLeavesAWorkingBook) {
       {"PASTE", false, [](FakeView& v) { v.clipboard = "pasted\r\n" + std::string(1500, 'p'); },
        [](EntryBook& b) { b.PasteEntry(); }},
       {"pick", false, [](FakeView& v) { v.selected = 2; }, [](EntryBook& b) { b.SelectEntry(); }},
+      {"Undo Delete", false, none, [](EntryBook& b) { b.UndoDelete(); },
+       [](EntryBook& b) { b.DeleteCurrentEntry(); }},
   };
   const int errors[] = {ENOSPC, EIO, EACCES, EMFILE};
   int cases = 0, failed = 0, unharmed = 0, new_slots_left = 0;

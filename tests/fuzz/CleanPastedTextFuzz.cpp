@@ -7,9 +7,13 @@
 
 namespace {
 
+// The characters an entry keeps, written out apart from the code under test: the printable
+// ASCII ones and the code page's characters above 127, which leaves five codes undefined.
 bool Kept(char c, bool keep_line_breaks) {
   unsigned char code = static_cast<unsigned char>(c);
-  return (code >= 32 && code <= 126) || (keep_line_breaks && (c == '\r' || c == '\n'));
+  bool undefined = code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D;
+  return (code >= 32 && code != 127 && !undefined) ||
+         (keep_line_breaks && (c == '\r' || c == '\n'));
 }
 
 // Whether clean is text without some of its characters, the rest in their order.
@@ -24,7 +28,7 @@ void Check(const std::string& text, bool keep_line_breaks) {
   std::string clean = CleanPastedText(text, keep_line_breaks);
   Require(
       std::all_of(clean.begin(), clean.end(), [&](char c) { return Kept(c, keep_line_breaks); }),
-      "only printable characters and, when kept, line breaks remain");
+      "only characters the files can hold and, when kept, line breaks remain");
   // With the above, these two make clean exactly the kept characters in their order.
   Require(IsSubsequence(clean, text), "the characters keep their order");
   Require(static_cast<std::size_t>(std::count_if(
