@@ -7,10 +7,11 @@
 #include <string>
 
 InstanceLock::InstanceLock(const DataFolder& folder) : fs_(folder.Files()) {
-  std::string path = folder.File(InstanceLockFileName);
-  // Read-only is enough for flock, and leaves the file's contents and times alone. The
-  // file system closes the descriptor on exec, so no child program keeps the lock alive.
-  fd_ = fs_.Open(path, O_RDONLY | O_CREAT, 0644);
+  const std::string& path = folder.Path();
+  // O_DIRECTORY refuses anything but a folder, so the open never blocks (a FIFO) and never
+  // creates anything. The file system closes the descriptor on exec, so no child program
+  // keeps the lock alive.
+  fd_ = fs_.Open(path, O_RDONLY | O_DIRECTORY, 0);
   if (fd_ < 0) {
     error_ = FileError("open", path, errno);
     return;
