@@ -1,78 +1,310 @@
 #include "InstanceChannel.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFileInfo>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
-const QByteArray Request = "show\n";
-const QByteArray Answer = "shown\n";
-constexpr int RetryPause = 50;  // milliseconds between tries to reach the running one
-// A local socket's path must fit in 108 bytes.
-constexpr qsizetype LongestSocketPath = 100;
+const std::string Request = "show\n";
+const std::string Answer = "shown\n";
+// Today's one request is five bytes: anything near this long is no request of ours.
+constexpr size_t LongestRequest = 256;
+constexpr size_t LongestAnswer = 64;
+constexpr int SilenceLimit = 2000;  // milliseconds a connection may stay without a request
+constexpr size_t MostConnections = 16;
+// How often the server makes sure its socket is still there, and listens again when not.
+constexpr int CheckInterval = 2000;  // milliseconds
+// The pause before accepting again when the process ran out of descriptors.
+constexpr int AcceptPause = 200;  // milliseconds
+constexpr int RetryPause = 50;    // milliseconds between tries to reach the running one
 
-QString SocketFolder() {
-  QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir()) return runtime;
-  return QDir::tempPath();
+std::string Errno(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
+
+// A folder of this user's alone: nobody else can make, swap or remove anything in it.
+bool Private(const struct stat& info) {
+  return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+bool Usable(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && Private(info) &&
+         ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+// The socket's path; empty with why set when there is no usable folder for it or the path
+// would not fit in a socket address.
+std::string SocketPath(const ChannelPlaces& places, const std::string& name, std::string* why) {
+  std::string folder = ChannelFolder(places, why);
+  if (folder.empty()) return {};
+  std::string path = folder + '/' + name;
+  if (path.size() >= sizeof(sockaddr_un::sun_path)) {
+    if (why) *why = "the socket path " + path + " is too long";
+    return {};
+  }
+  return path;
+}
+
+sockaddr_un Address(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return address;
+}
+
+bool SameUser(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
 }  // namespace
 
-QString InstanceChannelName(const QString& folder) {
-  QByteArray key = QByteArray::number(static_cast<qulonglong>(::getuid())) + '\0' + folder.toUtf8();
-  QString base = QStringLiteral("snipcard-") +
-                 QString::fromLatin1(
-                     QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
-  QString path = SocketFolder() + u'/' + base;
-  return path.size() <= LongestSocketPath ? path : QStringLiteral("/tmp/") + base;
+ChannelPlaces UsersChannelPlaces() {
+  std::string uid = std::to_string(::geteuid());
+  return {"/run/user/" + uid, "/tmp/snipcard-" + uid};
 }
 
-InstanceServer::InstanceServer(const QString& name, std::function<void()> on_request,
-                               QObject* parent)
-    : QObject(parent), on_request_(std::move(on_request)) {
-  server_.setSocketOptions(QLocalServer::UserAccessOption);
-  connect(&server_, &QLocalServer::newConnection, this, [this] { Serve(); });
-  QLocalServer::removeServer(name);
-  server_.listen(name);
-}
-
-void InstanceServer::Serve() {
-  while (QLocalSocket* socket = server_.nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-      while (socket->canReadLine()) {
-        if (socket->readLine() != Request) continue;
-        if (on_request_) on_request_();
-        socket->write(Answer);
-        socket->flush();
-      }
-    });
+std::string ChannelFolder(const ChannelPlaces& places, std::string* why) {
+  if (!places.runtime.empty() && Usable(places.runtime)) return places.runtime;
+  const char* fallback = places.fallback.c_str();
+  if (::mkdir(fallback, 0700) != 0 && errno != EEXIST) {
+    if (why) *why = Errno(("mkdir " + places.fallback).c_str());
+    return {};
   }
+  if (Usable(places.fallback)) return places.fallback;
+  if (why)
+    *why = places.fallback + " is not a folder of this user's own that only this user can use";
+  return {};
 }
 
-bool AskToShow(const QString& name, int timeout_ms) {
-  QDeadlineTimer deadline(timeout_ms);
-  QLocalSocket socket;
+std::string InstanceChannelName(const struct stat& folder) {
+  char name[64];
+  std::snprintf(name, sizeof name, "snipcard-%llx-%llx",
+                static_cast<unsigned long long>(folder.st_dev),
+                static_cast<unsigned long long>(folder.st_ino));
+  return name;
+}
+
+struct InstanceServer::Connection {
+  QSocketNotifier* notifier = nullptr;
+  QTimer* silence = nullptr;
+  std::string received;
+};
+
+InstanceServer::InstanceServer(std::string name, std::function<void()> on_request,
+                               ChannelPlaces places, QObject* parent)
+    : QObject(parent),
+      name_(std::move(name)),
+      on_request_(std::move(on_request)),
+      places_(std::move(places)) {
+  check_.setInterval(CheckInterval);
+  connect(&check_, &QTimer::timeout, this, [this] {
+    if (Listening())
+      CheckSocket();
+    else
+      Listen();
+  });
+  check_.start();
+  resume_.setSingleShot(true);
+  resume_.setInterval(AcceptPause);
+  connect(&resume_, &QTimer::timeout, this, [this] {
+    if (listen_notifier_) listen_notifier_->setEnabled(true);
+  });
+  Listen();
+}
+
+InstanceServer::~InstanceServer() {
+  while (!connections_.empty()) Drop(connections_.begin()->first);
+  StopListening();
+}
+
+void InstanceServer::Listen() {
+  StopListening();
+  std::string path = SocketPath(places_, name_, &problem_);
+  if (path.empty()) return;
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    problem_ = Errno("socket");
+    return;
+  }
+  // Holding the folder's lock, this run alone serves the folder: what lies at the path is a
+  // socket an ended run left, or something put there by mistake. A folder is kept, aside.
+  struct stat old {};
+  if (::lstat(path.c_str(), &old) == 0) {
+    if (!S_ISDIR(old.st_mode))
+      ::unlink(path.c_str());
+    else if (::rmdir(path.c_str()) != 0)
+      ::rename(path.c_str(), (path + ".moved-" + std::to_string(::getpid())).c_str());
+  }
+  sockaddr_un address = Address(path);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    problem_ = Errno(("bind " + path).c_str());
+    ::close(fd);
+    return;
+  }
+  ::chmod(path.c_str(), 0600);
+  if (::listen(fd, static_cast<int>(MostConnections)) != 0 || ::lstat(path.c_str(), &bound_) != 0) {
+    problem_ = Errno(("listen " + path).c_str());
+    ::unlink(path.c_str());
+    ::close(fd);
+    return;
+  }
+  listen_fd_ = fd;
+  path_ = path;
+  problem_.clear();
+  listen_notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  connect(listen_notifier_.get(), &QSocketNotifier::activated, this, [this] { Accept(); });
+}
+
+void InstanceServer::StopListening() {
+  if (listen_fd_ < 0) return;
+  listen_notifier_.reset();
+  resume_.stop();
+  struct stat now {};
+  // Only this server's own socket is removed, never one that has replaced it since.
+  if (::lstat(path_.c_str(), &now) == 0 && now.st_dev == bound_.st_dev &&
+      now.st_ino == bound_.st_ino)
+    ::unlink(path_.c_str());
+  ::close(listen_fd_);
+  listen_fd_ = -1;
+}
+
+void InstanceServer::CheckSocket() {
+  std::string path = SocketPath(places_, name_, nullptr);
+  struct stat now {};
+  if (path != path_ || ::lstat(path_.c_str(), &now) != 0 || now.st_dev != bound_.st_dev ||
+      now.st_ino != bound_.st_ino)
+    Listen();
+}
+
+void InstanceServer::Accept() {
   for (;;) {
-    socket.connectToServer(name);
-    if (socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) break;
-    socket.abort();
-    if (deadline.hasExpired()) return false;
-    QThread::msleep(RetryPause);
+    int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+      // Out of descriptors or memory: the waiting connection keeps the socket readable, so
+      // the notifier rests a moment instead of firing without end.
+      listen_notifier_->setEnabled(false);
+      resume_.start();
+      return;
+    }
+    if (!SameUser(fd) || connections_.size() >= MostConnections) {
+      ::close(fd);
+      continue;
+    }
+    auto connection = std::make_unique<Connection>();
+    connection->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(connection->notifier, &QSocketNotifier::activated, this, [this, fd] { Receive(fd); });
+    connection->silence = new QTimer(this);
+    connection->silence->setSingleShot(true);
+    connect(connection->silence, &QTimer::timeout, this, [this, fd] { Drop(fd); });
+    connection->silence->start(SilenceLimit);
+    connections_[fd] = std::move(connection);
   }
-  socket.write(Request);
-  if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) return false;
-  while (!socket.canReadLine()) {
-    if (deadline.hasExpired() ||
-        !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-      return false;
+}
+
+void InstanceServer::Receive(int fd) {
+  auto found = connections_.find(fd);
+  if (found == connections_.end()) return;
+  Connection& connection = *found->second;
+  char buffer[LongestRequest + 1];
+  ssize_t n = ::recv(fd, buffer, sizeof buffer - connection.received.size(), 0);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+  if (n <= 0) {
+    Drop(fd);
+    return;
   }
-  return socket.readLine() == Answer;
+  connection.received.append(buffer, static_cast<size_t>(n));
+  if (connection.received.find('\n') == std::string::npos) {
+    if (connection.received.size() > LongestRequest) Drop(fd);
+    return;
+  }
+  // One request, and nothing after it, is served; the connection ends either way.
+  if (connection.received == Request) {
+    if (on_request_) on_request_();
+    [[maybe_unused]] ssize_t sent =
+        ::send(fd, Answer.data(), Answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  }
+  Drop(fd);
+}
+
+void InstanceServer::Drop(int fd) {
+  auto found = connections_.find(fd);
+  if (found == connections_.end()) return;
+  std::unique_ptr<Connection> connection = std::move(found->second);
+  connections_.erase(found);
+  // Either may be the sender of the signal being handled: it goes once that is over.
+  connection->notifier->setEnabled(false);
+  connection->notifier->disconnect(this);
+  connection->notifier->deleteLater();
+  connection->silence->stop();
+  connection->silence->disconnect(this);
+  connection->silence->deleteLater();
+  ::close(fd);
+}
+
+namespace {
+
+enum class Try { Answered, NoAnswer, TimedOut };
+
+// One connection to the instance: the request, then its answer until deadline.
+Try AskOnce(const std::string& path, const QDeadlineTimer& deadline) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return Try::NoAnswer;
+  sockaddr_un address = Address(path);
+  std::string answer;
+  Try result = Try::NoAnswer;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && SameUser(fd) &&
+      ::send(fd, Request.data(), Request.size(), MSG_NOSIGNAL) ==
+          static_cast<ssize_t>(Request.size())) {
+    for (;;) {
+      if (deadline.hasExpired()) {
+        result = Try::TimedOut;
+        break;
+      }
+      pollfd ready{fd, POLLIN, 0};
+      int n = ::poll(&ready, 1, static_cast<int>(deadline.remainingTime()));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) continue;
+      char buffer[LongestAnswer];
+      ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+      if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      if (got <= 0) break;
+      answer.append(buffer, static_cast<size_t>(got));
+      if (answer.find('\n') != std::string::npos || answer.size() > LongestAnswer) {
+        if (answer == Answer) result = Try::Answered;
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+}  // namespace
+
+bool AskToShow(const std::string& name, int timeout_ms, const std::function<bool()>& keep_trying,
+               const ChannelPlaces& places) {
+  QDeadlineTimer deadline(timeout_ms);
+  for (;;) {
+    std::string path = SocketPath(places, name, nullptr);
+    Try result = path.empty() ? Try::NoAnswer : AskOnce(path, deadline);
+    if (result == Try::Answered) return true;
+    if (result == Try::TimedOut || deadline.hasExpired() || !keep_trying()) return false;
+    QThread::msleep(
+        static_cast<unsigned long>(std::min<qint64>(RetryPause, deadline.remainingTime())));
+  }
 }

@@ -1,35 +1,87 @@
 #pragma once
 
-#include <QLocalServer>
-#include <QString>
+#include <sys/stat.h>
+
+#include <QObject>
+#include <QTimer>
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
 
-// How a second start in a data folder reaches the run that already works there: a local
-// socket named after the folder. The second start asks the running one to bring its
-// window forward; the running one does so and answers.
+class QSocketNotifier;
 
-// The socket of the folder at canonical path folder: short, one per user and folder, in
-// the user's runtime folder ($XDG_RUNTIME_DIR) or else the temporary folder.
-QString InstanceChannelName(const QString& folder);
+// How a second start in a data folder reaches the run that already works there: a Unix
+// socket named after the folder's identity, in a folder only the user can create things
+// in. The second start asks the running one to bring its window forward; the running one
+// does so and answers. Both sides check that the other is the same user.
 
-// The running instance's side: listens on the channel and runs on_request for every
-// request to show its window, then answers it. Holding the folder's lock, it removes a
-// socket that an ended run left behind before it listens.
-class InstanceServer : public QObject {
- public:
-  InstanceServer(const QString& name, std::function<void()> on_request, QObject* parent = nullptr);
-
-  // False when the socket could not be set up; requests then go unanswered.
-  bool Listening() const { return server_.isListening(); }
-
- private:
-  void Serve();
-
-  QLocalServer server_;
-  std::function<void()> on_request_;
+// The places a user's channel sockets may lie, tried in this order by every start alike:
+// the user's runtime folder when it is usable, else a private folder of the user's own.
+struct ChannelPlaces {
+  std::string runtime;   // used only when a folder owned by the user, mode 0700, writable
+  std::string fallback;  // made 0700 when missing; refused unless such a folder, not a link
 };
 
-// The second start's side: asks the instance on the channel to show its window and waits
-// for its answer, trying again while the running one has yet to listen. Returns true
-// once it answered, false when no answer came within timeout_ms.
-bool AskToShow(const QString& name, int timeout_ms);
+// This user's places, /run/user/<uid> and /tmp/snipcard-<uid>. Neither depends on the
+// environment, so two starts with different environments still meet.
+ChannelPlaces UsersChannelPlaces();
+
+// The socket folder by the rule above, the fallback made when missing; empty, with why set
+// to the reason, when neither place can be used.
+std::string ChannelFolder(const ChannelPlaces& places, std::string* why = nullptr);
+
+// The socket name of the folder whose stat(2) is folder: from its device and inode, so
+// that every path to the folder (a bind mount, a new name) gives the same one.
+std::string InstanceChannelName(const struct stat& folder);
+
+// The running instance's side: listens on the channel name in the socket folder of places
+// and runs on_request for every request to show its window, then answers it. Holding the
+// folder's lock, it replaces whatever an ended run left at the socket's path. A connection
+// may carry one short request: one that sends more, stays silent for two seconds or comes
+// from another user is dropped, and at most a few are kept at once. When listening fails
+// or the socket goes away, it listens again a little later.
+class InstanceServer : public QObject {
+ public:
+  InstanceServer(std::string name, std::function<void()> on_request,
+                 ChannelPlaces places = UsersChannelPlaces(), QObject* parent = nullptr);
+  ~InstanceServer() override;
+
+  // Whether the socket is set up now; when not, Problem() tells why.
+  bool Listening() const { return listen_fd_ >= 0; }
+  const std::string& Problem() const { return problem_; }
+  // The connections open now.
+  int Connections() const { return static_cast<int>(connections_.size()); }
+
+ private:
+  struct Connection;
+
+  void Listen();
+  void StopListening();
+  // Listens again when the socket's path no longer leads to this server's socket.
+  void CheckSocket();
+  void Accept();
+  void Receive(int fd);
+  void Drop(int fd);
+
+  std::string name_;
+  std::function<void()> on_request_;
+  ChannelPlaces places_;
+  std::string path_;
+  struct stat bound_ {};
+  int listen_fd_ = -1;
+  std::unique_ptr<QSocketNotifier> listen_notifier_;
+  std::map<int, std::unique_ptr<Connection>> connections_;
+  QTimer check_;
+  QTimer resume_;
+  std::string problem_;
+};
+
+// The second start's side: asks the instance on channel name to show its window and waits
+// for its answer. While nobody takes the connection, or one is dropped unanswered, it tries
+// again as long as keep_trying() says so (the folder's lock still held elsewhere). Returns
+// true once the instance answered, false when no answer came within timeout_ms.
+bool AskToShow(
+    const std::string& name, int timeout_ms,
+    const std::function<bool()>& keep_trying = [] { return true; },
+    const ChannelPlaces& places = UsersChannelPlaces());

@@ -1,7 +1,12 @@
 #include "SnipcardApplication.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
 #include <QIcon>
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 
 #include "InstanceChannel.h"
@@ -21,12 +26,12 @@ namespace {
 const QString DesktopFileName = QStringLiteral("local.snipcard.Snipcard");
 const QString ApplicationIcon = QStringLiteral(":/icons/hicolor/256x256/snipcard.png");
 
-// How long a second start waits for the running instance to answer.
-constexpr int HandOverTimeout = 2000;  // milliseconds
-
 constexpr const char* NotAnsweringText =
     "Snipcard is already running in this folder, but it does not answer. This start ends "
     "without changing any of its files.";
+constexpr const char* CannotLockText =
+    "Snipcard cannot lock this folder, so it cannot make sure that it runs here only once, "
+    "and no Snipcard running here answers. This start ends without changing any of its files.";
 
 }  // namespace
 
@@ -41,26 +46,48 @@ SnipcardApplication::SnipcardApplication(int argc, char** argv, const std::strin
 SnipcardApplication::~SnipcardApplication() = default;
 
 std::optional<int> SnipcardApplication::Start() {
-  const QString folder = QString::fromStdString(folder_.Path());
-  if (!QFileInfo(folder).isDir()) {
+  struct stat identity {};
+  if (folder_.Files().Stat(folder_.Path(), &identity) != 0 || !S_ISDIR(identity.st_mode)) {
     std::cerr << "snipcard: the data folder " << folder_.Path() << " is not there\n";
     return 1;
   }
-  const QString channel = InstanceChannelName(QFileInfo(folder).canonicalFilePath());
+  const std::string channel = InstanceChannelName(identity);
 
   // One run per data folder, settled before any file of the folder is read: a second start
-  // hands over to the running one and ends. A lock that cannot be had at all (a folder that
-  // cannot be written) keeps no one out: such a folder's files cannot be replaced anyway.
-  lock_ = std::make_unique<InstanceLock>(folder_);
-  if (lock_->Result() == InstanceLock::Outcome::HeldElsewhere) {
-    if (AskToShow(channel, HandOverTimeout)) return 0;
-    boxes_.ShowMessage(nullptr, NotAnsweringText);
+  // hands over to the running one and ends. The running one may still be starting (reading
+  // a large book, say) and answer only later, so the start keeps asking while the lock stays
+  // held, and takes over when the lock comes free meanwhile. A lock that cannot be had in a
+  // folder that can be written keeps every writer but one out all the same: such a start
+  // hands over or ends. Only in a folder that cannot be written is there nothing to guard.
+  QDeadlineTimer deadline(hand_over_wait_);
+  for (;;) {
+    lock_ = std::make_unique<InstanceLock>(folder_);
+    const InstanceLock::Outcome outcome = lock_->Result();
+    if (outcome == InstanceLock::Outcome::Taken) break;
+    const bool held = outcome == InstanceLock::Outcome::HeldElsewhere;
+    if (!held && folder_.Files().Access(folder_.Path(), W_OK) != 0) break;
+    auto still_held = [this] {
+      return InstanceLock(folder_).Result() == InstanceLock::Outcome::HeldElsewhere;
+    };
+    auto once = [] { return false; };
+    int wait = static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+    if (held ? AskToShow(channel, wait, still_held) : AskToShow(channel, wait, once)) return 0;
+    if (held && !deadline.hasExpired()) continue;
+    std::string text = NotAnsweringText;
+    if (!held && lock_->Error())
+      text = std::string(CannotLockText) + "\n\n" + lock_->Error()->Operation() + " " +
+             lock_->Error()->Path() + ": " + std::strerror(lock_->Error()->Errno());
+    boxes_.ShowMessage(nullptr, text);
     return 1;
   }
   // With the folder to this run alone, what a killed run left half-written is stale.
-  if (lock_->Result() == InstanceLock::Outcome::Taken)
+  if (lock_->Result() == InstanceLock::Outcome::Taken) {
     RemoveStaleReplacements(folder_, {EntryTextFileName, PreferencesFileName});
-  channel_ = std::make_unique<InstanceServer>(channel, [this] { BringForward(); });
+    channel_ = std::make_unique<InstanceServer>(channel, [this] { BringForward(); });
+    if (!channel_->Listening())
+      std::cerr << "snipcard: a second start cannot reach this one yet (" << channel_->Problem()
+                << "); it keeps trying\n";
+  }
 
   window_ = std::make_unique<MainWindow>(folder_, boxes_);
   about_ = std::make_unique<AboutWindow>();

@@ -1,68 +1,195 @@
 #include "app/InstanceChannel.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTest>
+#include <QThread>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "support/ScratchDirectory.h"
 
 namespace {
 
-// The channels of these tests live in their own scratch folder, given as XDG_RUNTIME_DIR.
-// The running side serves in the event loop of an application object of the test's own.
+struct stat StatOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+// A client of the test's own: connected to path, or -1.
+int Connect(const std::string& path) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+  ::close(fd);
+  return -1;
+}
+
+// True once the server has closed fd: a read sees the end or a reset.
+bool ClosedByServer(int fd) {
+  pollfd ready{fd, POLLIN, 0};
+  if (::poll(&ready, 1, 0) != 1) return false;
+  char byte;
+  return ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+}
+
+// The channels of these tests live in places of their own in a scratch folder. The running
+// side serves in the event loop of an application object of the test's own.
 class InstanceChannelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     app_ = std::make_unique<QCoreApplication>(argc_, argv_);
-    previous_ = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(dir_.Path()));
-    name_ = InstanceChannelName(QStringLiteral("/home/user/.local/share/snipcard"));
+    ASSERT_EQ(::mkdir(dir_.File("runtime").c_str(), 0700), 0);
+    places_ = {dir_.File("runtime"), dir_.File("fallback")};
+    name_ = InstanceChannelName(StatOf(dir_.Path()));
   }
-  void TearDown() override { qputenv("XDG_RUNTIME_DIR", previous_); }
+
+  std::string Socket() const { return places_.runtime + '/' + name_; }
 
   // Asks on another thread, as a second start would, while this one serves.
   bool Ask(int timeout_ms) {
-    auto asked = std::async(std::launch::async, [&] { return AskToShow(name_, timeout_ms); });
+    auto asked = std::async(std::launch::async,
+                            [&] { return AskToShow(name_, timeout_ms, Always, places_); });
     while (asked.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
       QTest::qWait(10);
     return asked.get();
   }
+
+  static bool Always() { return true; }
 
   char program_[9] = "snipcard";
   char* argv_[2] = {program_, nullptr};
   int argc_ = 1;
   std::unique_ptr<QCoreApplication> app_;
   ScratchDirectory dir_;
-  QByteArray previous_;
-  QString name_;
+  ChannelPlaces places_;
+  std::string name_;
 };
 
 }  // namespace
 
-TEST_F(InstanceChannelTest, NamedAfterTheFolderShortAndInTheRuntimeFolder) {
-  EXPECT_EQ(InstanceChannelName(QStringLiteral("/home/user/.local/share/snipcard")), name_);
-  EXPECT_NE(InstanceChannelName(QStringLiteral("/home/user/other")), name_);
-  EXPECT_EQ(QFileInfo(name_).path().toStdString(), dir_.Path());
-  EXPECT_LE(QFileInfo(name_).fileName().size(), 30);
+TEST_F(InstanceChannelTest, NamedAfterTheFolderWhicheverPathLeadsToIt) {
+  ASSERT_EQ(::mkdir(dir_.File("data").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(dir_.File("other").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("data", dir_.File("link").c_str()), 0);
+  std::string name = InstanceChannelName(StatOf(dir_.File("data")));
+  EXPECT_EQ(InstanceChannelName(StatOf(dir_.File("link"))), name);
+  EXPECT_EQ(InstanceChannelName(StatOf(dir_.File("data/."))), name);
+  ASSERT_EQ(std::rename(dir_.File("data").c_str(), dir_.File("renamed").c_str()), 0);
+  EXPECT_EQ(InstanceChannelName(StatOf(dir_.File("renamed"))), name);
+  EXPECT_NE(InstanceChannelName(StatOf(dir_.File("other"))), name);
+  EXPECT_LE(name.size(), 50u);
+}
+
+// The runtime folder serves only when nobody else can make anything in it; the fallback is
+// made private, and refused when it is not this user's private folder.
+TEST_F(InstanceChannelTest, TheSocketFolderIsOneOnlyTheUserCanMakeThingsIn) {
+  const bool root = ::geteuid() == 0;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& runtime, const std::string& fallback)> make;
+    const char* expected;  // "runtime", "fallback" or "" for none
+    bool needs_root = false;
+  };
+  const Case cases[] = {
+      {"a private runtime folder", [](auto& r, auto&) { ::mkdir(r.c_str(), 0700); }, "runtime"},
+      {"no runtime folder", [](auto&, auto&) {}, "fallback"},
+      {"a runtime folder others can write",
+       [](auto& r, auto&) {
+         ::mkdir(r.c_str(), 0700);
+         ::chmod(r.c_str(), 0777);
+       },
+       "fallback"},
+      {"a link as the runtime folder",
+       [](auto& r, auto& f) {
+         ::mkdir(f.c_str(), 0700);
+         ::symlink(f.c_str(), r.c_str());
+       },
+       "fallback"},
+      {"a runtime folder of another user",
+       [](auto& r, auto&) {
+         ::mkdir(r.c_str(), 0700);
+         [[maybe_unused]] int ignored = ::chown(r.c_str(), 65534, 65534);
+       },
+       "fallback", true},
+      {"a fallback others can write",
+       [](auto&, auto& f) {
+         ::mkdir(f.c_str(), 0700);
+         ::chmod(f.c_str(), 0733);
+       },
+       ""},
+      {"a fallback of another user, as one made first by someone else",
+       [](auto&, auto& f) {
+         ::mkdir(f.c_str(), 0700);
+         [[maybe_unused]] int ignored = ::chown(f.c_str(), 65534, 65534);
+       },
+       "", true},
+      {"a link as the fallback",
+       [](auto& r, auto& f) {
+         ::mkdir((r + "x").c_str(), 0700);
+         ::symlink((r + "x").c_str(), f.c_str());
+       },
+       ""},
+      {"a file as the fallback", [](auto&, auto& f) { PutFile(f, ""); }, ""},
+  };
+  for (const Case& c : cases) {
+    if (c.needs_root && !root) continue;
+    ScratchDirectory dir;
+    ChannelPlaces places{dir.File("runtime"), dir.File("fallback")};
+    c.make(places.runtime, places.fallback);
+    std::string why;
+    std::string folder = ChannelFolder(places, &why);
+    std::string expected = *c.expected ? dir.File(c.expected) : "";
+    EXPECT_EQ(folder, expected) << c.what;
+    EXPECT_EQ(why.empty(), !expected.empty()) << c.what << ": " << why;
+    if (expected == places.fallback) {
+      struct stat info {};
+      ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0700u) << c.what;
+    }
+    // Refused places make no server either: it says why.
+    if (expected.empty()) {
+      InstanceServer server("snipcard-x", nullptr, places);
+      EXPECT_FALSE(server.Listening()) << c.what;
+      EXPECT_FALSE(server.Problem().empty()) << c.what;
+    }
+  }
 }
 
 TEST_F(InstanceChannelTest, ARequestIsServedAndAnswered) {
   int requests = 0;
-  InstanceServer server(name_, [&] { ++requests; });
-  ASSERT_TRUE(server.Listening());
-  EXPECT_TRUE(Ask(2000));
-  EXPECT_TRUE(Ask(2000));
-  EXPECT_EQ(requests, 2);
+  {
+    InstanceServer server(
+        name_, [&] { ++requests; }, places_);
+    ASSERT_TRUE(server.Listening()) << server.Problem();
+    EXPECT_TRUE(Ask(2000));
+    EXPECT_TRUE(Ask(2000));
+    EXPECT_EQ(requests, 2);
+    struct stat info {};
+    ASSERT_EQ(::lstat(Socket().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+  }
+  EXPECT_FALSE(Exists(Socket()));  // an ended server takes its socket with it
 }
 
 TEST_F(InstanceChannelTest, NoAnswerWithinTheTimeWhenNoOneListens) {
@@ -71,33 +198,188 @@ TEST_F(InstanceChannelTest, NoAnswerWithinTheTimeWhenNoOneListens) {
   EXPECT_FALSE(Ask(300));
   EXPECT_GE(clock.elapsed(), 300);
   EXPECT_LT(clock.elapsed(), 1500);
+  // Told to stop trying, it gives up after the first attempt.
+  clock.restart();
+  EXPECT_FALSE(AskToShow(
+      name_, 5000, [] { return false; }, places_));
+  EXPECT_LT(clock.elapsed(), 1000);
 }
 
+// The running one may not listen yet, or listen but not serve yet (its event loop not
+// running, as while it reads a large book): the second start waits for either.
 TEST_F(InstanceChannelTest, ARunStillStartingIsWaitedFor) {
   int requests = 0;
-  auto asked = std::async(std::launch::async, [&] { return AskToShow(name_, 2000); });
+  auto asked =
+      std::async(std::launch::async, [&] { return AskToShow(name_, 10000, Always, places_); });
   QTest::qWait(300);
-  InstanceServer server(name_, [&] { ++requests; });
+  InstanceServer server(
+      name_, [&] { ++requests; }, places_);
+  QThread::msleep(2500);
   while (asked.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
     QTest::qWait(10);
   EXPECT_TRUE(asked.get());
   EXPECT_EQ(requests, 1);
 }
 
-TEST_F(InstanceChannelTest, ASocketLeftByAnEndedRunIsReplaced) {
-  // A socket file with no one behind it, as a killed run leaves it.
-  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, name_.toLocal8Bit().constData(), sizeof address.sun_path - 1);
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  close(fd);
-  ASSERT_TRUE(QFileInfo::exists(name_));
+TEST_F(InstanceChannelTest, WhateverLiesAtTheSocketPathMakesWay) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"a socket an ended run left",
+       [](const std::string& path) {
+         int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       }},
+      {"an empty folder", [](const std::string& path) { ::mkdir(path.c_str(), 0700); }},
+      {"a folder with a file in it",
+       [](const std::string& path) {
+         ::mkdir(path.c_str(), 0700);
+         PutFile(path + "/kept", "kept");
+       }},
+      {"a file", [](const std::string& path) { PutFile(path, "x"); }},
+  };
+  for (const Case& c : cases) {
+    c.make(Socket());
+    int requests = 0;
+    InstanceServer server(
+        name_, [&] { ++requests; }, places_);
+    EXPECT_TRUE(server.Listening()) << c.what << ": " << server.Problem();
+    EXPECT_TRUE(Ask(2000)) << c.what;
+    EXPECT_EQ(requests, 1) << c.what;
+  }
+  // The folder with a file in it was kept, aside.
+  std::string listed = ListDirectory(places_.runtime);
+  EXPECT_NE(listed.find(name_ + ".moved-"), std::string::npos) << listed;
+}
 
+TEST_F(InstanceChannelTest, ASocketRemovedOrAPlaceRefusedAtFirstIsListenedOnAgain) {
+  ASSERT_EQ(::chmod(places_.runtime.c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir(places_.fallback.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(places_.fallback.c_str(), 0777), 0);
   int requests = 0;
-  InstanceServer server(name_, [&] { ++requests; });
-  EXPECT_TRUE(server.Listening());
+  InstanceServer server(
+      name_, [&] { ++requests; }, places_);
+  EXPECT_FALSE(server.Listening());
+  ASSERT_EQ(::chmod(places_.runtime.c_str(), 0700), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server.Listening(); }, 5000));
   EXPECT_TRUE(Ask(2000));
+  // A clean-up tool removes the socket: it is made again.
+  ASSERT_EQ(::unlink(Socket().c_str()), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Exists(Socket()); }, 5000));
+  EXPECT_TRUE(Ask(2000));
+  EXPECT_EQ(requests, 2);
+}
+
+// One connection carries one short request, and no client can keep the server's memory
+// or its connections.
+TEST_F(InstanceChannelTest, ALongOrSilentOrSecondRequestIsDroppedUnserved) {
+  int requests = 0;
+  InstanceServer server(
+      name_, [&] { ++requests; }, places_);
+  ASSERT_TRUE(server.Listening());
+
+  // A line without end: the connection is dropped within a few hundred bytes.
+  int endless = Connect(Socket());
+  ASSERT_GE(endless, 0);
+  std::string chunk(1024, 'x');
+  size_t sent = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (!ClosedByServer(endless) && clock.elapsed() < 5000) {
+    ssize_t n = ::send(endless, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno != EAGAIN) break;  // reset by the server
+    if (n > 0) sent += static_cast<size_t>(n);
+    QTest::qWait(5);
+  }
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_LT(sent, 1024u * 1024u);
+  ::close(endless);
+
+  // A request with more after it, and two requests on one connection.
+  for (const std::string& bytes : {std::string("show\nshow\n"), std::string("show\nx")}) {
+    int fd = Connect(Socket());
+    ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(bytes.size()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ClosedByServer(fd); }, 3000));
+    ::close(fd);
+  }
+  EXPECT_EQ(requests, 0);
+
+  // Silent connections: only a few are kept, each for two seconds at most, and a request
+  // is answered once they are gone.
+  std::vector<int> silent;
+  for (int i = 0; i < 100; ++i) {
+    int fd = Connect(Socket());
+    if (fd >= 0) silent.push_back(fd);
+    QTest::qWait(1);
+  }
+  QTest::qWait(200);
+  EXPECT_LE(server.Connections(), 16);
+  clock.restart();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server.Connections() == 0; }, 5000));
+  EXPECT_GE(clock.elapsed(), 1000);
+  EXPECT_TRUE(Ask(10000));
   EXPECT_EQ(requests, 1);
+  for (int fd : silent) ::close(fd);
+}
+
+TEST_F(InstanceChannelTest, RunningOutOfDescriptorsOnceDoesNotEndTheListening) {
+  int requests = 0;
+  InstanceServer server(
+      name_, [&] { ++requests; }, places_);
+  ASSERT_TRUE(server.Listening());
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  // The client's connection waits while every descriptor the process may have is taken.
+  int waiting = Connect(Socket());
+  ASSERT_GE(waiting, 0);
+  std::vector<int> taken;
+  rlimit low = before;
+  int probe = ::dup(0);
+  low.rlim_cur = static_cast<rlim_t>(probe + 4);
+  ::close(probe);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  for (int fd; (fd = ::dup(0)) >= 0;) taken.push_back(fd);
+  QTest::qWait(500);  // the server meets EMFILE meanwhile
+  for (int fd : taken) ::close(fd);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+  ::close(waiting);
+  EXPECT_TRUE(Ask(5000));
+  EXPECT_EQ(requests, 1);
+}
+
+TEST_F(InstanceChannelTest, AnotherUsersConnectionIsDroppedUnserved) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  int requests = 0;
+  InstanceServer server(
+      name_, [&] { ++requests; }, places_);
+  ASSERT_TRUE(server.Listening());
+  // Open to all for this test alone, so that the other user reaches the socket at all.
+  ASSERT_EQ(::chmod(dir_.Path().c_str(), 0711), 0);
+  ASSERT_EQ(::chmod(places_.runtime.c_str(), 0711), 0);
+  ASSERT_EQ(::chmod(Socket().c_str(), 0777), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    int fd = Connect(Socket());
+    if (fd < 0) ::_exit(3);
+    if (::send(fd, "show\n", 5, MSG_NOSIGNAL) != 5) ::_exit(4);
+    char answer[16];
+    // The server closes without an answer.
+    ::_exit(::recv(fd, answer, sizeof answer, 0) <= 0 ? 0 : 1);
+  }
+  int status = -1;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 5000));
+  EXPECT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);  // 3: no connection; 1: an answer came
+  EXPECT_EQ(requests, 0);
+  ASSERT_EQ(::chmod(places_.runtime.c_str(), 0700), 0);
+  EXPECT_TRUE(Ask(2000));
 }

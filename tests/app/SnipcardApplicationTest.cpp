@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -14,9 +15,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/InstanceChannel.h"
@@ -105,9 +108,9 @@ TEST_F(SnipcardApplicationTest, TheFilesAreKeptInTheDataFolderAndNowhereElse) {
   MainWindow* form = TopLevel<MainWindow>("Form1");
   ASSERT_TRUE(form);
   EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
-  EXPECT_EQ(Listed(Path("data")), ".snipcard.lock scard.txt scards.dat");
+  EXPECT_EQ(Listed(Path("data")), "scard.txt scards.dat");
   form->close();
-  EXPECT_EQ(Listed(Path("data")), ".snipcard.lock scard.prf scard.txt scards.dat");
+  EXPECT_EQ(Listed(Path("data")), "scard.prf scard.txt scards.dat");
   EXPECT_EQ(Listed(dir_.Path()), "data runtime");
 }
 
@@ -193,8 +196,9 @@ TEST_F(SnipcardApplicationTest, ASecondStartInTheFolderBringsTheWindowForward) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->isMinimized(); }));
   // The second start asks on the folder's channel, from a process of its own; this one
   // serves meanwhile.
-  QString channel =
-      InstanceChannelName(QFileInfo(QString::fromStdString(Path("data"))).canonicalFilePath());
+  struct stat folder {};
+  ASSERT_EQ(::stat(Path("data").c_str(), &folder), 0);
+  std::string channel = InstanceChannelName(folder);
   auto asked = std::async(std::launch::async, [&] { return AskToShow(channel, 2000); });
   while (asked.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
     QTest::qWait(10);
@@ -207,6 +211,7 @@ TEST_F(SnipcardApplicationTest, AStartWhereARunHoldsTheFolderButDoesNotAnswerSay
   InstanceLock holder{DataFolder(Path("data"))};
   ASSERT_EQ(holder.Result(), InstanceLock::Outcome::Taken);
   SnipcardApplication& app = Make(Path("data"));
+  app.SetHandOverWait(500);
   QString shown;
   QTimer::singleShot(0, [&] {
     QWidget* box = QApplication::activeModalWidget();
@@ -220,5 +225,49 @@ TEST_F(SnipcardApplicationTest, AStartWhereARunHoldsTheFolderButDoesNotAnswerSay
                                   "does not answer. This start ends without changing any of "
                                   "its files."));
   EXPECT_FALSE(TopLevel("Form1"));
-  EXPECT_EQ(Listed(Path("data")), ".snipcard.lock");
+  EXPECT_EQ(Listed(Path("data")), "");
+}
+
+// A run that ends while the next start waits for its answer leaves the folder to that start.
+TEST_F(SnipcardApplicationTest, AStartTakesOverWhenTheHolderEndsWhileItWaits) {
+  auto holder = std::make_unique<InstanceLock>(DataFolder(Path("data")));
+  ASSERT_EQ(holder->Result(), InstanceLock::Outcome::Taken);
+  SnipcardApplication& app = Make(Path("data"));
+  auto released = std::async(std::launch::async, [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    holder.reset();
+  });
+  EXPECT_EQ(app.Start(), std::nullopt);
+  released.get();
+  EXPECT_TRUE(TopLevel("Form1"));
+}
+
+// What an older run left as its lock file, of any kind, neither blocks a start nor is
+// followed: the start runs and makes nothing beside its own files.
+TEST_F(SnipcardApplicationTest, AnOldLockFileOfAnyKindIsLeftAlone) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    const char* listed;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const std::string& lock) { ::mkfifo(lock.c_str(), 0644); },
+       ".snipcard.lock scard.txt scards.dat"},
+      {"a dangling link",
+       [this](const std::string& lock) { ::symlink(Path("target").c_str(), lock.c_str()); },
+       ".snipcard.lock scard.txt scards.dat"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(Path("data"));
+    ::mkdir(Path("data").c_str(), 0755);
+    c.make(Path("data/.snipcard.lock"));
+    SnipcardApplication& app = Make(Path("data"));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(app.Start(), std::nullopt) << c.what;
+    EXPECT_LT(clock.elapsed(), 5000) << c.what;
+    EXPECT_EQ(Listed(Path("data")), c.listed) << c.what;
+    EXPECT_FALSE(Exists(Path("target"))) << c.what;
+    app_.reset();
+  }
 }
