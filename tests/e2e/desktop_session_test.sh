@@ -32,9 +32,10 @@ main_window() {
   wait_for 20 xdotool search --all --onlyvisible --pid "$1" --class snipcard &&
     xdotool search --all --onlyvisible --pid "$1" --class snipcard | head -1
 }
-# box PID: waits for a message box of program PID and prints its id.
+# box PID [SECONDS]: waits for a message box of program PID (10 seconds unless told) and
+# prints its id.
 box() {
-  wait_for 10 xdotool search --all --onlyvisible --pid "$1" --name '^Snipcard$' &&
+  wait_for "${2:-10}" xdotool search --all --onlyvisible --pid "$1" --name '^Snipcard$' &&
     xdotool search --all --onlyvisible --pid "$1" --name '^Snipcard$' | head -1
 }
 ended() { ! kill -0 "$1" 2>/dev/null; }
@@ -84,7 +85,7 @@ start "$data"
 app=$started
 id=$(main_window "$app") || { fail "no main window appeared"; finish "$log"; }
 check "clipboard after start-up" "$(clipboard)" "$copied"
-check "files in the folder" "$(names_in "$data")" ".snipcard.lock scard.txt scards.dat "
+check "files in the folder" "$(names_in "$data")" "scard.txt scards.dat "
 read -r left top width height < <(frame_geometry "$id")
 check "outer size" "$width x $height" "583 x 390"
 check "window class is the desktop entry's StartupWMClass" \
@@ -156,22 +157,22 @@ wait "$other" 2>/dev/null
 silent=$work/silent
 mkdir "$silent"
 # A holder that is one process, ended by its id: the lock goes with it.
-(exec 9>"$silent/.snipcard.lock" && flock 9 && exec sleep 60) >/dev/null 2>&1 &
+(exec 9<"$silent" && flock 9 && exec sleep 60) >/dev/null 2>&1 &
 holder=$!
-wait_for 5 sh -c "! flock -n '$silent/.snipcard.lock' true"
+wait_for 5 sh -c "! flock -n '$silent' true"
 began=$(date +%s%N)
 start "$silent"
 waiting=$started
-box "$waiting" >/dev/null || fail "no box for a run that does not answer"
-check "the start waited two seconds for an answer" \
-  "$((($(date +%s%N) - began) / 1000000 >= 2000))" 1
+box "$waiting" 20 >/dev/null || fail "no box for a run that does not answer"
+check "the start waited ten seconds for an answer" \
+  "$((($(date +%s%N) - began) / 1000000 >= 10000))" 1
 check "text of the box" "$(ui --pid "$waiting" --wait 5 text dialog Snipcard)" \
   "Snipcard is already running in this folder, but it does not answer. This start ends without changing any of its files."
 click "$waiting" "push button" OK
 wait_for 10 ended "$waiting" || fail "the start did not end after the box"
 wait "$waiting"
 check "exit code after no answer" "$?" 1
-check "files after no answer" "$(names_in "$silent")" ".snipcard.lock "
+check "files after no answer" "$(names_in "$silent")" ""
 kill "$holder"
 
 # 6. The small display: the strip without caption and border. "X" writes the preferences
