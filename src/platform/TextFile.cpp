@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "FileSystem.h"
 #include "IoError.h"
@@ -51,7 +53,21 @@ void SyncFolder(FileSystem& fs, const std::string& folder) {
   fs.Close(fd);
 }
 
+// The model's bits as last seen, by folder.
+std::mutex seen_modes_mutex;
+std::map<std::string, mode_t> seen_modes;
+
 }  // namespace
+
+mode_t NewFileMode(FileSystem& fs, const std::string& path) {
+  const std::string folder = FolderOf(path);
+  struct stat model;
+  std::lock_guard<std::mutex> lock(seen_modes_mutex);
+  if (fs.Stat(folder + "/" + ModeModelName, &model) == 0 && S_ISREG(model.st_mode))
+    return seen_modes[folder] = model.st_mode & 0777;
+  auto seen = seen_modes.find(folder);
+  return seen != seen_modes.end() ? seen->second : 0666;
+}
 
 TextFileReader::~TextFileReader() {
   if (fd_ >= 0) fs_.Close(fd_);
@@ -137,10 +153,12 @@ void TextFileWriter::Rewrite(const std::string& path) {
 
   std::string stem =
       FolderOf(target_) + "/." + BaseNameOf(target_) + ".new-" + std::to_string(::getpid()) + "-";
+  // A file made anew takes the model's bits; a replaced one keeps its own, set below.
+  mode_t mode = replacing ? 0600 : NewFileMode(fs_, path);
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
     std::string candidate = stem + std::to_string(attempt);
-    fd = fs_.Open(candidate, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    fd = fs_.Open(candidate, O_WRONLY | O_CREAT | O_EXCL, mode);
     if (fd >= 0)
       temporary_ = candidate;
     else if (errno != EEXIST || attempt > 100)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -90,3 +92,12 @@ class TextFileWriter {
 // when its process died before it could finish: ".NAME.new-PID-N". Only for a caller that
 // knows no other process writes these files now. Returns how many went.
 int RemoveStaleReplacements(const DataFolder& folder, const std::vector<std::string>& names);
+
+// The file of each folder whose permission bits every file made anew there takes: a user
+// who keeps the entries to themselves keeps all of the program's files so.
+inline constexpr const char* ModeModelName = "scard.txt";
+
+// The permission bits to open a file made anew at path with: those of ModeModelName in the
+// same folder when it is there, else those it had when this process last saw it (a model
+// deleted from outside comes back as it was), else 0666. The umask narrows them as ever.
+mode_t NewFileMode(FileSystem& fs, const std::string& path);
