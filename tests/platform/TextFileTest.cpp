@@ -144,6 +144,27 @@ TEST(TextFileWriter, WritesLinesWithCrLfAndLeavesNoTemporaryFile) {
   EXPECT_EQ(ListDirectory(dir.Path()), "out.txt");
 }
 
+TEST(TextFileWriter, AFileMadeAnewTakesTheModelsModeEvenOnceTheModelIsGone) {
+  ScratchDirectory dir;
+  auto mode_of = [&](const std::string& name) {
+    struct stat info;
+    return ::stat(dir.File(name).c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+  };
+  mode_t umask_before = ::umask(022);
+  WriteLines(dir.File("other.txt"), {"no model yet"});
+  EXPECT_EQ(mode_of("other.txt"), 0644u);  // the umask's default
+
+  PutFile(dir.File(ModeModelName), "entries\r\n");
+  ::chmod(dir.File(ModeModelName).c_str(), 0600);
+  WriteLines(dir.File("scard.prf"), {"prefs"});
+  EXPECT_EQ(mode_of("scard.prf"), 0600u);
+  // Deleted from outside, the model comes back as it was when last seen.
+  ::unlink(dir.File(ModeModelName).c_str());
+  WriteLines(dir.File(ModeModelName), {"entries again"});
+  EXPECT_EQ(mode_of(ModeModelName), 0600u);
+  ::umask(umask_before);
+}
+
 TEST(TextFileWriter, KeepsPermissionBitsAndWritesThroughLinks) {
   ScratchDirectory dir;
   PutFile(dir.File("real.txt"), "old\r\n");

@@ -37,6 +37,13 @@ class DisplayPlatformArguments {
   int count_ = 0;
 };
 
+// Why Qt could not start on any of the display platforms these arguments (the program's
+// name first) and this process's environment name, told with the platforms there are; empty
+// when one of them may start. Asked before Qt's application object is made, which ends the
+// process when no platform starts. xcb needs an X display that takes a connection, wayland a
+// compositor's socket; offscreen and minimal always start; others are left to Qt.
+std::string DisplayPlatformProblem(int argc, char** argv);
+
 // Whether the platform can tell where a window is. On Wayland a window never learns its
 // own place on the screen.
 bool WindowPositionKnown();
