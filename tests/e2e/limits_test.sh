@@ -6,8 +6,7 @@ set -u
 program=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
 own_session "$@"
-command -v python3 >/dev/null && python3 -c 'import Xlib' 2>/dev/null ||
-  skip "python3-xlib is missing"
+python3 -c 'import Xlib' 2>/dev/null || skip "python3-xlib is missing"
 
 work=$(mktemp -d)
 log=$work/program.log
