@@ -46,6 +46,10 @@ TEST_F(LimitsTest, AnInsertionIntoTheContentsFieldIsCutToWhatPasteShowsAndSaysSo
        [&] {
          QMimeData data;
          data.setText(Line(1 << 20));
+         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(field->viewport(), &enter);
+         QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(field->viewport(), &move);
          QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
          QCoreApplication::sendEvent(field->viewport(), &drop);
        }},
