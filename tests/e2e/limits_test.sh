@@ -6,7 +6,7 @@ set -u
 program=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
 own_session "$@"
-python3 -c 'import Xlib' 2>/dev/null || skip "python3-xlib is missing"
+/usr/bin/python3 -c 'import Xlib' 2>/dev/null || skip "python3-xlib is missing"
 
 work=$(mktemp -d)
 log=$work/program.log
@@ -48,8 +48,11 @@ entries() { grep -c '^title' "$1/scard.txt"; }
 # 2. A private scard.txt keeps every file private, also once deleted from outside.
 data=$work/private
 mkdir "$data"
-printf 'title    =Secret\r\nbody     =kept to myself\r\n' >"$data/scard.txt"
+start "$data"
+kill -TERM "$app"
+wait "$app"
 chmod 600 "$data/scard.txt"
+rm -f "$data/scards.dat" "$data/scard.prf"
 start "$data"
 check "scards.dat made beside a private scard.txt" "$(mode "$data/scards.dat")" 600
 rm "$data/scard.txt"
@@ -69,6 +72,7 @@ click "$app" "push button" PASTE
 text=$(ui --pid "$app" --wait 20 text dialog '*')
 waited=$((($(date +%s%N) - started_at) / 1000000))
 check "PASTE on a silent owner: told" "$text" "The clipboard holds no text, so no entry was made."
+echo "PASTE on a silent owner took $waited ms"
 check "PASTE on a silent owner: answered within 4 s" "$([ "$waited" -lt 4000 ] && echo yes || echo "no, $waited ms")" yes
 check "PASTE on a silent owner: no entry" "$(entries "$data")" "$before"
 xdotool key Return
