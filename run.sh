@@ -22,7 +22,7 @@ case $data_home in
   *) data_home=$HOME/.local/share ;;
 esac
 data_dir=$data_home/snipcard
-mkdir -p -- "$data_dir"
+[ -d "$data_dir" ] || { mkdir -p -- "$data_home" && mkdir -m 700 -- "$data_dir"; }
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$program" --folder "$data_dir" "$@"

@@ -16,5 +16,6 @@ struct CommandLine {
 
 // Reads the program's own arguments: --version prints the name and version on out, --help a
 // short usage, --folder DIR names the data folder; a --folder without a folder is told on
-// err. Anything else is left to Qt (-platform NAME, say) or ignored.
+// err. Qt's own options (-platform NAME, say) are left to Qt, other words ignored; any other
+// option is told on err with the usage, exit code 2.
 CommandLine ReadCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err);

@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "InstanceChannel.h"
+#include "TerminationSignals.h"
 #include "platform/TextFile.h"
 #include "platform/qt/DesktopLook.h"
 #include "platform/qt/WindowOwner.h"
@@ -90,6 +91,9 @@ std::optional<int> SnipcardApplication::Start() {
   }
 
   window_ = std::make_unique<MainWindow>(folder_, boxes_);
+  // A signal finds nobody to answer a box (at logout nobody is there): the window closes
+  // without the question about unsaved text.
+  new TerminationSignals([w = window_.get()] { w->CloseWithoutAsking(); }, window_.get());
   about_ = std::make_unique<AboutWindow>();
   help_ = std::make_unique<HelpViewer>();
   KeepAbove(about_.get(), window_.get());

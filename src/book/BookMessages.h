@@ -13,6 +13,8 @@ inline constexpr const char* ShortenedText = "Entry will be shortened to max. of
 inline constexpr const char* BookNotOpenText =
     "The entries could not be opened, so no change can be saved. Mend the problem shown at "
     "start-up and start Snipcard again.";
+inline constexpr const char* NoClipboardTextText =
+    "The clipboard holds no text, so no entry was made.";
 // Followed by the name the unreadable file was kept under and a full stop.
 inline constexpr const char* NoEntryReadText =
     "No entry could be read from scard.txt, so a new book was started. The old file was kept "

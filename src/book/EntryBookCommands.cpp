@@ -135,14 +135,20 @@ void EntryBook::UndoDelete() {
 }
 
 bool EntryBook::PasteEntry() {
-  if (RefusedBeforeOpening() || !SettleUnsavedChanges()) return false;
+  if (RefusedBeforeOpening()) return false;
+  // Title and body come from the clipboard's text itself, not from the field, which shows
+  // only its beginning. Without text there is nothing to make an entry of, and the fields'
+  // edits are no reason to ask about.
+  std::string pasted = view_.ClipboardText();
+  if (pasted.empty()) {
+    view_.ShowMessage(NoClipboardTextText);
+    return false;
+  }
+  if (!SettleUnsavedChanges()) return false;
   int unstorable = view_.UnstorableClipboardCharacters();
   std::string title_before = view_.TitleText();
   std::string contents_before = view_.ContentsText();
   try {
-    // Title and body come from the clipboard's text itself, not from the field, which shows
-    // only its beginning.
-    std::string pasted = view_.ClipboardText();
     view_.SetContentsText(pasted.substr(0, ShownPasteLength));
     std::string title = Trim(CleanPastedText(pasted.substr(0, PastedTitleLength), false));
     view_.SetTitleText(title);

@@ -53,6 +53,16 @@ void SyncFolder(FileSystem& fs, const std::string& folder) {
 
 }  // namespace
 
+mode_t NewFileMode(FileSystem& fs, const std::string& path) {
+  const std::string folder = FolderOf(path);
+  for (const char* name : ModeModelNames) {
+    struct stat model;
+    if (fs.Stat(folder + "/" + name, &model) == 0 && S_ISREG(model.st_mode))
+      return model.st_mode & 0777;
+  }
+  return 0666;
+}
+
 TextFileReader::~TextFileReader() {
   if (fd_ >= 0) fs_.Close(fd_);
 }
@@ -137,10 +147,12 @@ void TextFileWriter::Rewrite(const std::string& path) {
 
   std::string stem =
       FolderOf(target_) + "/." + BaseNameOf(target_) + ".new-" + std::to_string(::getpid()) + "-";
+  // A file made anew takes the model's bits; a replaced one keeps its own, set below.
+  mode_t mode = replacing ? 0600 : NewFileMode(fs_, path);
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
     std::string candidate = stem + std::to_string(attempt);
-    fd = fs_.Open(candidate, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    fd = fs_.Open(candidate, O_WRONLY | O_CREAT | O_EXCL, mode);
     if (fd >= 0)
       temporary_ = candidate;
     else if (errno != EEXIST || attempt > 100)

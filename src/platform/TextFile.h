@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -90,3 +92,14 @@ class TextFileWriter {
 // when its process died before it could finish: ".NAME.new-PID-N". Only for a caller that
 // knows no other process writes these files now. Returns how many went.
 int RemoveStaleReplacements(const DataFolder& folder, const std::vector<std::string>& names);
+
+// The files of each folder whose permission bits every file made anew there takes, the
+// first found: a user who keeps the entries to themselves keeps all of the program's files
+// so. The slot file was made with the text file's bits, so a text file deleted from outside
+// comes back as it was.
+inline constexpr const char* ModeModelNames[] = {"scard.txt", "scards.dat"};
+
+// The permission bits to open a file made anew at path with: those of the first of
+// ModeModelNames in the same folder that is a regular file, else 0666. The umask narrows
+// them as ever.
+mode_t NewFileMode(FileSystem& fs, const std::string& path);

@@ -9,6 +9,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
+#include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
 
 namespace {
@@ -35,7 +36,7 @@ class OpenFile {
   explicit OpenFile(const DataFolder& folder)
       : fs_(folder.Files()),
         path_(folder.File(SlotFileName)),
-        fd_(OpenRegularFile(fs_, path_, O_RDWR | O_CREAT, 0666)) {
+        fd_(OpenRegularFile(fs_, path_, O_RDWR | O_CREAT, NewFileMode(fs_, path_))) {
     if (fd_ < 0) ThrowFileError("open", path_, errno);
   }
   ~OpenFile() {

@@ -108,6 +108,12 @@ void MainWindow::BindEvents() {
   connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
           [this] { OpenMenuBar(); });
 
+  // The notice waits until the paste or drop is over: a box inside a drop would hold up the
+  // program the text came from.
+  connect(
+      c.ContentsField, &MemoField::insertionCut, this,
+      [this] { view_.ShowMessage(InsertionCutText); }, Qt::QueuedConnection);
+
   c.TitleField->installEventFilter(this);
   c.ContentsField->installEventFilter(this);
   for (QMenu* menu : {c.FileMenu, c.OptionsMenu, c.HelpMenu}) menu->installEventFilter(this);
@@ -198,6 +204,11 @@ void MainWindow::SavePreferences() {
   bool known = WindowPositionKnown();
   ::SavePreferences(folder_, {known ? Left() : state_.SavedLeft, known ? Top() : state_.SavedTop,
                               state_.BigDisplay, state_.OnTop});
+}
+
+void MainWindow::CloseWithoutAsking() {
+  unsaved_settled_ = true;
+  close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

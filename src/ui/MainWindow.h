@@ -28,6 +28,9 @@ class MainWindow : public TopLevelWindow {
 
   // Gives the keyboard focus to the title field, making the window the active one.
   void FocusTitleField();
+  // Closes the window as its close button does, but without the question about unsaved text
+  // and without saving it: for an end that no one may be there to answer (a signal).
+  void CloseWithoutAsking();
 
   // The book as the window shows it, and the window's own state.
   const EntryBook& Book() const { return book_; }

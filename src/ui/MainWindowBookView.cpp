@@ -9,6 +9,7 @@
 #include "EditField.h"
 #include "MemoField.h"
 #include "MessageBoxes.h"
+#include "platform/qt/DisplayPlatform.h"
 #include "platform/qt/TopLevelWindow.h"
 #include "platform/qt/Windows1252.h"
 
@@ -41,6 +42,10 @@ int MainWindowBookView::UnstorableCharacters() const {
 }
 
 std::string MainWindowBookView::ClipboardText() const {
+  // An owner that never answers would hold the window for fifteen seconds; after this long
+  // its clipboard counts as holding no text.
+  constexpr int OwnerTimeout = 2000;  // milliseconds
+  if (!ClipboardAnswers(OwnerTimeout)) return {};
   return MemoField::AsWindows1252Text(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
 }
 int MainWindowBookView::UnstorableClipboardCharacters() const {

@@ -2,10 +2,12 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 
+#include "book/EntryBook.h"
 #include "platform/qt/Windows1252.h"
 
 namespace {
@@ -64,4 +66,19 @@ void MemoField::CopyToClipboard() {
   text.replace(QChar::ParagraphSeparator, u'\n');
   text.replace(QChar::LineSeparator, u'\n');
   QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+void MemoField::insertFromMimeData(const QMimeData* source) {
+  constexpr auto Kept = static_cast<qsizetype>(ShownPasteLength);
+  if (!source || !source->hasText() || source->text().size() <= Kept) {
+    QPlainTextEdit::insertFromMimeData(source);
+    return;
+  }
+  QString text = source->text();
+  // A cut between the halves of a surrogate pair would leave half a character behind.
+  qsizetype kept = text.at(Kept - 1).isHighSurrogate() ? Kept - 1 : Kept;
+  text.truncate(kept);
+  textCursor().insertText(text);
+  ensureCursorVisible();
+  Q_EMIT insertionCut(static_cast<int>(kept));
 }

@@ -4,6 +4,14 @@
 #include <QString>
 #include <string>
 
+class QMimeData;
+
+// The notice after a paste, drop or other insertion into the contents field that was longer
+// than the field takes in at once.
+inline constexpr const char* InsertionCutText =
+    "Only the first 65536 characters were put in: the contents field takes no more of one "
+    "paste.";
+
 // Multi-line edit with word wrap and a vertical scroll bar: the contents field.
 class MemoField : public QPlainTextEdit {
   Q_OBJECT
@@ -24,4 +32,13 @@ class MemoField : public QPlainTextEdit {
   // text as the field gives it back once it holds it: Windows-1252 bytes, every line end
   // (CR LF, CR, LF, Unicode line and paragraph separators) as CR LF.
   static std::string AsWindows1252Text(const QString& text);
+
+ Q_SIGNALS:
+  // A paste, drop or other insertion of text was cut to the first kept characters.
+  void insertionCut(int kept);
+
+ protected:
+  // Takes in at most ShownPasteLength characters of source's text: the layout of one long
+  // unbroken line grows with the square of its length, and more would freeze the window.
+  void insertFromMimeData(const QMimeData* source) override;
 };

@@ -15,7 +15,14 @@ TEST(CommandLine, AnswersVersionAndHelpTakesTheFolderAndLeavesTheRest) {
       {{"snipcard", "--version"}, 0, "Snipcard 1.2.0.0 (product version 1.0.0.0)\n", "."},
       {{"snipcard", "--help"}, 0, "Usage: snipcard [--folder DIR] [--version | --help]\n", "."},
       {{"snipcard"}, -1, "", "."},
-      {{"snipcard", "scard.txt", "-x"}, -1, "", "."},
+      {{"snipcard", "scard.txt"}, -1, "", "."},
+      {{"snipcard", "-x"}, 2, "", "."},
+      {{"snipcard", "--bogus"}, 2, "", "."},
+      {{"snipcard", "-h"}, 2, "", "."},
+      {{"snipcard", "--folder", "a", "--frolder=b"}, 2, "", "a"},
+      {{"snipcard", "-style", "fusion", "--platform=offscreen", "-reverse"}, -1, "", "."},
+      {{"snipcard", "-display", ":3", "-geometry", "+0+0", "--folder", "c"}, -1, "", "c"},
+      {{"snipcard", "-platform"}, -1, "", "."},  // Qt's own to refuse
       {{"snipcard", "--folder", "/data/cards"}, -1, "", "/data/cards"},
       {{"snipcard", "--folder=cards", "-platform", "xcb"}, -1, "", "cards"},
       {{"snipcard", "--folder", "a", "--folder", "b"}, -1, "", "b"},  // the launcher's, then yours
@@ -33,5 +40,8 @@ TEST(CommandLine, AnswersVersionAndHelpTakesTheFolderAndLeavesTheRest) {
     EXPECT_EQ(out.str().substr(0, std::string(c.printed).size()), c.printed) << what;
     EXPECT_EQ(line.folder, c.folder) << what;
     EXPECT_EQ(err.str().empty(), c.code != 2) << what;
+    if (c.code == 2 && err.str().find("needs a folder") == std::string::npos) {
+      EXPECT_NE(err.str().find("Usage: snipcard"), std::string::npos) << what;
+    }
   }
 }

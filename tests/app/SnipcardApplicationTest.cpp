@@ -8,15 +8,19 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -121,6 +125,41 @@ TEST_F(SnipcardApplicationTest, RunEndsWhenTheMainWindowCloses) {
   });
   EXPECT_EQ(app.Run(), 0);
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(Path("data/scard.prf"))));
+}
+
+TEST_F(SnipcardApplicationTest, ATerminationSignalClosesAsTheUserDoesWithoutAsking) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    app_.reset();
+    std::string folder = Path("data" + std::to_string(signal));
+    ::mkdir(folder.c_str(), 0755);
+    SnipcardApplication& app = Make(folder);
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+      auto* title = TopLevel("Form1")->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+      QTest::keyClicks(title, QStringLiteral("typed, never saved"));
+      std::raise(signal);
+    });
+    // Nobody may be there to answer a box: one that shows is a failure, and is closed.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        asked = true;
+        box->close();
+      }
+    });
+    watch.start(20);
+    EXPECT_EQ(app.Run(), 0) << signal;
+    EXPECT_FALSE(asked) << signal;
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/scard.prf"))) << signal;
+    std::ifstream entries(folder + "/scard.txt");
+    std::string text((std::istreambuf_iterator<char>(entries)), {});
+    EXPECT_EQ(text.find("typed"), std::string::npos) << signal;
+  }
+  app_.reset();
+  // With the run over the signals act as they always do: none is caught any longer.
+  struct sigaction action = {};
+  ::sigaction(SIGTERM, nullptr, &action);
+  EXPECT_EQ(action.sa_handler, SIG_DFL);
 }
 
 TEST_F(SnipcardApplicationTest, AFolderThatIsNotThereEndsTheStartAndMakesNothing) {

@@ -154,7 +154,7 @@ TEST_F(EntryCommandsTest, PasteCleansTheClipboardText) {
       {"tab, break and accent", "Hello\tWorld\r\n\xc9t\xe9 second", "HelloWorld\xc9t\xe9 second",
        "HelloWorld\r\n\xc9t\xe9 second"},
       {"line breaks at the ends", "  first\r\nsecond\r\n\r\n", "firstsecond", "first\r\nsecond"},
-      {"empty clipboard", "", "", ""},
+      {"only blanks", "  \r\n ", "", ""},
       {"long first line", std::string(100, 'x') + "\r\nrest", std::string(80, 'x'),
        std::string(100, 'x') + "\r\nrest"},
   };
@@ -175,6 +175,19 @@ TEST_F(EntryCommandsTest, PasteCleansTheClipboardText) {
   EXPECT_TRUE(view_.messages.empty());
   // The raw pasted text in the field is no unsaved edit: the next paste asked nothing.
   EXPECT_TRUE(view_.questions.empty());
+}
+
+TEST_F(EntryCommandsTest, PasteWithoutClipboardTextSaysSoAndLeavesEverything) {
+  OpenBook({{"one", "1"}});
+  std::string before = FileBytes(File("scard.txt"));
+  view_.title = "typed";
+  view_.clipboard = "";
+  EXPECT_FALSE(book_.PasteEntry());
+  EXPECT_EQ(view_.messages, std::vector<std::string>{NoClipboardTextText});
+  EXPECT_TRUE(view_.questions.empty());  // nothing to make: no reason to ask about the edit
+  EXPECT_EQ(book_.EntryCount(), 1);
+  EXPECT_EQ(view_.title, "typed");
+  EXPECT_EQ(FileBytes(File("scard.txt")), before);
 }
 
 TEST_F(EntryCommandsTest, PasteOfALongTextSaysItIsShortenedAndIgnoresTheLimit) {

@@ -144,6 +144,31 @@ TEST(TextFileWriter, WritesLinesWithCrLfAndLeavesNoTemporaryFile) {
   EXPECT_EQ(ListDirectory(dir.Path()), "out.txt");
 }
 
+TEST(TextFileWriter, AFileMadeAnewTakesTheModelsModeEvenOnceTheModelIsGone) {
+  ScratchDirectory dir;
+  auto mode_of = [&](const std::string& name) {
+    struct stat info;
+    return ::stat(dir.File(name).c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+  };
+  mode_t umask_before = ::umask(022);
+  WriteLines(dir.File("other.txt"), {"no model yet"});
+  EXPECT_EQ(mode_of("other.txt"), 0644u);  // the umask's default
+
+  const std::string text = ModeModelNames[0], slot_file = ModeModelNames[1];
+  PutFile(dir.File(text), "entries\r\n");
+  ::chmod(dir.File(text).c_str(), 0600);
+  WriteLines(dir.File("scard.prf"), {"prefs"});
+  EXPECT_EQ(mode_of("scard.prf"), 0600u);
+  // Deleted from outside, the text file comes back with the bits of the slot file, which was
+  // made with its bits.
+  PutFile(dir.File(slot_file), "");
+  ::chmod(dir.File(slot_file).c_str(), 0600);
+  ::unlink(dir.File(text).c_str());
+  WriteLines(dir.File(text), {"entries again"});
+  EXPECT_EQ(mode_of(text), 0600u);
+  ::umask(umask_before);
+}
+
 TEST(TextFileWriter, KeepsPermissionBitsAndWritesThroughLinks) {
   ScratchDirectory dir;
   PutFile(dir.File("real.txt"), "old\r\n");

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
+
+#include <fcntl.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "StorageFixture.h"
 #include "platform/IoError.h"
+#include "platform/TextFile.h"
+#include "storage/EntryTextFile.h"
 #include "storage/SlotFile.h"
 #include "support/FaultyFileSystem.h"
 #include "support/IoErrorCode.h"
@@ -240,4 +245,17 @@ TEST_F(SlotFileTest, RestoreUndoesAWrite) {
   WriteSlots(folder_, 1, {&fresh[0]}, &created, 0);
   RestoreSlots(folder_, 1, {}, created);
   EXPECT_FALSE(Exists(File(SlotFileName)));
+}
+
+TEST_F(SlotFileTest, ANewSlotFileTakesTheEntryTextFilesMode) {
+  static_assert(std::string_view(ModeModelNames[0]) == std::string_view(EntryTextFileName));
+  static_assert(std::string_view(ModeModelNames[1]) == std::string_view(SlotFileName));
+  ::close(::open(File(EntryTextFileName).c_str(), O_WRONLY | O_CREAT, 0600));
+  ::chmod(File(EntryTextFileName).c_str(), 0600);
+  mode_t umask_before = ::umask(022);
+  Store(folder_, 1, {MakeSlot("Private", "text")});
+  ::umask(umask_before);
+  struct stat info;
+  ASSERT_EQ(::stat(File(SlotFileName).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
 }

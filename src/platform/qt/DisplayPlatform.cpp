@@ -1,8 +1,20 @@
 #include "DisplayPlatform.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPluginLoader>
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+
+#include <poll.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -43,4 +55,155 @@ DisplayPlatformArguments::DisplayPlatformArguments(int argc, char** argv) {
 
 bool WindowPositionKnown() {
   return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+      nullptr);
+  xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+// Asks the CLIPBOARD selection's owner for its TARGETS; true once any answer came.
+bool X11ClipboardAnswers(xcb_connection_t* connection, int timeout_ms) {
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  xcb_atom_t clipboard = Atom(connection, "CLIPBOARD");
+  xcb_atom_t targets = Atom(connection, "TARGETS");
+  xcb_atom_t property = Atom(connection, "SNIPCARD_CLIPBOARD_CHECK");
+  if (!screen || !clipboard || !targets || !property) return true;
+  xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+      connection, xcb_get_selection_owner(connection, clipboard), nullptr);
+  bool owned = owner && owner->owner != XCB_WINDOW_NONE;
+  std::free(owner);
+  if (!owned) return false;
+
+  xcb_window_t window = xcb_generate_id(connection);
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_convert_selection(connection, window, clipboard, targets, property, XCB_CURRENT_TIME);
+  xcb_flush(connection);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  pollfd watched{xcb_get_file_descriptor(connection), POLLIN, 0};
+  for (;;) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+      bool answer = (event->response_type & 0x7f) == XCB_SELECTION_NOTIFY;
+      std::free(event);
+      if (answer) return true;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || xcb_connection_has_error(connection)) return false;
+    ::poll(&watched, 1, static_cast<int>(left.count()));
+  }
+}
+
+}  // namespace
+
+bool ClipboardAnswers(int timeout_ms) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+  // Our own clipboard is answered inside this process; asking it over X would wait on the
+  // very thread that is asking.
+  if (QGuiApplication::clipboard()->ownsClipboard()) return true;
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  bool answers =
+      xcb_connection_has_error(connection) || X11ClipboardAnswers(connection, timeout_ms);
+  xcb_disconnect(connection);
+  return answers;
+}
+
+namespace {
+
+// The platform names Qt's plugins offer, in the folders Qt looks in.
+QStringList PlatformsThere(const QString& extra_folder) {
+  QStringList folders = QCoreApplication::libraryPaths();
+  for (const QString& path : qEnvironmentVariable("QT_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts))
+    folders.append(path);
+  QStringList names;
+  auto add = [&](const QString& folder) {
+    for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("*.so")}, QDir::Files))
+      for (const QJsonValue& key : QPluginLoader(file.filePath())
+                                       .metaData()
+                                       .value(u"MetaData")
+                                       .toObject()
+                                       .value(u"Keys")
+                                       .toArray())
+        if (!names.contains(key.toString().toLower())) names.append(key.toString().toLower());
+  };
+  if (!extra_folder.isEmpty()) add(extra_folder);
+  for (const QString& folder : folders) add(folder + QStringLiteral("/platforms"));
+  names.sort();
+  return names;
+}
+
+bool XDisplayAnswers(const std::string& display) {
+  xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr);
+  bool answers = !xcb_connection_has_error(connection);
+  xcb_disconnect(connection);
+  return answers;
+}
+
+bool WaylandSocketThere() {
+  QString name = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+  if (!name.startsWith(u'/')) {
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty()) return false;
+    name = runtime + u'/' + name;
+  }
+  return QFileInfo(name).exists();
+}
+
+// Why platform cannot start, or empty when it may.
+std::string Obstacle(const std::string& platform, const std::string& display,
+                     const QStringList& there) {
+  std::string name = platform.substr(0, platform.find(':'));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!there.contains(QString::fromStdString(name))) return "there is no display platform " + name;
+  if (name == "xcb" && display.empty()) return "xcb: no X display is set (DISPLAY)";
+  if (name == "xcb" && !XDisplayAnswers(display))
+    return "xcb: the X display " + display + " does not answer";
+  if (name.rfind("wayland", 0) == 0 && !WaylandSocketThere())
+    return name + ": no Wayland compositor's socket was found (WAYLAND_DISPLAY)";
+  return {};
+}
+
+}  // namespace
+
+std::string DisplayPlatformProblem(int argc, char** argv) {
+  std::vector<std::string> arguments(argv, argv + argc);
+  std::string platform, display = Set(std::getenv("DISPLAY")) ? std::getenv("DISPLAY") : "";
+  QString plugin_folder;
+  for (std::size_t i = 1; i + 1 < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (a == "-platform" || a == "--platform") platform = arguments[i + 1];
+    if (a == "-display" || a == "--display") display = arguments[i + 1];
+    if (a == "-platformpluginpath" || a == "--platformpluginpath")
+      plugin_folder = QString::fromStdString(arguments[i + 1]);
+  }
+  if (platform.empty())
+    platform = Set(std::getenv("QT_QPA_PLATFORM")) ? std::getenv("QT_QPA_PLATFORM") : "";
+  if (platform.empty())
+    platform = ChooseDisplayPlatform(nullptr, display.empty() ? nullptr : display.c_str(),
+                                     std::getenv("WAYLAND_DISPLAY"));
+  // Left to itself Qt starts on Wayland in a Wayland session, else on X11.
+  if (platform.empty()) platform = "wayland;xcb";
+
+  const QStringList there = PlatformsThere(plugin_folder);
+  std::string problems;
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t end = platform.find(';', from);
+    std::string one = platform.substr(from, end == std::string::npos ? end : end - from);
+    if (!one.empty()) {
+      std::string obstacle = Obstacle(one, display, there);
+      if (obstacle.empty()) return {};
+      problems += obstacle + "\n";
+    }
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
+  return problems + "The display platforms here: " + there.join(u", ").toStdString() + "\n";
 }

@@ -37,6 +37,20 @@ class DisplayPlatformArguments {
   int count_ = 0;
 };
 
+// Why Qt could not start on any of the display platforms these arguments (the program's
+// name first) and this process's environment name, told with the platforms there are; empty
+// when one of them may start. Asked before Qt's application object is made, which ends the
+// process when no platform starts. xcb needs an X display that takes a connection, wayland a
+// compositor's socket; offscreen and minimal always start; others are left to Qt.
+std::string DisplayPlatformProblem(int argc, char** argv);
+
 // Whether the platform can tell where a window is. On Wayland a window never learns its
 // own place on the screen.
 bool WindowPositionKnown();
+
+// Whether a read of the clipboard's text can be made without waiting long on its owner. On
+// X11 the program holding the clipboard is asked for its formats on a connection of our own
+// and given timeout_ms to answer: false when nobody holds it or it did not answer (Qt's own
+// read would wait five seconds per format on it). True on other platforms, when this program
+// holds the clipboard, and when the check itself cannot be made.
+bool ClipboardAnswers(int timeout_ms);
