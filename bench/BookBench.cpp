@@ -39,6 +39,9 @@ class NullView : public BookView {
   void SelectListItem(int index) override { selected = index; }
   int SelectedListItem() const override { return selected; }
   void ShowMessage(const std::string&) override {}
+  int UnstorableClipboardCharacters() const override { return 0; }
+  bool ConfirmSave(const std::string&) override { return true; }
+  SaveAnswer AskToSaveChanges(const std::string&) override { return SaveAnswer::Discard; }
 
   std::string title, contents, clipboard;
   std::size_t items = 0;

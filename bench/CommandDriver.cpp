@@ -25,6 +25,9 @@ class QuietView : public BookView {
   void SelectListItem(int) override {}
   int SelectedListItem() const override { return 1; }
   void ShowMessage(const std::string&) override {}
+  int UnstorableClipboardCharacters() const override { return 0; }
+  bool ConfirmSave(const std::string&) override { return true; }
+  SaveAnswer AskToSaveChanges(const std::string&) override { return SaveAnswer::Discard; }
 };
 }  // namespace
 

@@ -167,8 +167,8 @@ void EntryBook::SelectEntry() {
   int index = view_.SelectedListItem();
   if (index < 0 || index >= count_) return;
   if (HasUnsavedChanges()) {
-    // A pick raises two events; after the first kept the edits, the second finds the
-    // current entry picked, and showing it would throw them away after all.
+    // Picking the entry whose edits the fields hold keeps them: showing it again would
+    // throw them away, and there is nothing else to go to.
     if (index + 1 == current_) return;
     bool go_on = false;
     try {

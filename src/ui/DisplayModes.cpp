@@ -14,6 +14,8 @@
 
 #include "DisplayPlacement.h"
 #include "DragArea.h"
+#include "EditField.h"
+#include "MemoField.h"
 #include "Picture.h"
 #include "platform/qt/Colours.h"
 #include "platform/qt/Screen.h"
@@ -44,6 +46,9 @@ void DisplayModes::ShowBigDisplay(Restyle restyle) {
   controls_.BigDisplayIcon->setVisible(false);
   controls_.SmallDisplayIcon->setVisible(true);
   controls_.SaveButton->setEnabled(true);
+  controls_.SaveItem->setEnabled(true);
+  controls_.TitleField->setVisible(true);
+  controls_.ContentsField->setVisible(true);
   controls_.DeleteButton->setEnabled(true);
   controls_.Strip->move(0, 0);
   controls_.Background->SetBackground(QPalette::Button);
@@ -60,6 +65,11 @@ void DisplayModes::ShowSmallDisplay(Restyle restyle) {
   controls_.BigDisplayIcon->setVisible(true);
   controls_.SmallDisplayIcon->setVisible(false);
   controls_.SaveButton->setEnabled(false);
+  controls_.SaveItem->setEnabled(false);
+  // Outside the strip the fields cannot be seen; hidden, they take no focus either, so
+  // nothing typed in the strip lands in them.
+  controls_.TitleField->setVisible(false);
+  controls_.ContentsField->setVisible(false);
   controls_.DeleteButton->setEnabled(false);
   controls_.Strip->move(0, SmallBand);
   window_.SetOuterHeight(controls_.Strip->height() + SmallBand);

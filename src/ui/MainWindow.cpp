@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -29,7 +30,7 @@ constexpr int DesignWidth = 583, DesignHeight = 390;
 MainWindow::MainWindow(const DataFolder& folder, MessageBoxes& boxes)
     : folder_(folder),
       guard_(boxes, this),
-      view_(controls_, boxes, this),
+      view_(controls_, state_, boxes, this),
       book_(view_, folder_),
       display_(*this, controls_, state_) {
   setObjectName(QStringLiteral("Form1"));
@@ -64,7 +65,10 @@ void MainWindow::Launch() {
 void MainWindow::BindEvents() {
   const MainWindowControls& c = controls_;
   auto guarded = [this](std::function<void()> command) {
-    return [this, command] { guard_.Guarded(command); };
+    return [this, command] {
+      guard_.Guarded(command);
+      UpdateUndoDelete();
+    };
   };
   connect(c.NewButton, &QPushButton::clicked, this, guarded([this] { NewEntry(); }));
   connect(c.SaveButton, &QPushButton::clicked, this, guarded([this] { book_.SaveCurrentEntry(); }));
@@ -72,6 +76,13 @@ void MainWindow::BindEvents() {
           guarded([this] { book_.DeleteCurrentEntry(); }));
   connect(c.PasteButton, &QPushButton::clicked, this, guarded([this] { PasteEntry(); }));
   connect(c.EntryList, &DropDownList::picked, this, guarded([this] { book_.SelectEntry(); }));
+  connect(c.NewItem, &QAction::triggered, this, guarded([this] { NewEntry(); }));
+  connect(c.SaveItem, &QAction::triggered, this, guarded([this] { book_.SaveCurrentEntry(); }));
+  connect(c.UndoDeleteItem, &QAction::triggered, this, guarded([this] { book_.UndoDelete(); }));
+  connect(c.FindItem, &QAction::triggered, this, [this] { FindEntry(); });
+  // Whether there is a delete to undo changes with DEL and Undo Delete only; the mark is
+  // brought up to date after every command all the same, and whenever the menu opens.
+  connect(c.FileMenu, &QMenu::aboutToShow, this, [this] { UpdateUndoDelete(); });
 
   auto toggle = guarded([this] { display_.ToggleDisplay(Restyle::None); });
   connect(c.DisplayButton, &QPushButton::clicked, this, toggle);
@@ -132,11 +143,20 @@ void MainWindow::NewEntry() {
 }
 
 void MainWindow::PasteEntry() {
-  book_.PasteEntry();
-  if (!state_.BigDisplay) {
+  if (book_.PasteEntry() && !state_.BigDisplay) {
     state_.BigDisplay = true;
     display_.ShowBigDisplay(Restyle::None);
   }
+}
+
+void MainWindow::FindEntry() {
+  QLineEdit* field = controls_.EntryList->lineEdit();
+  FocusAndActivate(controls_.EntryList);
+  field->selectAll();
+}
+
+void MainWindow::UpdateUndoDelete() {
+  controls_.UndoDeleteItem->setEnabled(book_.CanUndoDelete());
 }
 
 void MainWindow::AlwaysOnTop() {
@@ -155,7 +175,17 @@ void MainWindow::OpenMenuBar() {
     controls_.MenuBar->setActiveAction(controls_.FileMenu->menuAction());
 }
 
+bool MainWindow::SettleBeforeClosing() {
+  if (unsaved_settled_) return true;
+  // A save that fails is shown, and the window stays with the text still in its fields.
+  bool go_on = false;
+  if (!guard_.Guarded([&] { go_on = book_.SettleUnsavedChanges(); }) || !go_on) return false;
+  unsaved_settled_ = true;
+  return true;
+}
+
 void MainWindow::SaveAndClose() {
+  if (!SettleBeforeClosing()) return;
   // The entry files are safe already, so a failed write of the preferences is shown and the
   // window closes all the same. The close writes the preferences once more, with the same
   // content, unless this write just failed: one box for one failure.
@@ -171,6 +201,10 @@ void MainWindow::SavePreferences() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!SettleBeforeClosing()) {
+    event->ignore();
+    return;
+  }
   if (!preferences_failed_) guard_.Guarded([this] { SavePreferences(); });
   event->accept();
   Q_EMIT closed();

@@ -62,6 +62,15 @@ class MainWindow : public TopLevelWindow {
   void NewEntry();
   // "PASTE": adds an entry from the clipboard, shown in the big display without moving.
   void PasteEntry();
+  // "Find Entry": the entry list's field gets the focus with its text selected, so that
+  // typing searches at once.
+  void FindEntry();
+  // "Undo Delete" is offered while there is a delete to undo.
+  void UpdateUndoDelete();
+  // Closing first asks what to do with text typed and not saved. Returns false when the
+  // window stays: the user cancelled, or the save failed. Once settled, a close in progress
+  // asks no more.
+  bool SettleBeforeClosing();
   // "Always On Top": Qt has flipped the item's mark already; the command decides by the mark
   // as it was.
   void AlwaysOnTop();
@@ -83,4 +92,5 @@ class MainWindow : public TopLevelWindow {
   EntryBook book_;
   DisplayModes display_;
   bool preferences_failed_ = false;
+  bool unsaved_settled_ = false;
 };

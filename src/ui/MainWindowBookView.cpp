@@ -19,6 +19,9 @@ void MainWindowBookView::SetTitleText(const std::string& text) {
   controls_.TitleField->setText(FromWindows1252(text));
 }
 void MainWindowBookView::FocusTitle() {
+  // The small display shows only the strip: the title field lies outside it, and what the
+  // user types next belongs where they are, in the entry list.
+  if (!state_.BigDisplay) return;
   FocusAndActivate(controls_.TitleField);
 }
 
@@ -39,6 +42,9 @@ int MainWindowBookView::UnstorableCharacters() const {
 
 std::string MainWindowBookView::ClipboardText() const {
   return MemoField::AsWindows1252Text(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+}
+int MainWindowBookView::UnstorableClipboardCharacters() const {
+  return ::UnstorableCharacters(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
 }
 void MainWindowBookView::OfferContents() {
   controls_.ContentsField->selectAll();
@@ -73,4 +79,10 @@ int MainWindowBookView::SelectedListItem() const {
 
 void MainWindowBookView::ShowMessage(const std::string& text) {
   boxes_.ShowMessage(window_, text);
+}
+bool MainWindowBookView::ConfirmSave(const std::string& text) {
+  return boxes_.ConfirmSave(window_, text);
+}
+SaveAnswer MainWindowBookView::AskToSaveChanges(const std::string& text) {
+  return boxes_.AskToSaveChanges(window_, text);
 }

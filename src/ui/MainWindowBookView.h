@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "MainWindowControls.h"
+#include "WindowState.h"
 #include "book/BookView.h"
 
 class MessageBoxes;
@@ -14,9 +15,11 @@ class QWidget;
 // Windows-1252 bytes and the widgets' Unicode here.
 class MainWindowBookView : public BookView {
  public:
-  // Shows the book in controls; its messages are boxes owned by window.
-  MainWindowBookView(const MainWindowControls& controls, MessageBoxes& boxes, QWidget* window)
-      : controls_(controls), boxes_(boxes), window_(window) {}
+  // Shows the book in controls, laid out as state says; its messages and questions are boxes
+  // owned by window.
+  MainWindowBookView(const MainWindowControls& controls, const WindowState& state,
+                     MessageBoxes& boxes, QWidget* window)
+      : controls_(controls), state_(state), boxes_(boxes), window_(window) {}
 
   std::string TitleText() const override;
   void SetTitleText(const std::string& text) override;
@@ -26,6 +29,7 @@ class MainWindowBookView : public BookView {
   void FocusContents() override;
   int UnstorableCharacters() const override;
   std::string ClipboardText() const override;
+  int UnstorableClipboardCharacters() const override;
   void OfferContents() override;
   void SetItemNumber(const std::string& caption) override;
   void SetListItems(const std::vector<std::string>& titles) override;
@@ -35,9 +39,12 @@ class MainWindowBookView : public BookView {
   void SelectListItem(int index) override;
   int SelectedListItem() const override;
   void ShowMessage(const std::string& text) override;
+  bool ConfirmSave(const std::string& text) override;
+  SaveAnswer AskToSaveChanges(const std::string& text) override;
 
  private:
   const MainWindowControls& controls_;
+  const WindowState& state_;
   MessageBoxes& boxes_;
   QWidget* window_;
 };

@@ -1,6 +1,7 @@
 #include "MainWindowControls.h"
 
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -61,6 +62,16 @@ QAction* MakeItem(QMenu* menu, const char* name, const char* caption) {
   return item;
 }
 
+// An item whose key works in either display: the small one hides the menu bar, so the
+// window holds the item too.
+QAction* MakeKeyedItem(QMenu* menu, QWidget* window, const char* name, const char* caption,
+                       QKeySequence key) {
+  QAction* item = MakeItem(menu, name, caption);
+  item->setShortcut(key);
+  window->addAction(item);
+  return item;
+}
+
 QMenu* MakeMenu(QMenuBar* bar, const char* name, const char* caption) {
   QMenu* menu = bar->addMenu(QString::fromLatin1(caption));
   menu->setObjectName(QString::fromLatin1(name));
@@ -115,8 +126,10 @@ void MainWindowControls::Build(QMainWindow* window) {
   ExitButton->setFont(bold);
   SetHint(ExitButton, "Exit");
 
-  // Below the strip's 35 pixels: never seen, yet reachable with the Tab key.
   DisplayButton = MakeButton(Strip, "Button5", "BIG", 460, 56, 49, 25);
+  // Below the strip's 35 pixels no one sees it, so the Tab key passes it by; the display
+  // icon beside "X" does the same.
+  DisplayButton->setFocusPolicy(Qt::NoFocus);
 
   Place(new QLabel(QStringLiteral("Title :"), Background), "StaticText1", 56, 44, 30, 17);
   TitleField = Place(new EditField(Background), "Edit1", 56, 64, 385, 21);
@@ -132,7 +145,15 @@ void MainWindowControls::Build(QMainWindow* window) {
   window->setMenuBar(MenuBar);
   // Alt and the underlined letter open a menu or choose an item.
   FileMenu = MakeMenu(MenuBar, "File1", "&File");
-  ExitItem = MakeItem(FileMenu, "Exit1", "E&xit");
+  NewItem = MakeKeyedItem(FileMenu, window, "New1", "&New Entry", QKeySequence::New);
+  SaveItem = MakeKeyedItem(FileMenu, window, "Save1", "&Save Entry", QKeySequence::Save);
+  // Ctrl+Z and Ctrl+Shift+Z undo and redo typing inside the fields.
+  UndoDeleteItem = MakeKeyedItem(FileMenu, window, "UndoDelete1", "&Undo Delete",
+                                 QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+  UndoDeleteItem->setEnabled(false);
+  FindItem = MakeKeyedItem(FileMenu, window, "FindEntry1", "&Find Entry", QKeySequence::Find);
+  FileMenu->addSeparator();
+  ExitItem = MakeKeyedItem(FileMenu, window, "Exit1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q));
   OptionsMenu = MakeMenu(MenuBar, "Option1", "&Options");
   AlwaysOnTopItem = MakeItem(OptionsMenu, "AlwaysOnTop1", "&Always On Top");
   AlwaysOnTopItem->setCheckable(true);
@@ -142,9 +163,20 @@ void MainWindowControls::Build(QMainWindow* window) {
   ContentsItem = MakeItem(HelpMenu, "About1", "&Contents");
   AboutItem = MakeItem(HelpMenu, "About2", "&About");
 
-  // Inside the strip, then the two fields; the labels and the item-number box take no focus.
-  QWidget* order[] = {NewButton,    SaveButton,     PasteButton, DisplayButton, EntryList,
-                      DeleteButton, MinimizeButton, ExitButton,  TitleField,    ContentsField};
+  // The names a screen reader says for the controls without a caption of their own.
+  EntryList->setAccessibleName(QStringLiteral("Entries"));
+  TitleField->setAccessibleName(QStringLiteral("Title"));
+  ContentsField->setAccessibleName(QStringLiteral("Contents"));
+  HelpIcon->setAccessibleName(QStringLiteral("Help"));
+  SmallDisplayIcon->setAccessibleName(QStringLiteral("Small display"));
+  BigDisplayIcon->setAccessibleName(QStringLiteral("Big display"));
+
+  // As the eye reads them: the strip from left to right, then the two fields. The labels
+  // and the item-number box take no focus; of the two display icons only the shown one
+  // does.
+  QWidget* order[] = {EntryList,      NewButton,  SaveButton,     DeleteButton,
+                      PasteButton,    HelpIcon,   MinimizeButton, SmallDisplayIcon,
+                      BigDisplayIcon, ExitButton, TitleField,     ContentsField};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i)
     QWidget::setTabOrder(order[i], order[i + 1]);
 }

@@ -41,7 +41,11 @@ struct MainWindowControls {
 
   QMenuBar* MenuBar = nullptr;           // MainMenu1
   QMenu* FileMenu = nullptr;             // File1
-  QAction* ExitItem = nullptr;           // Exit1
+  QAction* NewItem = nullptr;            // New1: as NEW, Ctrl+N
+  QAction* SaveItem = nullptr;           // Save1: as SAV, Ctrl+S
+  QAction* UndoDeleteItem = nullptr;     // UndoDelete1: Ctrl+Alt+Z
+  QAction* FindItem = nullptr;           // FindEntry1: to the entry list's field, Ctrl+F
+  QAction* ExitItem = nullptr;           // Exit1: as X, Ctrl+Q
   QMenu* OptionsMenu = nullptr;          // Option1
   QAction* AlwaysOnTopItem = nullptr;    // AlwaysOnTop1
   QAction* ToggleDisplayItem = nullptr;  // ToggleBigSmasllScreenSize1

@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <initializer_list>
 
 #include "platform/qt/Screen.h"
 #include "platform/qt/WindowOwner.h"
@@ -20,7 +20,10 @@ enum class BoxKind { Message, Error };
 
 constexpr int MinimumCaptionRoom = 120;
 
-void RunBox(BoxKind kind, QWidget* owner, const std::string& text) {
+// Shows text with buttons (captions with their mnemonics), the first the default one, and
+// returns the index of the one pressed; Esc and the frame's close button give escape.
+int RunBox(BoxKind kind, QWidget* owner, const std::string& text,
+           std::initializer_list<const char*> captions = {"OK"}, int escape = 0) {
   // A box of the shown main window is transient for it, so it opens above it even when the
   // main window stays on top; it keeps its own place in the middle of the screen.
   QDialog box(ShownOwner(owner));
@@ -49,22 +52,35 @@ void RunBox(BoxKind kind, QWidget* owner, const std::string& text) {
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   row->addWidget(label, 1);
 
-  auto* buttons = new QDialogButtonBox;
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  ok->setDefault(true);
-  QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+  auto* buttons = new QHBoxLayout;
+  int pressed = escape;
+  QPushButton* first = nullptr;
+  int index = 0;
+  for (const char* caption : captions) {
+    auto* button = new QPushButton(QString::fromLatin1(caption));
+    buttons->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, &box, [&box, &pressed, index] {
+      pressed = index;
+      box.accept();
+    });
+    if (!first) first = button;
+    ++index;
+  }
+  first->setDefault(true);
 
   auto* layout = new QVBoxLayout(&box);
   layout->addLayout(row);
-  layout->addWidget(buttons, 0, Qt::AlignCenter);
+  buttons->setAlignment(Qt::AlignCenter);
+  layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   // Wide enough for the caption too.
   box.setMinimumWidth(box.fontMetrics().horizontalAdvance(box.windowTitle()) + MinimumCaptionRoom);
 
   box.adjustSize();
   box.move(CentredIn(area, box.sizeHint()).topLeft());
-  ok->setFocus();
-  box.exec();  // Esc rejects, which closes the box like OK
+  first->setFocus();
+  box.exec();  // Esc rejects, leaving pressed at escape
+  return pressed;
 }
 
 }  // namespace
@@ -74,4 +90,11 @@ void MessageBoxes::ShowMessage(QWidget* owner, const std::string& text) {
 }
 void MessageBoxes::ShowError(QWidget* owner, const std::string& text) {
   RunBox(BoxKind::Error, owner, text);
+}
+bool MessageBoxes::ConfirmSave(QWidget* owner, const std::string& text) {
+  return RunBox(BoxKind::Message, owner, text, {"&Save", "Cancel"}, 1) == 0;
+}
+SaveAnswer MessageBoxes::AskToSaveChanges(QWidget* owner, const std::string& text) {
+  constexpr SaveAnswer answers[] = {SaveAnswer::Save, SaveAnswer::Discard, SaveAnswer::Cancel};
+  return answers[RunBox(BoxKind::Message, owner, text, {"&Save", "&Discard", "Cancel"}, 2)];
 }

@@ -1,12 +1,12 @@
 #include "Picture.h"
 
 #include <QFileInfo>
-#include <QMouseEvent>
-#include <QPixmap>
+#include <QKeyEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
-Picture::Picture(QWidget* parent) : QLabel(parent) {
-  setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  setScaledContents(false);
+Picture::Picture(QWidget* parent) : QAbstractButton(parent) {
+  setFocusPolicy(Qt::TabFocus);
 }
 
 QString Picture::FileFor(const QString& file, qreal ratio) {
@@ -28,24 +28,31 @@ void Picture::Load() {
   loaded_ = chosen;
   // The reader gives a file named "@2x" a device pixel ratio of 2: it takes the room of
   // the plain picture.
-  setPixmap(QPixmap(chosen));
+  pixmap_ = QPixmap(chosen);
+  update();
+}
+
+void Picture::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  painter.drawPixmap(0, 0, pixmap_);
+  if (hasFocus()) {
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+  }
+}
+
+void Picture::keyPressEvent(QKeyEvent* event) {
+  // Enter presses it, as it presses the focused push buttons of the window.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    animateClick();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 void Picture::showEvent(QShowEvent* event) {
   // The window may have been made for one screen and shown on another.
   Load();
-  QLabel::showEvent(event);
-}
-
-void Picture::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
-  event->accept();
-}
-
-void Picture::mouseReleaseEvent(QMouseEvent* event) {
-  bool click =
-      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
-  event->accept();
-  if (click) Q_EMIT clicked();
+  QAbstractButton::showEvent(event);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
-#include <QLabel>
+#include <QAbstractButton>
+#include <QPixmap>
 #include <QString>
 
-// A picture shown at its own size from the top-left corner, neither stretched nor centred,
-// cut off where the control is smaller. Emits clicked() for a mouse click on it.
-class Picture : public QLabel {
+// A picture that works as a button: shown at its own size from the top-left corner, neither
+// stretched nor centred, cut off where the control is smaller. A mouse click, or Space or
+// Enter while it has the focus, emits clicked(). It takes the focus from the Tab key only, so
+// that a click leaves the focus where the user was, and shows a focus frame while it has it.
+class Picture : public QAbstractButton {
   Q_OBJECT
  public:
   explicit Picture(QWidget* parent = nullptr);
@@ -13,16 +16,15 @@ class Picture : public QLabel {
   // Shows the picture of file: on a screen of more than one device pixel per pixel its
   // double-resolution rendition "name@2x" beside it, at the same size on the screen.
   void SetPicture(const QString& file);
+  // The picture shown.
+  const QPixmap& pixmap() const { return pixmap_; }
 
   // The file SetPicture shows of file at device pixel ratio ratio.
   static QString FileFor(const QString& file, qreal ratio);
 
- Q_SIGNALS:
-  void clicked();
-
  protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -30,5 +32,5 @@ class Picture : public QLabel {
 
   QString file_;
   QString loaded_;
-  bool pressed_ = false;
+  QPixmap pixmap_;
 };

@@ -177,7 +177,7 @@ kill "$holder"
 # 6. The small display: the strip without caption and border. "X" writes the preferences
 #    and ends the program.
 xdotool windowactivate --sync "$id" >/dev/null 2>&1
-click "$app" image "Small Display"
+click "$app" "push button" "Small display"
 wait_for 5 size_is "$id" "583 x 45"
 read -r left top width height < <(frame_geometry "$id")
 check "small strip size" "$width x $height" "583 x 45"
@@ -299,7 +299,7 @@ xdotool key Escape
 wait_for 5 sh -c "! xdotool search --all --onlyvisible --pid $app --name '^About$'"
 check "Esc hides About" "$(xdotool search --all --onlyvisible --pid "$app" --name '^About$' | wc -l)" 0
 # Picked by typing, the entry's title field has the focus: Cyrillic pasted there from
-# another program is saved with Enter as "?", and a box says so.
+# another program and Enter bring the question first; Enter saves it as "?".
 click "$app" "combo box" "*"
 xdotool key ctrl+a
 xdotool type --delay 50 "sig"
@@ -311,13 +311,14 @@ wait_for 5 clipboard_is 'Привет'
 xdotool key ctrl+a ctrl+v
 xdotool key Return
 box "$app" >/dev/null || fail "no box after saving Cyrillic"
-check "the box after the save" "$(ui --pid "$app" --wait 5 text dialog Snipcard)" \
-  "6 characters cannot be stored in Snipcard's files and were saved as '?'."
+check "the question before the save" "$(ui --pid "$app" --wait 5 text dialog Snipcard)" \
+  "6 characters cannot be stored in Snipcard's files and would be saved as '?'."
 xdotool key Return
 wait_for 5 sh -c "! xdotool search --all --onlyvisible --pid $app --name '^Snipcard$'"
 check "the title as stored" "$(sed -n 7p "$keys/scard.txt" | tr -d '\r')" "title    =??????"
-# Enter in the title field moved the focus to the contents field; Tab leads to NEW.
-xdotool key Tab Return
+# Enter in the title field moved the focus to the contents field; Tab leads round to the
+# entry list, and once more to NEW.
+xdotool key Tab Tab Return
 wait_for 5 grep -q 'Number Phrases = 3' "$keys/scard.txt"
 check "Enter on the focused NEW adds an entry" \
   "$(sed -n 3p "$keys/scard.txt" | tr -d '\r')" "Number Phrases = 3      "

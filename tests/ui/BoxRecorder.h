@@ -22,6 +22,14 @@ class BoxRecorder : public MessageBoxes {
   void ShowError(QWidget* owner, const std::string& text) override {
     Record(Kind::Error, owner, text);
   }
+  bool ConfirmSave(QWidget*, const std::string& text) override {
+    questions.push_back(text);
+    return confirm_save;
+  }
+  SaveAnswer AskToSaveChanges(QWidget*, const std::string& text) override {
+    questions.push_back(text);
+    return save_answer;
+  }
 
   std::vector<std::string> Messages() const { return Texts(Kind::Message); }
   std::vector<std::string> Errors() const { return Texts(Kind::Error); }
@@ -35,6 +43,10 @@ class BoxRecorder : public MessageBoxes {
 
   std::vector<Shown> shown;
   std::vector<QWidget*> owners;
+  // The questions asked, and the answers the user gives them.
+  std::vector<std::string> questions;
+  bool confirm_save = true;
+  SaveAnswer save_answer = SaveAnswer::Cancel;
 
  private:
   void Record(Kind kind, QWidget* owner, const std::string& text) {

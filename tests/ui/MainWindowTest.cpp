@@ -142,16 +142,45 @@ TEST_F(MainWindowTest, EveryCaptionFitsItsControl) {
             49 - 8);
 }
 
-TEST_F(MainWindowTest, TabVisitsTheStripThenTheFields) {
+TEST_F(MainWindowTest, TabVisitsTheStripFromLeftToRightThenTheFields) {
+  MainWindow* form = Start();
+  // Every control the layout shows, once, in the order the eye reads them; the button below
+  // the strip and the hidden display icon are passed by, and in the small display the
+  // fields too.
+  auto round = [this] {
+    Find<DropDownList>("ComboBox1")->setFocus();
+    QStringList visited{FocusName()};
+    for (int i = 0; i < 11; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      visited << FocusName();
+    }
+    return visited.join(u' ');
+  };
+  EXPECT_EQ(round(), QStringLiteral("ComboBox1 Button1 Button2 Button3 Button4 Image3 Button6 "
+                                    "Image2 Button7 Edit1 Memo1 ComboBox1"));
+  Click(Find<QPushButton>("Button5"));
+  ASSERT_FALSE(form->State().BigDisplay);
+  EXPECT_EQ(round(), QStringLiteral("ComboBox1 Button1 Button4 Image3 Button6 Image1 Button7 "
+                                    "ComboBox1 Button1 Button4 Image3 Button6"));
+}
+
+TEST_F(MainWindowTest, TheIconsAreButtonsWithNamesAndTheFieldsHaveNames) {
   Start();
-  Find<QPushButton>("Button1")->setFocus();
-  QStringList visited{FocusName()};
-  for (int i = 0; i < 10; ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    visited << FocusName();
-  }
-  EXPECT_EQ(visited.join(u' '), QStringLiteral("Button1 Button2 Button4 Button5 ComboBox1 Button3 "
-                                               "Button6 Button7 Edit1 Memo1 Button1"));
+  const struct {
+    const char* object;
+    const char* name;
+  } named[] = {{"Image3", "Help"}, {"Image2", "Small display"}, {"Image1", "Big display"},
+               {"Edit1", "Title"}, {"Memo1", "Contents"},       {"ComboBox1", "Entries"}};
+  for (const auto& n : named)
+    EXPECT_EQ(Find(n.object)->accessibleName(), QString::fromLatin1(n.name)) << n.object;
+  // Reached by the keyboard, the help icon shows a focus frame and Enter presses it.
+  auto* help = Find<Picture>("Image3");
+  QImage plain = help->grab().toImage();
+  help->setFocus(Qt::TabFocusReason);
+  QTRY_VERIFY(help->grab().toImage() != plain);
+  QSignalSpy pressed(help, &Picture::clicked);
+  QTest::keyClick(help, Qt::Key_Return);
+  QTRY_COMPARE(pressed.count(), 1);
 }
 
 TEST_F(MainWindowTest, MenuHasItsItemsAndTheCheckMark) {
@@ -167,10 +196,21 @@ TEST_F(MainWindowTest, MenuHasItsItemsAndTheCheckMark) {
     menus << shown(a) + u':' + items.join(u',');
     mnemonics << QKeySequence::mnemonic(a->text()).toString();
   }
-  EXPECT_EQ(menus.join(u'|'), QStringLiteral("File:Exit|Options:Always On Top,Toggle Big/Small "
-                                             "Screen Size|Help:Contents,About"));
-  EXPECT_EQ(mnemonics.join(u' '),
-            QStringLiteral("Alt+X Alt+F Alt+A Alt+T Alt+O Alt+C Alt+A Alt+H"));
+  EXPECT_EQ(menus.join(u'|'),
+            QStringLiteral("File:New Entry,Save Entry,Undo Delete,Find Entry,,Exit|Options:Always "
+                           "On Top,Toggle Big/Small Screen Size|Help:Contents,About"));
+  EXPECT_EQ(mnemonics.join(u' '), QStringLiteral("Alt+N Alt+S Alt+U Alt+F  Alt+X Alt+F Alt+A "
+                                                 "Alt+T Alt+O Alt+C Alt+A Alt+H"));
+  const struct {
+    const char* item;
+    const char* key;
+  } keys[] = {{"New1", "Ctrl+N"},
+              {"Save1", "Ctrl+S"},
+              {"UndoDelete1", "Ctrl+Alt+Z"},
+              {"FindEntry1", "Ctrl+F"},
+              {"Exit1", "Ctrl+Q"}};
+  for (const auto& k : keys)
+    EXPECT_EQ(Find<QAction>(k.item)->shortcut().toString(), QString::fromLatin1(k.key)) << k.item;
   EXPECT_TRUE(Find<QAction>("AlwaysOnTop1")->isCheckable());
   EXPECT_FALSE(Find<QAction>("AlwaysOnTop1")->isChecked());
 }
@@ -773,27 +813,29 @@ TEST_F(MainWindowTest, OpenedListShowsTheLongestTitleInFull) {
   Find<DropDownList>("ComboBox1")->hidePopup();
 }
 
-TEST_F(MainWindowTest, ASaveTellsOfCharactersTheFilesCannotHold) {
+TEST_F(MainWindowTest, ASaveAsksBeforeStoringCharactersTheFilesCannotHold) {
   MainWindow* form = Start();
   const struct {
     const char *title, *contents;
-    std::vector<std::string> messages;
+    std::vector<std::string> questions;
     const char *stored_title, *stored_contents;
   } cases[] = {
       {"Gr\u00fc\u00dfe", "caf\u00e9 \u20ac", {}, "Gr\u00fc\u00dfe", "caf\u00e9 \u20ac"},
       {"\u041f\u0440\u0438",
        "ok \U0001F600 \u65e5\u672c",
-       {"6 characters cannot be stored in Snipcard's files and were saved as '?'."},
+       {"6 characters cannot be stored in Snipcard's files and would be saved as '?'."},
        "???",
        "ok ? ??"},
       {"a", "", {}, "a", ""},
   };
   for (const auto& c : cases) {
     boxes_.shown.clear();
+    boxes_.questions.clear();
     Find<EditField>("Edit1")->setText(QString::fromUtf8(c.title));
     Find<MemoField>("Memo1")->setPlainText(QString::fromUtf8(c.contents));
     Click(Find<QPushButton>("Button2"));
-    EXPECT_EQ(boxes_.Messages(), c.messages) << c.title;
+    EXPECT_EQ(boxes_.questions, c.questions) << c.title;
+    EXPECT_TRUE(boxes_.Messages().empty()) << c.title;
     EXPECT_EQ(Find<EditField>("Edit1")->text(), QString::fromUtf8(c.stored_title)) << c.title;
     EXPECT_EQ(Find<MemoField>("Memo1")->toPlainText(), QString::fromUtf8(c.stored_contents))
         << c.title;
@@ -801,13 +843,24 @@ TEST_F(MainWindowTest, ASaveTellsOfCharactersTheFilesCannotHold) {
         << c.title;
   }
 
-  // Enter in the contents field: the box after the save, the line break where the cursor was.
-  boxes_.shown.clear();
+  // Cancelled, nothing is stored and the fields keep what was typed.
+  boxes_.questions.clear();
+  boxes_.confirm_save = false;
+  std::string before = FileBytes(File("scard.txt"));
   Find<MemoField>("Memo1")->setPlainText(QString::fromUtf8("\u0416x"));
+  Click(Find<QPushButton>("Button2"));
+  EXPECT_EQ(boxes_.questions, std::vector<std::string>{UnstorableQuestionText(1)});
+  EXPECT_EQ(FileBytes(File("scard.txt")), before);
+  EXPECT_EQ(Find<MemoField>("Memo1")->toPlainText(), QString::fromUtf8("\u0416x"));
+
+  // Enter in the contents field: the question before the save, the line break where the
+  // cursor was.
+  boxes_.questions.clear();
+  boxes_.confirm_save = true;
   Find<MemoField>("Memo1")->setFocus();
   Find<MemoField>("Memo1")->moveCursor(QTextCursor::End);
   QTest::keyClick(Find<MemoField>("Memo1"), Qt::Key_Return);
-  EXPECT_EQ(boxes_.Messages(), std::vector<std::string>{UnstorableText(1)});
+  EXPECT_EQ(boxes_.questions, std::vector<std::string>{UnstorableQuestionText(1)});
   EXPECT_EQ(form->Book().ReadBody(1), "?x");
   EXPECT_EQ(Find<MemoField>("Memo1")->toPlainText(), QStringLiteral("?x\n"));
 

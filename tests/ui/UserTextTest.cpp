@@ -1,0 +1,171 @@
+// The main window never changes or throws away what the user typed or copied without a
+// word: the paste of letters beyond ASCII, the strip's pick, unsaved text before a command
+// or a close, Undo Delete, and the keys that reach the commands in either display.
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include "MainWindowFixture.h"
+#include "book/BookMessages.h"
+#include "platform/qt/Windows1252.h"
+#include "ui/DropDownList.h"
+#include "ui/EditField.h"
+#include "ui/MemoField.h"
+
+namespace {
+
+const std::string ThreeEntries =
+    "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = 3      \r\n"
+    "title    =IBAN\r\nbody     =DE00 1234\r\nendbody  =\r\n"
+    "title    =Signature\r\nbody     =Kind regards\r\nendbody  =\r\n"
+    "title    =Address\r\nbody     =Main Street 1\r\nendbody  =\r\n";
+
+class UserTextTest : public MainWindowTest {
+ protected:
+  MainWindow* StartWithThree() {
+    PutFile(File("scard.txt"), ThreeEntries);
+    return Start();
+  }
+  std::string Title() const { return ToWindows1252(Find<EditField>("Edit1")->text()); }
+  std::string Contents() const { return Find<MemoField>("Memo1")->Windows1252Text(); }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+  }
+};
+
+TEST_F(UserTextTest, PasteKeepsTheLettersOfTheCodePage) {
+  MainWindow* form = Start();
+  const QString german = QString::fromUtf8("Gr\u00fc\u00dfe aus Z\u00fcrich \u2013 5 \u20ac");
+  QGuiApplication::clipboard()->setText(german);
+  Click(Find<QPushButton>("Button4"));
+  const std::string stored =
+      "Gr\xfc\xdf"
+      "e aus Z\xfcrich \x96 5 \x80";
+  EXPECT_EQ(form->Book().ReadTitle(2), stored);
+  EXPECT_EQ(form->Book().ReadBody(2), stored);
+  EXPECT_NE(FileBytes(File("scard.txt")).find("title    =" + stored + "\r\n"), std::string::npos);
+  EXPECT_EQ(Find<MemoField>("Memo1")->toPlainText(), german);
+  EXPECT_TRUE(boxes_.shown.empty());
+
+  // What the files cannot hold becomes '?', and the user is told.
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("\u041f\u0440\u0438 ok"));
+  Click(Find<QPushButton>("Button4"));
+  EXPECT_EQ(form->Book().ReadTitle(3), "??? ok");
+  EXPECT_EQ(boxes_.Messages(), std::vector<std::string>{UnstorableText(3)});
+}
+
+TEST_F(UserTextTest, AfterAPickInTheStripTypingStaysInTheEntryList) {
+  MainWindow* form = StartWithThree();
+  Click(Find<QPushButton>("Button5"));
+  ASSERT_FALSE(form->State().BigDisplay);
+  auto* list = Find<DropDownList>("ComboBox1");
+  list->setFocus();
+  Key(Qt::Key_Down, Qt::NoModifier);
+  ASSERT_EQ(form->Book().CurrentEntry(), 2);
+  EXPECT_TRUE(list->hasFocus());
+  QTest::keyClicks(QApplication::focusWidget(), "sql");
+  Key(Qt::Key_Return, Qt::NoModifier);
+  EXPECT_EQ(form->Book().ReadTitle(2), "Signature");
+  EXPECT_EQ(FileBytes(File("scard.txt")), ThreeEntries);
+
+  // The big display keeps the title field's focus after a pick.
+  Click(Find<QPushButton>("Button5"));
+  list->setFocus();
+  Key(Qt::Key_Down, Qt::NoModifier);
+  EXPECT_TRUE(Find<EditField>("Edit1")->hasFocus());
+}
+
+TEST_F(UserTextTest, UnsavedTextIsAskedAboutBeforeACommandAndBeforeClosing) {
+  MainWindow* form = StartWithThree();
+  Find<MemoField>("Memo1")->setPlainText(QStringLiteral("DE00 1234\nreply typed after Enter"));
+
+  boxes_.save_answer = SaveAnswer::Cancel;
+  Click(Find<QPushButton>("Button1"));
+  EXPECT_EQ(boxes_.questions, std::vector<std::string>{SaveChangesText(1)});
+  EXPECT_EQ(form->Book().EntryCount(), 3);
+  EXPECT_EQ(Contents(), "DE00 1234\r\nreply typed after Enter");
+  EXPECT_EQ(FileBytes(File("scard.txt")), ThreeEntries);
+
+  Click(Find<QPushButton>("Button7"));
+  EXPECT_TRUE(form->isVisible());
+  form->close();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(Exists(File("scard.prf")));
+
+  boxes_.save_answer = SaveAnswer::Save;
+  Click(Find<QPushButton>("Button1"));
+  EXPECT_EQ(form->Book().ReadBody(1), "DE00 1234\r\nreply typed after Enter");
+  EXPECT_EQ(form->Book().EntryCount(), 4);
+
+  // Nothing unsaved: no question, and X closes at once.
+  boxes_.questions.clear();
+  Click(Find<QPushButton>("Button7"));
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(boxes_.questions.empty());
+  EXPECT_TRUE(Exists(File("scard.prf")));
+}
+
+TEST_F(UserTextTest, ClosingWithUnsavedTextDiscardedClosesOnceAndStoresNothing) {
+  MainWindow* form = StartWithThree();
+  Find<EditField>("Edit1")->setText(QStringLiteral("renamed"));
+  boxes_.save_answer = SaveAnswer::Discard;
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(boxes_.questions, std::vector<std::string>{SaveChangesText(1)});
+  EXPECT_EQ(FileBytes(File("scard.txt")), ThreeEntries);
+}
+
+TEST_F(UserTextTest, UndoDeleteGivesBackTheEntryInBothFiles) {
+  MainWindow* form = StartWithThree();
+  auto* undo = Find<QAction>("UndoDelete1");
+  EXPECT_FALSE(undo->isEnabled());
+  Find<DropDownList>("ComboBox1")->setFocus();
+  Key(Qt::Key_Down, Qt::NoModifier);
+  ASSERT_EQ(form->Book().CurrentEntry(), 2);
+  const std::string text = FileBytes(File("scard.txt")), slot_file = FileBytes(File("scards.dat"));
+  Click(Find<QPushButton>("Button3"));
+  EXPECT_EQ(form->Book().EntryCount(), 2);
+  EXPECT_TRUE(undo->isEnabled());
+
+  QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+  Key(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(FileBytes(File("scard.txt")), text);
+  EXPECT_EQ(FileBytes(File("scards.dat")), slot_file);
+  EXPECT_EQ(form->Book().CurrentEntry(), 2);
+  EXPECT_EQ(Title(), "Signature");
+  EXPECT_EQ(Find<DropDownList>("ComboBox1")->currentText(), QStringLiteral("Signature"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+  EXPECT_FALSE(undo->isEnabled());
+}
+
+TEST_F(UserTextTest, KeysReachTheCommandsInBothDisplays) {
+  MainWindow* form = StartWithThree();
+  Find<EditField>("Edit1")->setFocus();
+  Find<EditField>("Edit1")->setText(QStringLiteral("IBAN DE"));
+  Key(Qt::Key_S);
+  EXPECT_EQ(form->Book().ReadTitle(1), "IBAN DE");
+  Key(Qt::Key_N);
+  EXPECT_EQ(form->Book().EntryCount(), 4);
+  Key(Qt::Key_F);
+  auto* list = Find<DropDownList>("ComboBox1");
+  EXPECT_TRUE(list->hasFocus());
+  EXPECT_EQ(list->lineEdit()->selectedText(), list->currentText());
+
+  // The strip shows no menu; the keys still work, but SAV's, like SAV, does not.
+  Click(Find<QPushButton>("Button5"));
+  ASSERT_FALSE(form->State().BigDisplay);
+  list->setFocus();
+  EXPECT_FALSE(Find<QAction>("Save1")->isEnabled());
+  Key(Qt::Key_F);
+  EXPECT_TRUE(list->hasFocus());
+  Key(Qt::Key_N);
+  EXPECT_EQ(form->Book().EntryCount(), 5);
+  EXPECT_TRUE(form->State().BigDisplay);  // NEW goes big, as its button does
+  Key(Qt::Key_Q);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(boxes_.questions.empty());
+}
+
+}  // namespace
