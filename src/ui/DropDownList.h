@@ -3,16 +3,20 @@
 #include <QComboBox>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QAbstractItemView;
 class QCompleter;
 
 // Drop-down list with an edit field: the entry list. Its items stay in the order added and
-// typing never inserts one. Typing shows, in a popup below the field, the items that contain
-// the typed text (in any case, anywhere, in list order); choosing one there with the mouse,
-// or with the arrow keys and Enter, is a pick of that item. A pick from the list (mouse,
-// arrow keys or wheel) or from the popup emits picked() once; typing picks nothing, and what
-// the program does (SetItems, RenameItem, SetItemIndex, addItem, removeItem) emits nothing.
+// typing never inserts one. Typing shows, in a popup below the field, the items whose text
+// contains the typed text, then those whose body does (each with a line of its body around
+// the match), in any case, anywhere, in list order. Choosing one there with the mouse, with
+// the arrow keys and Enter, or with Enter alone (the first) is a pick of that item. A pick
+// from the list (mouse, arrow keys) or from the popup emits picked() once; typing picks
+// nothing, and what the program does (SetItems, RenameItem, SetItemIndex, addItem,
+// removeItem) emits nothing. The wheel over the closed list goes to the window behind it.
+// A click that puts the focus into the edit field selects its text, as the Tab key does.
 // Opened, the list is wide enough for its longest item, as far as the screen allows.
 class DropDownList : public QComboBox {
   Q_OBJECT
@@ -21,6 +25,11 @@ class DropDownList : public QComboBox {
 
   // The popup of the items that contain the typed text.
   QAbstractItemView* MatchPopup() const;
+
+  // Lets typing find items by their bodies too: body_of(index) is the body of item index
+  // (0-based), asked for each item whose text does not match, once per edit. An empty
+  // function, the default, leaves the bodies out.
+  void SetBodySource(std::function<QString(int index)> body_of);
 
   void showPopup() override;
 
@@ -38,12 +47,29 @@ class DropDownList : public QComboBox {
   // The user picked item index; it is selected and its text shown.
   void picked(int index);
 
- private:
-  void Pick(int index);
-  // The width that shows every item in full, within the screen's free area.
-  int FullItemWidth() const;
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
+ private:
+  class SearchField;
+  class MatchList;
+
+  void Pick(int index);
+  // Fills the popup's rows with the items that match text: first by their text, then by
+  // their bodies.
+  void FindMatches(const QString& text);
+  // The widest item's text width in the list's font.
+  int WidestItem() const;
+  // text_width with the room a row of the lists needs around it, within the screen's free
+  // area.
+  int RowWidth(int text_width) const;
+
+  SearchField* field_;
+  MatchList* found_;
   QCompleter* matches_;
+  std::function<QString(int)> body_of_;
   bool typed_ = false;
   // The widest item's text width, measured once after the items change (-1: not yet).
   mutable int widest_ = -1;
