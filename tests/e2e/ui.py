@@ -12,6 +12,9 @@ tells where they are or what state they are in.
         succeeds when that control is in STATE (checked, showing, enabled, ...)
     ui.py [--pid PID] [--wait SECONDS] text ROLE NAME
         prints the text of that control's first child label (the text of a message box)
+    ui.py [--pid PID] [--wait SECONDS] value ROLE NAME
+        prints the text that control holds, as a screen reader reads it (an edit field's
+        contents, line breaks as they are)
 
 ROLE is an AT-SPI role name such as "push button", "combo box", "list item", "menu item",
 "image", "frame" or "dialog"; NAME "*" matches any control of the role. With --wait the
@@ -111,6 +114,14 @@ def answer(args):
     if args.command == "text":
         node = find(args.pid, args.role, args.name)
         return label_text(node) if node is not None else None
+    if args.command == "value":
+        node = find(args.pid, args.role, args.name)
+        if node is None:
+            return None
+        try:
+            return node.queryText().getText(0, -1)
+        except NotImplementedError:
+            return None
     return None
 
 
@@ -118,7 +129,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--pid", type=int, default=0)
     parser.add_argument("--wait", type=float, default=0)
-    parser.add_argument("command", choices=["where", "box", "state", "text"])
+    parser.add_argument("command", choices=["where", "box", "state", "text", "value"])
     parser.add_argument("role")
     parser.add_argument("name")
     parser.add_argument("state", nargs="?")
