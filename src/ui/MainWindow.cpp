@@ -39,6 +39,10 @@ MainWindow::MainWindow(const DataFolder& folder, MessageBoxes& boxes)
   controls_.Build(this);
   display_.PaintColours();
   BindEvents();
+  // The typed search finds entries by their bodies too.
+  controls_.EntryList->SetBodySource([this](int index) {
+    return view_.SearchedBody(index, [this](int n) { return book_.ReadBody(n); });
+  });
   MoveTo(DesignLeft, DesignTop);
   SetOuterSize(DesignWidth, DesignHeight);
   new ActivationWatch(this, [this] { Launch(); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,9 +44,18 @@ class MainWindowBookView : public BookView {
   bool ConfirmSave(const std::string& text) override;
   SaveAnswer AskToSaveChanges(const std::string& text) override;
 
+  // The body of list item index (0-based) as the list searches it, read through read_body
+  // (entry n as stored) and kept until the list's items next change: typing a search reads
+  // every body once per key.
+  QString SearchedBody(int index, const std::function<std::string(int n)>& read_body) const;
+
  private:
+  // The items changed: the bodies are read anew at the next search.
+  void ForgetBodies() { bodies_.clear(); }
+
   const MainWindowControls& controls_;
   const WindowState& state_;
   MessageBoxes& boxes_;
   QWidget* window_;
+  mutable std::vector<QString> bodies_;
 };

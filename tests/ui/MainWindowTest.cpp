@@ -614,10 +614,10 @@ TEST_F(MainWindowTest, TypingIntoTheEntryListChangesNothing) {
   MainWindow* form = Start();
   Find<DropDownList>("ComboBox1")->setFocus();
   Find<DropDownList>("ComboBox1")->lineEdit()->selectAll();
-  QTest::keyClicks(Find<DropDownList>("ComboBox1")->lineEdit(), "tw");
+  QTest::keyClicks(Find<DropDownList>("ComboBox1")->lineEdit(), "zz");  // matches nothing
   EXPECT_EQ(form->Book().CurrentEntry(), 1);
   EXPECT_EQ(ToWindows1252(Find<EditField>("Edit1")->text()), "one");
-  EXPECT_EQ(ToWindows1252(Find<DropDownList>("ComboBox1")->currentText()), "tw");
+  EXPECT_EQ(ToWindows1252(Find<DropDownList>("ComboBox1")->currentText()), "zz");
   EXPECT_EQ(Find<DropDownList>("ComboBox1")->ItemIndex(), -1);
   EXPECT_TRUE(boxes_.shown.empty());
   QTest::keyClick(Find<DropDownList>("ComboBox1")->lineEdit(), Qt::Key_Return);

@@ -2,6 +2,7 @@
 // word: the paste of letters beyond ASCII, the strip's pick, unsaved text before a command
 // or a close, Undo Delete, and the keys that reach the commands in either display.
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
@@ -75,6 +76,30 @@ TEST_F(UserTextTest, AfterAPickInTheStripTypingStaysInTheEntryList) {
   list->setFocus();
   Key(Qt::Key_Down, Qt::NoModifier);
   EXPECT_TRUE(Find<EditField>("Edit1")->hasFocus());
+}
+
+TEST_F(UserTextTest, TypingFindsAnEntryByItsBodyAndEnterPicksTheFirstMatch) {
+  MainWindow* form = StartWithThree();
+  auto* list = Find<DropDownList>("ComboBox1");
+  Find<EditField>("Edit1")->setFocus();
+  Key(Qt::Key_F);
+  QTest::keyClicks(QApplication::focusWidget(), "regards");
+  QAbstractItemView* matches = list->MatchPopup();
+  QTRY_VERIFY(matches->isVisible());
+  ASSERT_EQ(matches->model()->rowCount(), 1);
+  EXPECT_TRUE(matches->model()->index(0, 0).data().toString().startsWith(
+      QStringLiteral("Signature \u2014 ")));
+  QTest::keyClick(matches, Qt::Key_Return);
+  EXPECT_EQ(form->Book().CurrentEntry(), 2);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Kind regards"));
+
+  // A body saved anew is found by its new text.
+  Find<MemoField>("Memo1")->setPlainText(QStringLiteral("Best wishes"));
+  Click(Find<QPushButton>("Button2"));
+  Key(Qt::Key_F);
+  QTest::keyClicks(QApplication::focusWidget(), "wishes");
+  QTRY_VERIFY(matches->isVisible());
+  EXPECT_EQ(matches->model()->rowCount(), 1);
 }
 
 TEST_F(UserTextTest, UnsavedTextIsAskedAboutBeforeACommandAndBeforeClosing) {
