@@ -16,6 +16,8 @@ cmake --build "$build"
 # takes minutes.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   TMPDIR=$(mktemp -d /dev/shm/snipcard-tests.XXXXXX)
+  # Passable, not readable, for the tests that act as another user in a folder of their own.
+  chmod 711 "$TMPDIR"
   export TMPDIR
   trap 'rm -rf "$TMPDIR"' EXIT
 fi

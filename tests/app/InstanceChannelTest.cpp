@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QTest>
 #include <QThread>
 #include <cerrno>
@@ -339,6 +340,13 @@ TEST_F(InstanceChannelTest, RunningOutOfDescriptorsOnceDoesNotEndTheListening) {
   // The client's connection waits while every descriptor the process may have is taken.
   int waiting = Connect(Socket());
   ASSERT_GE(waiting, 0);
+  // UndefinedBehaviorSanitizer checks the object of a call the first time it meets its type,
+  // through a pipe: with every descriptor taken it would find none and report the server's
+  // notifier as broken. It meets the type here, while descriptors are left.
+  {
+    QSocketNotifier seen(waiting, QSocketNotifier::Read);
+    seen.setEnabled(false);
+  }
   std::vector<int> taken;
   rlimit low = before;
   int probe = ::dup(0);
