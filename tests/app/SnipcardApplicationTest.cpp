@@ -34,17 +34,6 @@
 
 namespace {
 
-// The names in folder, "." and ".." left out, sorted.
-std::string Listed(const std::string& folder) {
-  std::vector<std::string> names;
-  for (auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  std::string list;
-  for (auto& name : names) list += (list.empty() ? "" : " ") + name;
-  return list;
-}
-
 // A run of the program as a user starts it, on the offscreen platform, in a fresh folder;
 // its channel lies in a runtime folder of its own there.
 class SnipcardApplicationTest : public ::testing::Test {
@@ -112,10 +101,10 @@ TEST_F(SnipcardApplicationTest, TheFilesAreKeptInTheDataFolderAndNowhereElse) {
   MainWindow* form = TopLevel<MainWindow>("Form1");
   ASSERT_TRUE(form);
   EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
-  EXPECT_EQ(Listed(Path("data")), "scard.txt scards.dat");
+  EXPECT_EQ(ListDirectory(Path("data")), "scard.txt scards.dat");
   form->close();
-  EXPECT_EQ(Listed(Path("data")), "scard.prf scard.txt scards.dat");
-  EXPECT_EQ(Listed(dir_.Path()), "data runtime");
+  EXPECT_EQ(ListDirectory(Path("data")), "scard.prf scard.txt scards.dat");
+  EXPECT_EQ(ListDirectory(dir_.Path()), "data runtime");
 }
 
 TEST_F(SnipcardApplicationTest, RunEndsWhenTheMainWindowCloses) {
@@ -166,7 +155,7 @@ TEST_F(SnipcardApplicationTest, AFolderThatIsNotThereEndsTheStartAndMakesNothing
   SnipcardApplication& app = Make(Path("missing"));
   EXPECT_EQ(app.Start(), 1);
   EXPECT_FALSE(TopLevel("Form1"));
-  EXPECT_EQ(Listed(dir_.Path()), "data runtime");
+  EXPECT_EQ(ListDirectory(dir_.Path()), "data runtime");
 }
 
 TEST_F(SnipcardApplicationTest, TheMainWindowOpensTheHelpAndTheAboutWindowAboveItself) {
@@ -264,7 +253,7 @@ TEST_F(SnipcardApplicationTest, AStartWhereARunHoldsTheFolderButDoesNotAnswerSay
                                   "does not answer. This start ends without changing any of "
                                   "its files."));
   EXPECT_FALSE(TopLevel("Form1"));
-  EXPECT_EQ(Listed(Path("data")), "");
+  EXPECT_EQ(ListDirectory(Path("data")), "");
 }
 
 // A run that ends while the next start waits for its answer leaves the folder to that start.
@@ -305,7 +294,7 @@ TEST_F(SnipcardApplicationTest, AnOldLockFileOfAnyKindIsLeftAlone) {
     clock.start();
     EXPECT_EQ(app.Start(), std::nullopt) << c.what;
     EXPECT_LT(clock.elapsed(), 5000) << c.what;
-    EXPECT_EQ(Listed(Path("data")), c.listed) << c.what;
+    EXPECT_EQ(ListDirectory(Path("data")), c.listed) << c.what;
     EXPECT_FALSE(Exists(Path("target"))) << c.what;
     app_.reset();
   }
