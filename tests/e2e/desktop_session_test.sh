@@ -27,21 +27,7 @@ start() {
   (cd "$1" && exec "$program") >>"$log" 2>&1 &
   started=$!
 }
-# main_window PID: waits for program PID's first window, its main window, and prints its id.
-main_window() {
-  wait_for 20 xdotool search --all --onlyvisible --pid "$1" --class snipcard &&
-    xdotool search --all --onlyvisible --pid "$1" --class snipcard | head -1
-}
-# box PID [SECONDS]: waits for a message box of program PID (10 seconds unless told) and
-# prints its id.
-box() {
-  wait_for "${2:-10}" xdotool search --all --onlyvisible --pid "$1" --name '^Snipcard$' &&
-    xdotool search --all --onlyvisible --pid "$1" --name '^Snipcard$' | head -1
-}
 ended() { ! kill -0 "$1" 2>/dev/null; }
-size_is() { read -r _ _ w h < <(frame_geometry "$1"); [ "$w x $h" == "$2" ]; }
-clipboard() { timeout 5 xclip -o -selection clipboard; }
-clipboard_is() { [ "$(clipboard)" == "$1" ]; }
 hex() { printf '0x%x' "$1"; }
 # above WINDOW OTHER: yes when WINDOW lies above OTHER in the window manager's stacking.
 above() {

@@ -23,19 +23,7 @@ cleanup() {
 trap cleanup EXIT
 start_virtual_display || exit 1
 
-main_window() {
-  wait_for 20 xdotool search --all --onlyvisible --pid "$1" --class snipcard &&
-    xdotool search --all --onlyvisible --pid "$1" --class snipcard | head -1
-}
-# box PID: waits for a message box of program PID and prints its id.
-box() {
-  wait_for 10 xdotool search --all --onlyvisible --pid "$1" --name '^Snipcard$' &&
-    xdotool search --all --onlyvisible --pid "$1" --name '^Snipcard$' | head -1
-}
 no_box() { ! xdotool search --all --onlyvisible --pid "$app" --name '^Snipcard$'; }
-size_is() { read -r _ _ w h < <(frame_geometry "$1"); [ "$w x $h" == "$2" ]; }
-clipboard() { timeout 5 xclip -o -selection clipboard; }
-clipboard_is() { [ "$(clipboard)" == "$1" ]; }
 count_is() { grep -q "^Number Phrases = $1 " "$data/scard.txt"; }
 bytes() { od -An -tx1 -v | tr -s ' \n' ' '; }
 files() { (cd "$data" && md5sum scard.txt scards.dat); }

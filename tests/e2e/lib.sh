@@ -85,3 +85,20 @@ open_list() {
 pick() {
   open_list "$1" "${3:-}" && click "$1" "list item" "$2" "${3:-}"
 }
+
+# main_window PID: waits for program PID's first window, its main window, and prints its id.
+main_window() {
+  wait_for 20 xdotool search --all --onlyvisible --pid "$1" --class snipcard &&
+    xdotool search --all --onlyvisible --pid "$1" --class snipcard | head -1
+}
+# box PID [SECONDS]: waits for a message box of program PID (10 seconds unless told) and
+# prints its id.
+box() {
+  wait_for "${2:-10}" xdotool search --all --onlyvisible --pid "$1" --name '^Snipcard$' &&
+    xdotool search --all --onlyvisible --pid "$1" --name '^Snipcard$' | head -1
+}
+# size_is WINDOW "W x H": the window's outer frame has that size.
+size_is() { read -r _ _ w h < <(frame_geometry "$1"); [ "$w x $h" == "$2" ]; }
+# What another program would paste, and whether it is TEXT.
+clipboard() { timeout 5 xclip -o -selection clipboard; }
+clipboard_is() { [ "$(clipboard)" == "$1" ]; }

@@ -53,9 +53,6 @@ close_box() {
   click "$app" "push button" OK
   wait_for 10 sh -c "! '$e2e_dir/ui.py' --pid $app where dialog '*'"
 }
-main_window() {
-  wait_for 20 xdotool search --all --onlyvisible --pid "$app" --class snipcard
-}
 # state FOLDER: every entry file of FOLDER, with its checksum and type.
 state() { (cd "$1" && for f in scard.txt scards.dat; do stat -c '%n %F %s' "$f" 2>&1; md5sum "$f" 2>/dev/null; done); }
 count_in() { sed -n 3p "$1/scard.txt" | tr -dc 0-9; }
@@ -69,7 +66,7 @@ full-disk)
   book "$disk/data"
   start_virtual_display || exit 1
   start "$disk/data"
-  main_window || { fail "no main window"; finish "$log"; }
+  main_window "$app" >/dev/null || { fail "no main window"; finish "$log"; }
   # Fill the disk to the last byte, then ask for a new entry.
   dd if=/dev/zero of="$disk/filler" bs=4k >/dev/null 2>&1
   before=$(state "$disk/data")
@@ -95,7 +92,7 @@ read-only)
   # The slot file cannot be made: the start-up stops there, and no command writes.
   check_error "error at start on a read-only folder" "File access denied." "scards.dat in $work/ro"
   close_box
-  main_window || fail "no main window after the failed start"
+  main_window "$app" >/dev/null || fail "no main window after the failed start"
   click "$app" "push button" NEW
   check "a new entry is refused" "$(error_box | cut -c1-40)" "The entries could not be opened, so no c"
   close_box
@@ -111,7 +108,7 @@ immutable)
   chattr +i "$immutable" 2>/dev/null || { rm -rf "$data"; skip "chattr +i is not supported here"; }
   start_virtual_display || exit 1
   start "$data"
-  main_window || { fail "no main window"; finish "$log"; }
+  main_window "$app" >/dev/null || { fail "no main window"; finish "$log"; }
   before=$(state "$data")
   click "$app" "push button" NEW
   check_error "error on an immutable scard.txt" "File access denied." "scard.txt in $data"
