@@ -58,10 +58,12 @@ TextFileReader::~TextFileReader() {
 }
 
 void TextFileReader::Open(const std::string& path) {
-  int fd = OpenRegularFile(fs_, path, O_RDONLY, 0);
+  struct stat info;
+  int fd = OpenRegularFile(fs_, path, O_RDONLY, 0, &info);
   if (fd < 0) ThrowFileError("open", path, errno);
   path_ = path;
   fd_ = fd;
+  size_ = info.st_size;
   buffer_.resize(ReadChunk);
   position_ = length_ = 0;
   ended_ = false;
@@ -106,6 +108,23 @@ void TextFileReader::ReadLine(std::string& line) {
     if (Fill() && buffer_[position_] == '\n') ++position_;
     break;
   }
+}
+
+std::string_view TextFileReader::NextLine() {
+  if (!Fill()) return {};
+  const char* begin = buffer_.data() + position_;
+  std::size_t left = length_ - position_;
+  const void* cr = std::memchr(begin, '\r', left);
+  std::size_t taken = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : left;
+  // Whether an LF follows the CR can be seen without refilling the buffer, which would
+  // overwrite the line, only when the CR is not its last character.
+  if (taken + 1 >= left) {
+    ReadLine(spill_);
+    return spill_;
+  }
+  position_ += taken + 1;
+  if (buffer_[position_] == '\n') ++position_;
+  return {begin, taken};
 }
 
 bool TextFileReader::AtEnd() {

@@ -1,0 +1,59 @@
+#include "HeapRoom.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+
+namespace {
+
+// Below this the pages are few enough that touching them one by one costs nothing worth
+// saving.
+constexpr std::size_t LeastBytes = std::size_t{4} << 20;
+// glibc takes no mmap threshold above 32 MiB; a larger book gets part of its room.
+constexpr std::size_t MostBytes = std::size_t{24} << 20;
+constexpr std::uintptr_t PageSize = 4096;
+// glibc's documented defaults for both thresholds.
+constexpr int DefaultThreshold = 128 * 1024;
+
+}  // namespace
+
+HeapRoom::HeapRoom(std::size_t bytes) {
+  if (bytes < LeastBytes) return;
+  if (bytes > MostBytes) bytes = MostBytes;
+  // The room must come from the heap itself, not from a mapping of its own, and must stay
+  // in the heap once freed, for the allocations to come to be carved from it.
+  int threshold = static_cast<int>(bytes + (std::size_t{1} << 20));
+  made_ = true;
+  if (mallopt(M_MMAP_THRESHOLD, threshold) != 1 || mallopt(M_TRIM_THRESHOLD, threshold) != 1)
+    return;
+  auto start = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  void* room = std::malloc(bytes);
+  auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  // The heap grew by the room (unless another thread's arena served it, or the heap could
+  // not grow): that stretch is the one the allocations to come will touch first.
+  std::uintptr_t from = (start + PageSize - 1) & ~(PageSize - 1);
+  std::uintptr_t to = end & ~(PageSize - 1);
+  if (room && start != static_cast<std::uintptr_t>(-1) && to > from)
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  std::free(room);
+}
+
+HeapRoom::~HeapRoom() {
+  if (!made_) return;
+  mallopt(M_MMAP_THRESHOLD, DefaultThreshold);
+  mallopt(M_TRIM_THRESHOLD, DefaultThreshold);
+}
+
+#else
+
+HeapRoom::HeapRoom(std::size_t) {}
+HeapRoom::~HeapRoom() {}
+
+#endif
