@@ -40,8 +40,15 @@ HeapRoom::HeapRoom(std::size_t bytes) {
   // not grow): that stretch is the one the allocations to come will touch first.
   std::uintptr_t from = (start + PageSize - 1) & ~(PageSize - 1);
   std::uintptr_t to = end & ~(PageSize - 1);
-  if (room && start != static_cast<std::uintptr_t>(-1) && to > from)
-    madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  if (room && start != static_cast<std::uintptr_t>(-1) && to > from) {
+    void* stretch = reinterpret_cast<void*>(from);
+    madvise(stretch, to - from, MADV_HUGEPAGE);
+#if defined(MADV_POPULATE_WRITE)
+    // Backed now, in one call, rather than at each first touch; the ends of the stretch that
+    // no huge page covers gain the most. Kernels before 5.14 refuse it, which costs nothing.
+    madvise(stretch, to - from, MADV_POPULATE_WRITE);
+#endif
+  }
   std::free(room);
 }
 

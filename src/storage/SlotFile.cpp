@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -151,9 +152,11 @@ std::size_t FirstDiffering(const OpenFile& file, int first,
     EncodeRange(slots, i, count, images);
     std::size_t got =
         ReadUpTo(file, held.get(), count * SlotSize, SlotOffset(first + static_cast<int>(i)));
-    const char* differs = std::mismatch(held.get(), held.get() + got, images).first;
-    std::size_t same = static_cast<std::size_t>(differs - held.get());
-    if (same < count * SlotSize) return i + same / SlotSize;
+    for (std::size_t k = 0; k < count; ++k) {
+      std::size_t at = k * SlotSize;
+      if (got < at + SlotSize || std::memcmp(held.get() + at, images + at, SlotSize) != 0)
+        return i + k;
+    }
   }
   return slots.size();
 }
