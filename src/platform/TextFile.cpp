@@ -127,10 +127,6 @@ std::string_view TextFileReader::NextLine() {
   return {begin, taken};
 }
 
-bool TextFileReader::AtEnd() {
-  return !Fill();
-}
-
 void TextFileReader::Close() {
   int fd = fd_;
   fd_ = -1;

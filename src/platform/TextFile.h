@@ -33,7 +33,7 @@ class TextFileReader {
   std::string_view NextLine();
 
   // True when no character is left before the end of the file (or a character 26).
-  bool AtEnd();
+  bool AtEnd() { return position_ >= length_ && !Fill(); }
 
   // The size in bytes of the file open, as it was when opened.
   long long Size() const { return size_; }
