@@ -19,19 +19,19 @@ constexpr std::size_t LeastBytes = std::size_t{4} << 20;
 // glibc takes no mmap threshold above 32 MiB; a larger book gets part of its room.
 constexpr std::size_t MostBytes = std::size_t{24} << 20;
 constexpr std::uintptr_t PageSize = 4096;
-// glibc's documented defaults for both thresholds.
-constexpr int DefaultThreshold = 128 * 1024;
 
 }  // namespace
 
-HeapRoom::HeapRoom(std::size_t bytes) {
+void MakeHeapRoom(std::size_t bytes) {
   if (bytes < LeastBytes) return;
   if (bytes > MostBytes) bytes = MostBytes;
   // The room must come from the heap itself, not from a mapping of its own, and must stay
-  // in the heap once freed, for the allocations to come to be carved from it.
+  // there once freed, for the allocations to come to be carved from it. glibc's own rule,
+  // once it has given back a mapped block of this size, is the same: blocks up to that size
+  // come from the heap, and the heap keeps twice that before it is trimmed. Setting them
+  // here ends that rule's later adjustments, which would now never lower them anyway.
   int threshold = static_cast<int>(bytes + (std::size_t{1} << 20));
-  made_ = true;
-  if (mallopt(M_MMAP_THRESHOLD, threshold) != 1 || mallopt(M_TRIM_THRESHOLD, threshold) != 1)
+  if (mallopt(M_MMAP_THRESHOLD, threshold) != 1 || mallopt(M_TRIM_THRESHOLD, 2 * threshold) != 1)
     return;
   auto start = reinterpret_cast<std::uintptr_t>(sbrk(0));
   void* room = std::malloc(bytes);
@@ -52,15 +52,8 @@ HeapRoom::HeapRoom(std::size_t bytes) {
   std::free(room);
 }
 
-HeapRoom::~HeapRoom() {
-  if (!made_) return;
-  mallopt(M_MMAP_THRESHOLD, DefaultThreshold);
-  mallopt(M_TRIM_THRESHOLD, DefaultThreshold);
-}
-
 #else
 
-HeapRoom::HeapRoom(std::size_t) {}
-HeapRoom::~HeapRoom() {}
+void MakeHeapRoom(std::size_t) {}
 
 #endif

@@ -109,7 +109,7 @@ bool ImportText(const DataFolder& folder, const std::function<void(EntrySlot&& s
   TextFileReader file(folder.Files());
   file.Open(path);
   // The slots handed out, kept, take about as many bytes as the file.
-  HeapRoom room(static_cast<std::size_t>(file.Size()));
+  MakeHeapRoom(static_cast<std::size_t>(file.Size()));
   file.NextLine();
   file.NextLine();
   int announced = LenientInteger(Characters(std::string(file.NextLine()), CountFirst, CountLast));
