@@ -168,9 +168,16 @@ void Capture(const OpenFile& file, off_t offset, off_t end, ReplacedSlots& repla
   if (stop <= offset) return;
   std::size_t had = replaced.bytes.size();
   replaced.bytes.resize(had + static_cast<std::size_t>(stop - offset));
-  std::size_t got =
-      ReadUpTo(file, replaced.bytes.data() + had, replaced.bytes.size() - had, offset);
-  replaced.bytes.resize(had + got);
+  try {
+    std::size_t got =
+        ReadUpTo(file, replaced.bytes.data() + had, replaced.bytes.size() - had, offset);
+    replaced.bytes.resize(had + got);
+  } catch (...) {
+    // Only bytes read may go back: a failed read puts nothing of this piece aside, and the
+    // piece is not written.
+    replaced.bytes.resize(had);
+    throw;
+  }
 }
 
 }  // namespace

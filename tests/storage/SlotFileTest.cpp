@@ -180,9 +180,9 @@ std::vector<const EntrySlot*> Pointers(const std::vector<EntrySlot>& slots) {
   return pointers;
 }
 
-// A write of many slots over a shorter file, failing (or cut short) at each of its pieces in
-// turn, with none, some or all of the slots known to the caller: what was written is put back
-// byte for byte, the file at its old length.
+// A write of many slots over a shorter file, its nth read or write failing (or the write cut
+// short) for each n in turn, with none, some or all of the slots known to the caller: what was
+// written is put back byte for byte, the file at its old length; what succeeded is all of it.
 TEST_F(SlotFileTest, AWriteOfManySlotsIsPutBackFromAnyPiece) {
   const std::vector<EntrySlot> old = ManySlots(150, "old ");
   const std::vector<EntrySlot> fresh = ManySlots(200, "new ");
@@ -191,31 +191,30 @@ TEST_F(SlotFileTest, AWriteOfManySlotsIsPutBackFromAnyPiece) {
   before = std::string(SlotSize, 'z') + before + std::string(SlotSize / 3, 'q');
   std::string after = before.substr(0, SlotSize);
   for (const EntrySlot& slot : fresh) after += Encoded(slot);
+  enum Fault { FailedWrite, ShortWrite, FailedRead };
 
   for (std::size_t known : {std::size_t{0}, std::size_t{100}, std::size_t{150}}) {
     std::vector<const EntrySlot*> known_old = Pointers(old);
     known_old.resize(known);
-    for (int nth = 1; nth <= 5; ++nth) {
-      for (bool cut_short : {false, true}) {
+    for (Fault fault : {FailedWrite, ShortWrite, FailedRead}) {
+      for (int nth = 1; nth <= 5; ++nth) {
         PutFile(File(SlotFileName), before);
         FaultyFileSystem faults;
-        if (cut_short)
-          faults.ShortenWrite(nth);
-        else
-          faults.Fail(Call::Write, nth, EIO);
+        if (fault == FailedWrite) faults.Fail(Call::Write, nth, EIO);
+        if (fault == ShortWrite) faults.ShortenWrite(nth);
+        if (fault == FailedRead) faults.Fail(Call::Read, nth, EIO);
         DataFolder folder(dir_.Path(), faults);
         ReplacedSlots replaced;
-        std::string at = "known " + std::to_string(known) + ", write " + std::to_string(nth) +
-                         (cut_short ? " cut short" : " failing");
+        std::string at = "known " + std::to_string(known) + ", fault " + std::to_string(fault) +
+                         " at call " + std::to_string(nth);
         try {
           WriteSlots(folder, 1, Pointers(fresh), &replaced, known);
-          // 200 slots are four pieces: there is no fifth write to fail.
-          EXPECT_EQ(nth, 5) << at;
-          EXPECT_EQ(faults.Count(Call::Write), 4) << at;
           EXPECT_EQ(FileBytes(File(SlotFileName)), after) << at;
+          // 200 slots go in four writes: a fault at any of them would have been met.
+          EXPECT_EQ(faults.Count(Call::Write), 4) << at;
+          EXPECT_TRUE(fault == FailedRead || nth == 5) << at;
         } catch (const IoError& e) {
-          EXPECT_LT(nth, 5) << at;
-          EXPECT_EQ(e.Code(), cut_short ? 101 : -EIO) << at;
+          EXPECT_EQ(e.Code(), fault == ShortWrite ? 101 : -EIO) << at;
         }
         RestoreSlots(folder_, 1, known_old, replaced);
         EXPECT_EQ(FileBytes(File(SlotFileName)), before) << at;
