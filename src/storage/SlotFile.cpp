@@ -200,7 +200,10 @@ void WriteSlots(const DataFolder& folder, int first, const std::vector<const Ent
     replaced->existed = existed;
     replaced->size = info.st_size;
     replaced->offset = SlotOffset(first + static_cast<int>(std::max(from, known)));
+    off_t kept = std::min<off_t>(SlotOffset(first + static_cast<int>(slots.size())), info.st_size) -
+                 static_cast<off_t>(replaced->offset);
     replaced->bytes.clear();
+    replaced->bytes.reserve(kept > 0 ? static_cast<std::size_t>(kept) : 0);
     replaced->captured = true;
   }
   for (std::size_t i = from; i < slots.size();) {
