@@ -13,6 +13,10 @@ namespace {
 
 constexpr std::size_t ReadChunk = 1 << 16;
 constexpr std::size_t WriteBufferSize = 1 << 20;
+// The buffer is reserved at once with room for the line that takes it past WriteBufferSize:
+// one block of one size, which the C library serves from its heap from the second rewrite
+// on, instead of a block grown by doubling that is mapped and touched anew at every rewrite.
+constexpr std::size_t WriteBufferSlack = 1 << 10;
 constexpr char EndOfFileMark = 26;
 constexpr int MaxLinkDepth = 40;
 
@@ -165,6 +169,7 @@ void TextFileWriter::Rewrite(const std::string& path) {
   if (replacing && fs_.ChangeMode(fd_, old.st_mode & 07777) != 0)
     ThrowFileError("fchmod", target_, errno);
   buffer_.clear();
+  buffer_.reserve(WriteBufferSize + WriteBufferSlack);
 }
 
 void TextFileWriter::WriteLine(std::string_view line) {
