@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,9 +14,10 @@ namespace {
 
 constexpr std::size_t ReadChunk = 1 << 16;
 constexpr std::size_t WriteBufferSize = 1 << 20;
-// The buffer is reserved at once with room for the line that takes it past WriteBufferSize:
-// one block of one size, which the C library serves from its heap from the second rewrite
-// on, instead of a block grown by doubling that is mapped and touched anew at every rewrite.
+// The buffer is reserved at once, as large as the old file up to WriteBufferSize, with room
+// for the line that takes it past that: one block of one size, which the C library serves
+// from its heap from the second rewrite on, instead of a block grown by doubling that is
+// mapped and touched anew at every rewrite; a small file's stays small.
 constexpr std::size_t WriteBufferSlack = 1 << 10;
 constexpr char EndOfFileMark = 26;
 constexpr int MaxLinkDepth = 40;
@@ -169,7 +171,8 @@ void TextFileWriter::Rewrite(const std::string& path) {
   if (replacing && fs_.ChangeMode(fd_, old.st_mode & 07777) != 0)
     ThrowFileError("fchmod", target_, errno);
   buffer_.clear();
-  buffer_.reserve(WriteBufferSize + WriteBufferSlack);
+  std::size_t expected = replacing ? static_cast<std::size_t>(old.st_size) : 0;
+  buffer_.reserve(std::min(expected, WriteBufferSize) + WriteBufferSlack);
 }
 
 void TextFileWriter::WriteLine(std::string_view line) {
