@@ -65,20 +65,21 @@ void EntryBook::Commit(Change change, bool rewrite_text) {
 }
 
 void EntryBook::OpenEntries() {
-  std::optional<std::vector<EntrySlot>> imported = ImportText(folder_);
-  if (imported && imported->empty()) {
+  Change change;
+  change.all.emplace_back();  // slot 0
+  bool found = ImportText(folder_, [&](EntrySlot&& slot) {
+    change.all.push_back(std::make_shared<const EntrySlot>(std::move(slot)));
+  });
+  int imported = Size(change.all) - 1;
+  if (found && imported == 0) {
     // The program never writes a file without an entry: this one was written by something
     // else (another line-end convention, say), so it is kept before a new book is begun.
     std::string kept = SetAsideTextFile(folder_);
     view_.ShowMessage(NoEntryReadText + kept + ".");
   }
-  if (imported && !imported->empty()) {
-    Change change;
-    change.all.resize(imported->size() + 1);
-    for (std::size_t i = 0; i < imported->size(); ++i)
-      change.all[i + 1] = std::make_shared<const EntrySlot>(std::move((*imported)[i]));
+  if (imported > 0) {
     change.first = 1;
-    change.last = change.count = static_cast<int>(imported->size());
+    change.last = change.count = imported;
     // The text file is what was just read: only the slot file is rebuilt from it.
     Commit(std::move(change), false);
   } else {
@@ -111,7 +112,7 @@ void EntryBook::ShowEntry(int n) {
 void EntryBook::FillEntryList() {
   std::vector<std::string> titles;
   titles.reserve(count_ > 0 ? static_cast<std::size_t>(count_) : 0);
-  for (int i = 1; i <= count_; ++i) titles.push_back(Trim(ReadTitle(i)));
+  for (int i = 1; i <= count_; ++i) titles.push_back(Trim(SlotOf(i).title));
   view_.SetListItems(titles);
   view_.SelectListItem(current_ - 1);
 }

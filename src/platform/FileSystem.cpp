@@ -130,13 +130,17 @@ bool FileExists(FileSystem& fs, const std::string& path) {
   ThrowFileError("stat", path, errno);
 }
 
-int OpenRegularFile(FileSystem& fs, const std::string& path, int flags, mode_t mode) {
+int OpenRegularFile(FileSystem& fs, const std::string& path, int flags, mode_t mode,
+                    struct stat* status) {
   // O_NONBLOCK keeps a FIFO from blocking the open; regular files ignore it.
   int fd = fs.Open(path, flags | O_NONBLOCK, mode);
   if (fd < 0) return -1;
   struct stat info {};
   bool known = fs.StatOpen(fd, &info) == 0;
-  if (known && S_ISREG(info.st_mode)) return fd;
+  if (known && S_ISREG(info.st_mode)) {
+    if (status) *status = info;
+    return fd;
+  }
   int error = !known ? errno : S_ISDIR(info.st_mode) ? EISDIR : EACCES;
   fs.Close(fd);
   errno = error;

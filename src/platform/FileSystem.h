@@ -51,5 +51,6 @@ bool FileExists(FileSystem& fs, const std::string& path);
 // Opens path through fs as open(2) does, but only a regular file: anything else (a folder,
 // a device, a FIFO, also at the end of a symbolic link) is closed again untouched and
 // refused with EISDIR (a folder) or EACCES. Never blocks on a FIFO. Returns -1 with errno
-// set on failure.
-int OpenRegularFile(FileSystem& fs, const std::string& path, int flags, mode_t mode);
+// set on failure. The status of the file opened goes to *status when given.
+int OpenRegularFile(FileSystem& fs, const std::string& path, int flags, mode_t mode,
+                    struct stat* status = nullptr);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,6 +14,11 @@ namespace {
 
 constexpr std::size_t ReadChunk = 1 << 16;
 constexpr std::size_t WriteBufferSize = 1 << 20;
+// The buffer is reserved at once, as large as the old file up to WriteBufferSize, with room
+// for the line that takes it past that: one block of one size, which the C library serves
+// from its heap from the second rewrite on, instead of a block grown by doubling that is
+// mapped and touched anew at every rewrite; a small file's stays small.
+constexpr std::size_t WriteBufferSlack = 1 << 10;
 constexpr char EndOfFileMark = 26;
 constexpr int MaxLinkDepth = 40;
 
@@ -68,10 +74,12 @@ TextFileReader::~TextFileReader() {
 }
 
 void TextFileReader::Open(const std::string& path) {
-  int fd = OpenRegularFile(fs_, path, O_RDONLY, 0);
+  struct stat info;
+  int fd = OpenRegularFile(fs_, path, O_RDONLY, 0, &info);
   if (fd < 0) ThrowFileError("open", path, errno);
   path_ = path;
   fd_ = fd;
+  size_ = info.st_size;
   buffer_.resize(ReadChunk);
   position_ = length_ = 0;
   ended_ = false;
@@ -118,8 +126,21 @@ void TextFileReader::ReadLine(std::string& line) {
   }
 }
 
-bool TextFileReader::AtEnd() {
-  return !Fill();
+std::string_view TextFileReader::NextLine() {
+  if (!Fill()) return {};
+  const char* begin = buffer_.data() + position_;
+  std::size_t left = length_ - position_;
+  const void* cr = std::memchr(begin, '\r', left);
+  std::size_t taken = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : left;
+  // Whether an LF follows the CR can be seen without refilling the buffer, which would
+  // overwrite the line, only when the CR is not its last character.
+  if (taken + 1 >= left) {
+    ReadLine(spill_);
+    return spill_;
+  }
+  position_ += taken + 1;
+  if (buffer_[position_] == '\n') ++position_;
+  return {begin, taken};
 }
 
 void TextFileReader::Close() {
@@ -162,6 +183,8 @@ void TextFileWriter::Rewrite(const std::string& path) {
   if (replacing && fs_.ChangeMode(fd_, old.st_mode & 07777) != 0)
     ThrowFileError("fchmod", target_, errno);
   buffer_.clear();
+  std::size_t expected = replacing ? static_cast<std::size_t>(old.st_size) : 0;
+  buffer_.reserve(std::min(expected, WriteBufferSize) + WriteBufferSlack);
 }
 
 void TextFileWriter::WriteLine(std::string_view line) {

@@ -30,9 +30,15 @@ class TextFileReader {
   std::string ReadLine();
   // The same, into line, reusing its storage.
   void ReadLine(std::string& line);
+  // The same, as a view that stays valid until the next call on this reader: a line that
+  // lies wholly in the buffer is not copied.
+  std::string_view NextLine();
 
   // True when no character is left before the end of the file (or a character 26).
-  bool AtEnd();
+  bool AtEnd() { return position_ >= length_ && !Fill(); }
+
+  // The size in bytes of the file open, as it was when opened.
+  long long Size() const { return size_; }
 
   void Close();
 
@@ -44,9 +50,12 @@ class TextFileReader {
   std::string path_;
   int fd_ = -1;
   std::vector<char> buffer_;
+  // A line of NextLine that runs past the end of the buffer, gathered.
+  std::string spill_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
   bool ended_ = false;
+  long long size_ = 0;
 };
 
 // Writes a text file anew, each line ending in CR LF, through a buffer. The old file

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/FileSystem.h"
+#include "platform/HeapRoom.h"
 #include "platform/IoError.h"
 #include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
@@ -11,9 +12,9 @@
 namespace {
 
 // Characters a to b of line (1-based), as far as they exist.
-std::string_view Part(const std::string& line, std::size_t a, std::size_t b) {
+std::string_view Part(std::string_view line, std::size_t a, std::size_t b) {
   if (a > line.size()) return {};
-  return std::string_view(line).substr(a - 1, b - a + 1);
+  return line.substr(a - 1, b - a + 1);
 }
 
 constexpr char CR = '\r';
@@ -96,26 +97,31 @@ std::string SetAsideTextFile(const DataFolder& folder) {
 }
 
 std::optional<std::vector<EntrySlot>> ImportText(const DataFolder& folder) {
+  std::vector<EntrySlot> slots;
+  if (!ImportText(folder, [&](EntrySlot&& slot) { slots.push_back(std::move(slot)); }))
+    return std::nullopt;
+  return slots;
+}
+
+bool ImportText(const DataFolder& folder, const std::function<void(EntrySlot&& slot)>& add) {
   std::string path = folder.File(EntryTextFileName);
-  if (!FileExists(folder.Files(), path)) return std::nullopt;
+  if (!FileExists(folder.Files(), path)) return false;
   TextFileReader file(folder.Files());
   file.Open(path);
-  file.ReadLine();
-  file.ReadLine();
-  int announced = LenientInteger(Characters(file.ReadLine(), CountFirst, CountLast));
+  // The slots handed out, kept, take about as many bytes as the file.
+  MakeHeapRoom(static_cast<std::size_t>(file.Size()));
+  file.NextLine();
+  file.NextLine();
+  int announced = LenientInteger(Characters(std::string(file.NextLine()), CountFirst, CountLast));
 
-  std::vector<EntrySlot> slots;
-  std::string line;
-  while ((announced < 1 || static_cast<int>(slots.size()) < announced) && !file.AtEnd()) {
-    file.ReadLine(line);
-    std::string title(Part(line, TitleFirst, TitleLast));
-    file.ReadLine(line);
+  for (int n = 0; (announced < 1 || n < announced) && !file.AtEnd(); ++n) {
+    std::string title(Part(file.NextLine(), TitleFirst, TitleLast));
     std::string body;
     body.reserve(BodyCapacity + 4);
-    body += Part(line, PieceFirst, PieceLast);
+    body += Part(file.NextLine(), PieceFirst, PieceLast);
     while (!file.AtEnd()) {
-      file.ReadLine(line);
-      std::string_view head = std::string_view(line).substr(0, MarkerLength);
+      std::string_view line = file.NextLine();
+      std::string_view head = line.substr(0, MarkerLength);
       if (head == EndMarker) break;
       if (head == BodyMarker) {
         body += Part(line, PieceFirst, PieceLast);
@@ -124,8 +130,8 @@ std::optional<std::vector<EntrySlot>> ImportText(const DataFolder& folder) {
         body += Part(line, 1, BodyPieceLength);
       }
     }
-    slots.push_back(MakeSlot(std::move(title), std::move(body)));
+    add(MakeSlot(std::move(title), std::move(body)));
   }
   file.Close();
-  return slots;
+  return true;
 }

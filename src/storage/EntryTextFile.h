@@ -46,6 +46,10 @@ void ExportText(const DataFolder& folder, const std::string& revision, int count
 // count below 1 reads every entry the file holds.
 std::optional<std::vector<EntrySlot>> ImportText(const DataFolder& folder);
 
+// The same, handing each slot to add as soon as it is read, entry 1 first, so that a caller
+// that keeps them its own way holds no second copy. Returns false when there is no file.
+bool ImportText(const DataFolder& folder, const std::function<void(EntrySlot&& slot)>& add);
+
 // Renames the entry text file in folder to the first free name of scard.txt.bak,
 // scard.txt.bak2, ... and returns that name, so that a file the program cannot read is
 // kept, not overwritten.

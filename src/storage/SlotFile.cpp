@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
@@ -20,7 +22,7 @@ std::string GetField(const char* image, std::size_t length_offset, std::size_t c
   return std::string(image + length_offset + 1, length);
 }
 
-void PutField(char* image, std::size_t length_offset, const std::string& text) {
+void PutField(char* image, std::size_t length_offset, std::string_view text) {
   image[length_offset] = static_cast<char>(text.size());
   std::copy(text.begin(), text.end(), image + length_offset + 1);
 }
@@ -87,10 +89,13 @@ bool ReadsBackAsWritten(const EntrySlot& slot) {
 
 void EncodeSlot(const EntrySlot& slot, char* image) {
   std::fill(image, image + SlotSize, '\0');
-  PutField(image, TitleLengthOffset, slot.title.substr(0, TitleCapacity));
-  PutField(image, LengthTextLengthOffset, slot.length_text.substr(0, LengthTextCapacity));
-  for (std::size_t k = 0; k < PartCount && k * PartCapacity < slot.body.size(); ++k)
-    PutField(image, PartOffset(k), slot.body.substr(k * PartCapacity, PartCapacity));
+  // Views, not copies: a start encodes every slot of the book.
+  const std::string_view body = slot.body;
+  PutField(image, TitleLengthOffset, std::string_view(slot.title).substr(0, TitleCapacity));
+  PutField(image, LengthTextLengthOffset,
+           std::string_view(slot.length_text).substr(0, LengthTextCapacity));
+  for (std::size_t k = 0; k < PartCount && k * PartCapacity < body.size(); ++k)
+    PutField(image, PartOffset(k), body.substr(k * PartCapacity, PartCapacity));
 }
 
 EntrySlot DecodeSlot(const char* image) {
@@ -107,12 +112,15 @@ EntrySlot DecodeSlot(const char* image) {
 
 namespace {
 
-// Slot images of slots, one after another.
-std::unique_ptr<char[]> Images(const std::vector<const EntrySlot*>& slots) {
-  // Left uninitialised: EncodeSlot sets every byte.
-  std::unique_ptr<char[]> images(new char[slots.size() * SlotSize]);
-  for (std::size_t i = 0; i < slots.size(); ++i) EncodeSlot(*slots[i], images.get() + i * SlotSize);
-  return images;
+// Slots are encoded, compared and written this many at a time, through buffers used over
+// and over: a book of thousands of entries never holds all its images at once, and the
+// few slots of a command still go in one write.
+constexpr std::size_t PieceSlots = 64;
+
+// The images of slots[from] to slots[from + count - 1], one after another, into images.
+void EncodeRange(const std::vector<const EntrySlot*>& slots, std::size_t from, std::size_t count,
+                 char* images) {
+  for (std::size_t i = 0; i < count; ++i) EncodeSlot(*slots[from + i], images + i * SlotSize);
 }
 
 void WriteAll(const OpenFile& file, const char* bytes, std::size_t size, off_t offset) {
@@ -135,52 +143,81 @@ std::size_t ReadUpTo(const OpenFile& file, char* buffer, std::size_t size, off_t
   return done;
 }
 
-// Keeps the bytes of the file from offset on, and its size.
-void Capture(const OpenFile& file, off_t offset, off_t end, ReplacedSlots& replaced) {
-  struct stat info;
-  if (file.Fs().StatOpen(file.Fd(), &info) != 0) ThrowFileError("fstat", file.Path(), errno);
-  replaced.size = info.st_size;
-  replaced.offset = offset;
-  off_t stop = std::min<off_t>(end, info.st_size);
-  replaced.bytes.assign(stop > offset ? static_cast<std::size_t>(stop - offset) : 0, '\0');
-  replaced.bytes.resize(ReadUpTo(file, replaced.bytes.data(), replaced.bytes.size(), offset));
-  replaced.captured = true;
+// The index in slots of the first slot whose bytes the file does not hold at its place
+// (slots.size() when it holds them all). images has room for PieceSlots images.
+std::size_t FirstDiffering(const OpenFile& file, int first,
+                           const std::vector<const EntrySlot*>& slots, char* images) {
+  std::unique_ptr<char[]> held(new char[std::min(slots.size(), PieceSlots) * SlotSize]);
+  for (std::size_t i = 0; i < slots.size(); i += PieceSlots) {
+    std::size_t count = std::min(PieceSlots, slots.size() - i);
+    EncodeRange(slots, i, count, images);
+    std::size_t got =
+        ReadUpTo(file, held.get(), count * SlotSize, SlotOffset(first + static_cast<int>(i)));
+    for (std::size_t k = 0; k < count; ++k) {
+      std::size_t at = k * SlotSize;
+      if (got < at + SlotSize || std::memcmp(held.get() + at, images + at, SlotSize) != 0)
+        return i + k;
+    }
+  }
+  return slots.size();
 }
 
-// Whether the file holds exactly bytes (size of them) at offset, read a piece at a time.
-bool Holds(const OpenFile& file, const char* bytes, std::size_t size, off_t offset) {
-  constexpr std::size_t Piece = 1 << 20;
-  std::unique_ptr<char[]> buffer(new char[std::min(size, Piece)]);
-  for (std::size_t done = 0; done < size;) {
-    std::size_t want = std::min(size - done, Piece);
-    std::size_t got = ReadUpTo(file, buffer.get(), want, offset + static_cast<off_t>(done));
-    if (got < want || !std::equal(buffer.get(), buffer.get() + got, bytes + done)) return false;
-    done += got;
+// Appends to replaced the file's bytes from offset to end, as far as the file reached
+// before the write began.
+void Capture(const OpenFile& file, off_t offset, off_t end, ReplacedSlots& replaced) {
+  off_t stop = std::min<off_t>(end, static_cast<off_t>(replaced.size));
+  if (stop <= offset) return;
+  std::size_t had = replaced.bytes.size();
+  replaced.bytes.resize(had + static_cast<std::size_t>(stop - offset));
+  try {
+    std::size_t got =
+        ReadUpTo(file, replaced.bytes.data() + had, replaced.bytes.size() - had, offset);
+    replaced.bytes.resize(had + got);
+  } catch (...) {
+    // Only bytes read may go back: a failed read puts nothing of this piece aside, and the
+    // piece is not written.
+    replaced.bytes.resize(had);
+    throw;
   }
-  return true;
 }
 
 }  // namespace
 
 void WriteSlots(const DataFolder& folder, int first, const std::vector<const EntrySlot*>& slots,
                 ReplacedSlots* replaced, std::size_t known) {
-  std::size_t size = slots.size() * SlotSize;
-  std::unique_ptr<char[]> images = Images(slots);
   struct stat info;
   bool existed = replaced && folder.Files().Stat(folder.File(SlotFileName), &info) == 0;
   OpenFile file(folder);
-  // A file that already holds every byte (a start after a run that ended well) is left as
-  // it is: the same bytes, without the write and without keeping the old ones aside.
-  if (replaced && known == 0 && Holds(file, images.get(), size, SlotOffset(first))) {
+  std::unique_ptr<char[]> images(new char[std::min(slots.size(), PieceSlots) * SlotSize]);
+  // Slots the file already holds (those of a start after a run that ended well) are left
+  // as they are: the same bytes, without the write and without keeping the old ones aside.
+  std::size_t from = replaced && known == 0 ? FirstDiffering(file, first, slots, images.get()) : 0;
+  if (from == slots.size()) {
     file.Close();
     return;
   }
   if (replaced) {
+    if (file.Fs().StatOpen(file.Fd(), &info) != 0) ThrowFileError("fstat", file.Path(), errno);
     replaced->existed = existed;
-    Capture(file, SlotOffset(first + static_cast<int>(known)),
-            SlotOffset(first) + static_cast<off_t>(size), *replaced);
+    replaced->size = info.st_size;
+    replaced->offset = SlotOffset(first + static_cast<int>(std::max(from, known)));
+    off_t kept = std::min<off_t>(SlotOffset(first + static_cast<int>(slots.size())), info.st_size) -
+                 static_cast<off_t>(replaced->offset);
+    replaced->bytes.clear();
+    replaced->bytes.reserve(kept > 0 ? static_cast<std::size_t>(kept) : 0);
+    replaced->captured = true;
   }
-  WriteAll(file, images.get(), size, SlotOffset(first));
+  for (std::size_t i = from; i < slots.size();) {
+    std::size_t count = std::min(PieceSlots, slots.size() - i);
+    off_t offset = SlotOffset(first + static_cast<int>(i));
+    off_t end = offset + static_cast<off_t>(count * SlotSize);
+    EncodeRange(slots, i, count, images.get());
+    // Each piece's old bytes are kept before it is written over, so that a failure at any
+    // piece finds everything it must put back.
+    if (replaced) Capture(file, std::max<off_t>(offset, replaced->offset), end, *replaced);
+    WriteAll(file, images.get(), count * SlotSize, offset);
+    i += count;
+  }
   file.Close();
 }
 
@@ -193,7 +230,12 @@ void RestoreSlots(const DataFolder& folder, int first, const std::vector<const E
     return;
   }
   OpenFile file(folder);
-  WriteAll(file, Images(old).get(), old.size() * SlotSize, SlotOffset(first));
+  std::unique_ptr<char[]> images(new char[std::min(old.size(), PieceSlots) * SlotSize]);
+  for (std::size_t i = 0; i < old.size(); i += PieceSlots) {
+    std::size_t count = std::min(PieceSlots, old.size() - i);
+    EncodeRange(old, i, count, images.get());
+    WriteAll(file, images.get(), count * SlotSize, SlotOffset(first + static_cast<int>(i)));
+  }
   WriteAll(file, replaced.bytes.data(), replaced.bytes.size(), static_cast<off_t>(replaced.offset));
   if (file.Fs().Truncate(file.Fd(), static_cast<off_t>(replaced.size)) != 0)
     ThrowFileError("ftruncate", file.Path(), errno);

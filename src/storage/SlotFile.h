@@ -56,7 +56,8 @@ void EncodeSlot(const EntrySlot& slot, char* image);
 EntrySlot DecodeSlot(const char* image);
 
 // What a slot write replaced that its caller cannot rebuild: whether the file existed, its
-// size, and its bytes from the first slot the caller does not know on.
+// size, and its old bytes from offset (the first slot written that the caller does not know)
+// up to where the write has reached.
 struct ReplacedSlots {
   bool captured = false;
   bool existed = false;
@@ -65,12 +66,13 @@ struct ReplacedSlots {
   std::string bytes;
 };
 
-// Writes slots first, first + 1, ... of the slot file in folder with one open, one
-// positioned write and one close, extending the file when needed. The first `known` of them replace
-// slots the caller keeps in memory; the bytes the others replace go to *replaced (when given)
-// before anything is written. When none is known and the file already holds exactly these bytes,
-// nothing is written. Throws IoError: code 101 ("Disk full") when only part was written; code 5
-// when the file is no regular file.
+// Writes slots first, first + 1, ... of the slot file in folder with one open and one close,
+// extending the file when needed: one positioned write for every 64 slots. The first `known` of
+// them replace slots the caller keeps in memory; the bytes the others replace go to *replaced
+// (when given) before they are written over. When none is known, the slots the file already holds
+// byte for byte, up to the first that differs, are not written again (nothing, when it holds them
+// all). Throws IoError: code 101 ("Disk full") when only part was written; code 5 when the file is
+// no regular file.
 void WriteSlots(const DataFolder& folder, int first, const std::vector<const EntrySlot*>& slots,
                 ReplacedSlots* replaced = nullptr, std::size_t known = 0);
 

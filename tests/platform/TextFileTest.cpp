@@ -14,13 +14,20 @@ namespace {
 
 using Call = FaultyFileSystem::Call;
 
-// Reads every line of the file at path up to the end of the file.
+// Reads every line of the file at path up to the end of the file, once with ReadLine and
+// once more with NextLine, which must give the same lines.
 std::vector<std::string> AllLines(const std::string& path, FileSystem& fs = PosixFiles()) {
   TextFileReader reader(fs);
   reader.Open(path);
   std::vector<std::string> lines;
   while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
   reader.Close();
+
+  reader.Open(path);
+  std::vector<std::string> viewed;
+  while (!reader.AtEnd()) viewed.emplace_back(reader.NextLine());
+  reader.Close();
+  EXPECT_EQ(viewed, lines) << "NextLine and ReadLine differ";
   return lines;
 }
 
@@ -69,6 +76,7 @@ TEST(TextFileReader, ReadingAtTheEndGivesEmptyLines) {
   EXPECT_TRUE(reader.AtEnd());
   EXPECT_EQ(reader.ReadLine(), "");
   EXPECT_EQ(reader.ReadLine(), "");
+  EXPECT_EQ(reader.NextLine(), "");
   reader.Close();
 }
 

@@ -171,6 +171,97 @@ TEST_F(SlotFileTest, WriteSlotsWritesExactlyTheSlotsGivenAtTheirOffsets) {
   EXPECT_EQ(ReadSlot(folder_, 7), slots[0]);
 }
 
+// Enough slots for several pieces of the write: 64 slots go in one write.
+std::vector<EntrySlot> ManySlots(std::size_t count, const std::string& tag) {
+  std::vector<EntrySlot> slots;
+  for (std::size_t i = 0; i < count; ++i)
+    slots.push_back(MakeSlot(tag + std::to_string(i), Alphabet(i * 7 % 1100)));
+  return slots;
+}
+
+std::vector<const EntrySlot*> Pointers(const std::vector<EntrySlot>& slots) {
+  std::vector<const EntrySlot*> pointers;
+  for (const EntrySlot& slot : slots) pointers.push_back(&slot);
+  return pointers;
+}
+
+// A write of many slots over a shorter file, its nth read or write failing (or the write cut
+// short) for each n in turn, with none, some or all of the slots known to the caller: what was
+// written is put back byte for byte, the file at its old length; what succeeded is all of it.
+TEST_F(SlotFileTest, AWriteOfManySlotsIsPutBackFromAnyPiece) {
+  const std::vector<EntrySlot> old = ManySlots(150, "old ");
+  const std::vector<EntrySlot> fresh = ManySlots(200, "new ");
+  std::string before;
+  for (const EntrySlot& slot : old) before += Encoded(slot);
+  before = std::string(SlotSize, 'z') + before + std::string(SlotSize / 3, 'q');
+  std::string after = before.substr(0, SlotSize);
+  for (const EntrySlot& slot : fresh) after += Encoded(slot);
+  enum Fault { FailedWrite, ShortWrite, FailedRead };
+
+  for (std::size_t known : {std::size_t{0}, std::size_t{100}, std::size_t{150}}) {
+    std::vector<const EntrySlot*> known_old = Pointers(old);
+    known_old.resize(known);
+    for (Fault fault : {FailedWrite, ShortWrite, FailedRead}) {
+      for (int nth = 1; nth <= 5; ++nth) {
+        PutFile(File(SlotFileName), before);
+        FaultyFileSystem faults;
+        if (fault == FailedWrite) faults.Fail(Call::Write, nth, EIO);
+        if (fault == ShortWrite) faults.ShortenWrite(nth);
+        if (fault == FailedRead) faults.Fail(Call::Read, nth, EIO);
+        DataFolder folder(dir_.Path(), faults);
+        ReplacedSlots replaced;
+        std::string at = "known " + std::to_string(known) + ", fault " + std::to_string(fault) +
+                         " at call " + std::to_string(nth);
+        try {
+          WriteSlots(folder, 1, Pointers(fresh), &replaced, known);
+          EXPECT_EQ(FileBytes(File(SlotFileName)), after) << at;
+          // 200 slots go in four writes: a fault at any of them would have been met.
+          EXPECT_EQ(faults.Count(Call::Write), 4) << at;
+          EXPECT_TRUE(fault == FailedRead || nth == 5) << at;
+        } catch (const IoError& e) {
+          EXPECT_EQ(e.Code(), fault == ShortWrite ? 101 : -EIO) << at;
+        }
+        RestoreSlots(folder_, 1, known_old, replaced);
+        EXPECT_EQ(FileBytes(File(SlotFileName)), before) << at;
+      }
+    }
+  }
+}
+
+// When the caller knows none of the slots, the file's own bytes decide: what it already
+// holds is not written again, and only what is written is kept aside.
+TEST_F(SlotFileTest, SlotsTheFileAlreadyHoldsAreNotWrittenAgain) {
+  std::vector<EntrySlot> slots = ManySlots(200, "entry ");
+  Store(folder_, 1, slots);
+  const std::string before = FileBytes(File(SlotFileName));
+  const struct {
+    const char* name;
+    std::size_t changed;  // index of the first slot that differs, 200 for none
+    int writes;
+  } cases[] = {
+      {"all held", 200, 0},
+      {"the last differs", 199, 1},
+      {"one in the third piece differs", 129, 2},  // slots 130 to 200: 64 and 7
+      {"the first differs", 0, 4},
+  };
+  for (const auto& c : cases) {
+    PutFile(File(SlotFileName), before);
+    std::vector<EntrySlot> changed = slots;
+    if (c.changed < changed.size()) changed[c.changed] = MakeSlot("changed", "body");
+    FaultyFileSystem counter;
+    ReplacedSlots replaced;
+    WriteSlots(DataFolder(dir_.Path(), counter), 1, Pointers(changed), &replaced);
+    EXPECT_EQ(counter.Count(Call::Write), c.writes) << c.name;
+    std::string expected = before;
+    if (c.changed < changed.size())
+      expected.replace((c.changed + 1) * SlotSize, SlotSize, Encoded(changed[c.changed]));
+    EXPECT_EQ(FileBytes(File(SlotFileName)), expected) << c.name;
+    EXPECT_EQ(replaced.bytes.size(), (200 - c.changed) * SlotSize) << c.name;
+    RestoreSlots(folder_, 1, {}, replaced);
+    EXPECT_EQ(FileBytes(File(SlotFileName)), before) << c.name;
+  }
+}
+
 TEST_F(SlotFileTest, FailuresCarryTheFailedOperationsCode) {
   Store(folder_, 1, SlotsOf({{"a", "b"}}));
   using Action = std::function<void(const DataFolder&)>;
