@@ -23,7 +23,15 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# The fuzz targets build with clang and libFuzzer in build/fuzz while the suite runs, much of
+# which waits on desktop sessions; their log is shown only when the build fails.
+fuzz_log=$(mktemp)
+nice tests/fuzz/run.sh --build-only >"$fuzz_log" 2>&1 &
+fuzz_build=$!
+# One more test at a time than there are cores: the sessions mostly wait.
+ctest --test-dir "$build" --output-on-failure -j "$(($(nproc) + 1))"
+wait "$fuzz_build" || { cat "$fuzz_log"; exit 1; }
+rm -f "$fuzz_log"
 
-# A short run of every fuzz target, built with clang and libFuzzer in build/fuzz.
+# A short run of every fuzz target.
 tests/fuzz/run.sh

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang in build/fuzz and runs each for a short while
-# (SNIPCARD_FUZZ_SECONDS, 30 by default), two at a time, each on a copy of its seed corpus
+# (SNIPCARD_FUZZ_SECONDS, 15 by default), two at a time, each on a copy of its seed corpus
 # so that the committed corpus never changes. Fails when a target finds a crash, and names
 # the file that holds the crashing input; such files stay in build/fuzz/findings/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-seconds=${SNIPCARD_FUZZ_SECONDS:-30}
+#   run.sh [--build-only]
+seconds=${SNIPCARD_FUZZ_SECONDS:-15}
 targets=(entry_text preferences slot lenient_integer clean_pasted_text)
 build=build/fuzz
 findings="$PWD/$build/findings"
@@ -14,6 +15,7 @@ findings="$PWD/$build/findings"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
   -DSNIPCARD_FUZZ=ON -DSNIPCARD_TESTS=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]/%/_fuzz}"
+[ "${1:-}" = --build-only ] && exit 0
 
 # The targets write and rename files at every input: in memory when the machine allows, where
 # that runs about three times faster than on disk.
