@@ -88,13 +88,14 @@ void MainWindowControls::Build(QMainWindow* window) {
   Strip = Place(new QFrame(Background), "Panel1", 0, 0, 609, 35);
   Strip->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
-  ItemNumberBox = Place(new QLabel(QStringLiteral("Panel2"), Strip), "Panel2", 10, 4, 33, 25);
+  // The fields, the list and the item-number box start empty: a start-up that fails leaves
+  // them so, and a control's own name is no text to show a user.
+  ItemNumberBox = Place(new QLabel(Strip), "Panel2", 10, 4, 33, 25);
   ItemNumberBox->setFrameStyle(QFrame::Box | QFrame::Plain);
   ItemNumberBox->setAlignment(Qt::AlignCenter);
   SetHint(ItemNumberBox, "Item #");
 
   EntryList = Place(new DropDownList(Strip), "ComboBox1", 50, 4, 237, 21);
-  EntryList->setEditText(QStringLiteral("ComboBox1"));
   SetHint(EntryList, "Select an Entry");
 
   NewButton = MakeButton(Strip, "Button1", "NEW", 296, 4, 41, 25);
@@ -133,12 +134,10 @@ void MainWindowControls::Build(QMainWindow* window) {
 
   Place(new QLabel(QStringLiteral("Title :"), Background), "StaticText1", 56, 44, 30, 17);
   TitleField = Place(new EditField(Background), "Edit1", 56, 64, 385, 21);
-  TitleField->setText(QStringLiteral("Edit1"));
   // Typing or pasting stops where the title's room in the entry files ends.
   TitleField->setMaxLength(static_cast<int>(TitleCapacity));
   Place(new QLabel(QStringLiteral("Contents :"), Background), "StaticText2", 56, 96, 52, 17);
   ContentsField = Place(new MemoField(Background), "Memo1", 56, 112, 393, 217);
-  ContentsField->setPlainText(QStringLiteral("Memo1"));
 
   MenuBar = new QMenuBar(window);
   MenuBar->setObjectName(QStringLiteral("MainMenu1"));

@@ -560,7 +560,11 @@ TEST_F(MainWindowTest, FailedStartUpKeepsTheDesignAndWritesNoEntry) {
   EXPECT_FALSE(Find<Picture>("Image2")->isHidden());
   EXPECT_EQ(Find<QFrame>("Panel1")->childAt(520, 8),
             Find<Picture>("Image1"));  // the big-display icon on top
-  EXPECT_EQ(ToWindows1252(Find<EditField>("Edit1")->text()), "Edit1");
+  // Nothing shows a control's own name as its text.
+  EXPECT_EQ(Find<EditField>("Edit1")->text(), QString());
+  EXPECT_EQ(Find<MemoField>("Memo1")->toPlainText(), QString());
+  EXPECT_EQ(Find<DropDownList>("ComboBox1")->currentText(), QString());
+  EXPECT_EQ(Find<QLabel>("Panel2")->text(), QString());
 
   form->show();
   Click(Find<QPushButton>("Button1"));
