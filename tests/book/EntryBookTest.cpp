@@ -277,7 +277,9 @@ TEST(OpenEntriesUtf8, AUtf8FileIsNamedAndReadAsItStands) {
     EXPECT_EQ(view.messages, c.messages) << c.name;
     EXPECT_EQ(EntriesOf(book), c.book) << c.name;
     EXPECT_TRUE(book.Opened()) << c.name;
-    if (c.book.front().first != "a") EXPECT_EQ(FileBytes(dir.File("scard.txt")), c.text) << c.name;
+    // What could be read stays as it was; what could not was set aside.
+    std::string kept = c.book.front().first == "a" ? "scard.txt.bak" : "scard.txt";
+    EXPECT_EQ(FileBytes(dir.File(kept)), c.text) << c.name;
   }
 
   // A UTF-8 file that holds more than the book takes: one box says both.
