@@ -53,15 +53,22 @@ void Utf8Watch::See(std::string_view line) {
   if (!well_formed_) return;
   const auto* p = reinterpret_cast<const unsigned char*>(line.data());
   const auto* end = p + line.size();
+  // Most lines are ASCII throughout, which a pass over eight bytes at a time tells, the last
+  // eight overlapping: the import sees every line of a large book.
+  std::uint64_t any = 0, word;
+  std::size_t size = line.size(), i = 0;
+  for (; i + sizeof word <= size; i += sizeof word) {
+    std::memcpy(&word, p + i, sizeof word);
+    any |= word;
+  }
+  if (size >= sizeof word) {
+    std::memcpy(&word, end - sizeof word, sizeof word);
+    any |= word;
+  } else {
+    for (; i < size; ++i) any |= p[i];
+  }
+  if (!(any & 0x8080808080808080u)) return;
   while (p < end) {
-    // Most lines are ASCII throughout: eight bytes a step until one is not.
-    while (end - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      if (word & 0x8080808080808080u) break;
-      p += 8;
-    }
-    if (p == end) return;
     unsigned char lead = *p;
     if (lead < 0x80) {
       ++p;
