@@ -280,6 +280,7 @@ TEST(OpenEntriesUtf8, AUtf8FileIsNamedAndReadAsItStands) {
     // What could be read stays as it was; what could not was set aside.
     std::string kept = c.book.front().first == "a" ? "scard.txt.bak" : "scard.txt";
     EXPECT_EQ(FileBytes(dir.File(kept)), c.text) << c.name;
+    EXPECT_TRUE(KeptCopies(dir.Path()).empty()) << c.name;  // nothing was cut
   }
 
   // A UTF-8 file that holds more than the book takes: one box says both.
