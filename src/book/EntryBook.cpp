@@ -1,5 +1,9 @@
 #include "EntryBook.h"
 
+#include <ctime>
+#include <new>
+#include <stdexcept>
+
 #include "BookMessages.h"
 #include "platform/IoError.h"
 #include "platform/TextHelpers.h"
@@ -65,19 +69,44 @@ void EntryBook::Commit(Change change, bool rewrite_text) {
 }
 
 void EntryBook::OpenEntries() {
+  ImportFindings found;
+  try {
+    OpenFrom(found);
+  } catch (const std::bad_alloc&) {
+    // What the import had built is freed by now, which leaves room for the message; the book
+    // is left as before the start.
+    slots_ = Slots();
+    count_ = 0;
+    current_ = 1;
+    throw std::runtime_error(OutOfMemoryText(found.size));
+  }
+}
+
+void EntryBook::OpenFrom(ImportFindings& found) {
   Change change;
   change.all.emplace_back();  // slot 0
-  bool found = ImportText(folder_, [&](EntrySlot&& slot) {
-    change.all.push_back(std::make_shared<const EntrySlot>(std::move(slot)));
-  });
+  bool exists = ImportText(
+      folder_,
+      [&](EntrySlot&& slot) {
+        change.all.push_back(std::make_shared<const EntrySlot>(std::move(slot)));
+      },
+      &found);
   int imported = Size(change.all) - 1;
-  if (found && imported == 0) {
+  std::vector<std::string> notices;
+  if (exists && imported == 0) {
     // The program never writes a file without an entry: this one was written by something
     // else (another line-end convention, say), so it is kept before a new book is begun.
     std::string kept = SetAsideTextFile(folder_);
-    view_.ShowMessage(NoEntryReadText + kept + ".");
+    std::string text = NoEntryReadText + kept + ".";
+    if (found.looks_like_utf8) text += std::string("\n\n") + Utf8TextFileText;
+    view_.ShowMessage(text);
   }
   if (imported > 0) {
+    // Every command rewrites the text file from the book: what the book could not take is
+    // copied aside first, while the file still holds it.
+    if (found.Cut())
+      notices.push_back(CutOnStartText(found, KeepTextFileCopy(folder_, std::time(nullptr))));
+    if (found.looks_like_utf8) notices.emplace_back(Utf8TextFileText);
     change.first = 1;
     change.last = change.count = imported;
     // The text file is what was just read: only the slot file is rebuilt from it.
@@ -88,6 +117,12 @@ void EntryBook::OpenEntries() {
     Commit(Replacing(
         1, std::make_shared<const EntrySlot>(MakeSlot(view_.TitleText(), view_.ContentsText())), 1,
         1));
+  }
+  // One box for all that the start found, once the book stands.
+  if (!notices.empty()) {
+    std::string text = notices.front();
+    for (std::size_t i = 1; i < notices.size(); ++i) text += "\n\n" + notices[i];
+    view_.ShowMessage(text);
   }
   // The user's clipboard stays as it was: only a pick or a delete offers an entry.
   Display(current_, false);

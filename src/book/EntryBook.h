@@ -8,6 +8,7 @@
 
 #include "BookView.h"
 #include "platform/DataFolder.h"
+#include "storage/EntryTextFile.h"
 #include "storage/SlotFile.h"
 
 // The limits of the entry commands.
@@ -50,7 +51,10 @@ class EntryBook {
   // Imports the entry text file into the slot file, or seeds the first entry "a" / "b"
   // when there is none, then shows entry 1 (leaving the clipboard alone) and fills the
   // entry list. A text file from which no entry could be read is renamed aside first, and
-  // the user is told where it went.
+  // the user is told where it went. One that holds more than the book takes is copied aside
+  // (KeepTextFileCopy) and the user told what was cut; one that looks like UTF-8 is named so.
+  // Throws IoError, or std::runtime_error with OutOfMemoryText when memory runs out; the
+  // book stays unopened then.
   void OpenEntries();
 
   // Shows entry n in the title and contents fields, puts its body on the clipboard (an
@@ -123,6 +127,8 @@ class EntryBook {
     int current = 1;
   };
 
+  // OpenEntries, telling found what the import found even when it throws.
+  void OpenFrom(ImportFindings& found);
   // Whether the book may be written; shows the refusal when not.
   bool RefusedBeforeOpening();
   // A change that puts slot into slot n, the book then holding count entries.

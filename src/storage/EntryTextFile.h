@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,20 +41,45 @@ using SlotAt = std::function<const EntrySlot*(int n)>;
 void ExportText(const DataFolder& folder, const std::string& revision, int count,
                 const SlotAt& slot, const std::function<void()>& before_replace = {});
 
+// What an import read that the slots do not keep, and what the file's bytes look like. A cut
+// counts only when what it drops holds a character above code 32: blanks at the end of a line or
+// a body are nothing anyone would miss.
+struct ImportFindings {
+  long long size = 0;          // the file's size in bytes, known once it is open
+  int entries_past_count = 0;  // entries after as many as line 3 announced (blank lines aside)
+  int long_titles = 0;         // titles over 80 characters
+  int long_bodies = 0;         // bodies over 1020 characters
+  int long_body_lines = 0;     // body lines over 100 characters, marker aside
+  // Every byte above 127 belongs to a well-formed UTF-8 sequence, and there is one.
+  bool looks_like_utf8 = false;
+
+  // Whether the slots hold less than the file.
+  bool Cut() const { return entries_past_count + long_titles + long_bodies + long_body_lines > 0; }
+};
+
 // Reads the file in folder: the slots it gives entries 1, 2, ... (index 0 holds entry 1), as
 // writing each title and body into the slot file would leave them. Returns nothing when there is no
 // file. Reading ends at the end of the file even when the count on line 3 announced more entries; a
-// count below 1 reads every entry the file holds.
-std::optional<std::vector<EntrySlot>> ImportText(const DataFolder& folder);
+// count below 1 reads every entry the file holds. *found, when given, learns what the slots leave
+// out (the entries past the count are read for it, not kept) and whether the file looks like UTF-8.
+std::optional<std::vector<EntrySlot>> ImportText(const DataFolder& folder,
+                                                 ImportFindings* found = nullptr);
 
 // The same, handing each slot to add as soon as it is read, entry 1 first, so that a caller
 // that keeps them its own way holds no second copy. Returns false when there is no file.
-bool ImportText(const DataFolder& folder, const std::function<void(EntrySlot&& slot)>& add);
+bool ImportText(const DataFolder& folder, const std::function<void(EntrySlot&& slot)>& add,
+                ImportFindings* found = nullptr);
 
 // Renames the entry text file in folder to the first free name of scard.txt.bak,
 // scard.txt.bak2, ... and returns that name, so that a file the program cannot read is
 // kept, not overwritten.
 std::string SetAsideTextFile(const DataFolder& folder);
+
+// Copies the entry text file in folder, byte for byte and with its permission bits, to
+// scard.txt.bak-YYYYMMDD-HHMMSS (local time now; "-2", "-3", ... added when the name is taken;
+// an existing file is never written) and returns that name. A copy already kept under such a
+// name with the same bytes is named instead. Throws IoError; a failed copy leaves no file.
+std::string KeepTextFileCopy(const DataFolder& folder, std::time_t now);
 
 // The pieces that ExportText writes as body lines: 100 characters each and a last one
 // that is shorter (possibly empty), except that a piece ends early rather than split a

@@ -1,9 +1,13 @@
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <regex>
+#include <sstream>
 
 #include "BookFixture.h"
 #include "book/BookMessages.h"
 #include "platform/IoError.h"
+#include "storage/EntryTextFile.h"
 #include "storage/SlotFile.h"
 #include "support/FaultyFileSystem.h"
 #include "support/IoErrorCode.h"
@@ -114,4 +118,242 @@ TEST_F(OpenEntriesTest, AnUnreadableTextFileIsNamedWithItsFolder) {
     EXPECT_EQ(e.Operation(), "open");
     EXPECT_EQ(e.Errno(), EACCES);
   }
+}
+
+namespace {
+
+// The copies of scard.txt kept in folder, by name.
+std::vector<std::string> KeptCopies(const std::string& folder) {
+  std::vector<std::string> kept;
+  std::istringstream names(ListDirectory(folder));
+  for (std::string name; names >> name;)
+    if (name.starts_with("scard.txt.bak-")) kept.push_back(name);
+  return kept;
+}
+
+std::string BodyLines(int full_lines, const std::string& last) {
+  std::string lines;
+  for (int i = 0; i < full_lines; ++i) lines += "body     =" + std::string(100, 'b') + "\r\n";
+  return lines + "body     =" + last + "\r\n";
+}
+
+std::string EntryText(const std::string& title, const std::string& body_lines) {
+  return "title    =" + title + "\r\n" + body_lines + "endbody  =\r\n";
+}
+
+}  // namespace
+
+TEST(OpenEntriesCut, AFileHoldingMoreThanTheBookTakesIsKeptAndWhatWasCutNamed) {
+  const std::string one = EntryText("t", BodyLines(0, "b"));
+  const std::string b1000(1000, 'b');
+  const struct {
+    const char* name;
+    std::string text;
+    std::string cut;
+    Entries book;
+  } cases[] = {
+      {"entries past the count",
+       Header + "1      \r\n" + one + one + EntryText("x", ""),
+       "2 entries past the count on line 3",
+       {{"t", "b"}}},
+      {"a long title",
+       Header + "1\r\n" + EntryText(std::string(85, 'T'), BodyLines(0, "b")),
+       "1 title over 80 characters",
+       {{std::string(80, 'T'), "b"}}},
+      {"long bodies",
+       Header + "2\r\n" + EntryText("a", BodyLines(10, std::string(25, 'x'))) +
+           EntryText("b", BodyLines(10, std::string(20, 'b') + "\r\nmore")),
+       "2 bodies over 1020 characters",
+       {{"a", b1000 + std::string(20, 'x')}, {"b", b1000 + std::string(20, 'b')}}},
+      {"a long body line",
+       Header + "1\r\n" + EntryText("t", BodyLines(0, std::string(105, 'w'))),
+       "1 body line over 100 characters",
+       {{"t", std::string(100, 'w')}}},
+      {"all of them",
+       Header + "1\r\n" + EntryText(std::string(81, 'T'), BodyLines(10, std::string(120, 'x'))) +
+           one,
+       "1 entry past the count on line 3, 1 title over 80 characters, 1 body over 1020 "
+       "characters, 1 body line over 100 characters",
+       {{std::string(80, 'T'), b1000 + std::string(20, 'x')}}},
+  };
+  const std::regex copy_name(R"(scard\.txt\.bak-[0-9]{8}-[0-9]{6})");
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    const DataFolder folder(dir.Path());
+    PutFile(dir.File("scard.txt"), c.text);
+    FakeView view;
+    EntryBook book(view, folder);
+    book.OpenEntries();
+    std::vector<std::string> kept = KeptCopies(dir.Path());
+    ASSERT_EQ(kept.size(), 1u) << c.name;
+    EXPECT_TRUE(std::regex_match(kept[0], copy_name)) << kept[0];
+    EXPECT_EQ(view.messages,
+              std::vector<std::string>{"scard.txt holds more than Snipcard keeps: " + c.cut +
+                                       ". The file as it was is kept as " + kept[0] +
+                                       "; the next change rewrites scard.txt without what was "
+                                       "cut."})
+        << c.name;
+    EXPECT_EQ(FileBytes(dir.File(kept[0])), c.text) << c.name;
+    EXPECT_EQ(FileBytes(dir.File("scard.txt")), c.text) << c.name;
+    EXPECT_EQ(EntriesOf(book), c.book) << c.name;
+    EXPECT_TRUE(book.Opened());
+
+    // Started again on the same file, the book says so again and names the same copy.
+    FakeView again;
+    EntryBook book_again(again, folder);
+    book_again.OpenEntries();
+    EXPECT_EQ(again.messages, view.messages) << c.name;
+    EXPECT_EQ(KeptCopies(dir.Path()), kept) << c.name;
+
+    // The next command makes the cut lasting; the copy still holds the file as it was, and
+    // a start on the rewritten file has nothing to say.
+    ASSERT_TRUE(book.NewEntry());
+    EXPECT_NE(FileBytes(dir.File("scard.txt")), c.text) << c.name;
+    EXPECT_EQ(FileBytes(dir.File(kept[0])), c.text) << c.name;
+    FakeView third;
+    EntryBook book_third(third, folder);
+    book_third.OpenEntries();
+    EXPECT_TRUE(third.messages.empty()) << c.name;
+    EXPECT_EQ(KeptCopies(dir.Path()), kept) << c.name;
+  }
+}
+
+TEST(OpenEntriesCut, AFileHoldingNothingMoreChangesNothingAndSaysNothing) {
+  const std::string one = EntryText("t", BodyLines(0, "b"));
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"every limit reached",
+       Header + "1\r\n" + EntryText(std::string(80, 'T'), BodyLines(10, std::string(20, 'b')))},
+      {"count zero", Header + "0\r\n" + one + one},
+      {"count above the entries", Header + "7\r\n" + one},
+      {"blank lines past the count", Header + "1\r\n" + one + "\r\n\r\n"},
+      {"blanks past every limit",
+       Header + "1\r\n" +
+           EntryText(std::string(80, 'T') + "   ",
+                     "body     =" + std::string(100, 'w') + "  \r\n" +
+                         BodyLines(9, std::string(20, 'b') + "\r\n   "))},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    PutFile(dir.File("scard.txt"), c.text);
+    FakeView view;
+    EntryBook book(view, DataFolder(dir.Path()));
+    book.OpenEntries();
+    EXPECT_TRUE(view.messages.empty()) << c.name;
+    EXPECT_EQ(ListDirectory(dir.Path()), "scard.txt scards.dat") << c.name;
+    EXPECT_EQ(FileBytes(dir.File("scard.txt")), c.text) << c.name;
+  }
+}
+
+TEST(OpenEntriesUtf8, AUtf8FileIsNamedAndReadAsItStands) {
+  const std::string utf8 =
+      Header + "1\r\n" + EntryText("caf\xc3\xa9", BodyLines(0, "na\xc3\xafve"));
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> messages;
+    Entries book;
+  } cases[] = {
+      {"UTF-8", utf8, {Utf8TextFileText}, {{"caf\xc3\xa9", "na\xc3\xafve"}}},
+      {"Windows-1252",
+       Header + "1\r\n" + EntryText("caf\xe9", BodyLines(0, "na\xefve")),
+       {},
+       {{"caf\xe9", "na\xefve"}}},
+      // A Linux editor's line ends too: nothing can be read, and both are said at once.
+      {"UTF-8 with LF line ends",
+       "-- Project Environment Data --\nRevision = 1.2\nNumber Phrases = 1\ntitle    "
+       "=caf\xc3\xa9\n",
+       {NoEntryReadText + std::string("scard.txt.bak.\n\n") + Utf8TextFileText},
+       {{"a", "b"}}},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    PutFile(dir.File("scard.txt"), c.text);
+    FakeView view;
+    EntryBook book(view, DataFolder(dir.Path()));
+    book.OpenEntries();
+    EXPECT_EQ(view.messages, c.messages) << c.name;
+    EXPECT_EQ(EntriesOf(book), c.book) << c.name;
+    EXPECT_TRUE(book.Opened()) << c.name;
+    // What could be read stays as it was; what could not was set aside.
+    std::string kept = c.book.front().first == "a" ? "scard.txt.bak" : "scard.txt";
+    EXPECT_EQ(FileBytes(dir.File(kept)), c.text) << c.name;
+    EXPECT_TRUE(KeptCopies(dir.Path()).empty()) << c.name;  // nothing was cut
+  }
+
+  // A UTF-8 file that holds more than the book takes: one box says both.
+  ScratchDirectory dir;
+  const std::string text = utf8 + EntryText("past", "");
+  PutFile(dir.File("scard.txt"), text);
+  FakeView view;
+  EntryBook book(view, DataFolder(dir.Path()));
+  book.OpenEntries();
+  std::vector<std::string> kept = KeptCopies(dir.Path());
+  ASSERT_EQ(kept.size(), 1u);
+  ImportFindings found;
+  found.entries_past_count = 1;
+  EXPECT_EQ(view.messages,
+            std::vector<std::string>{CutOnStartText(found, kept[0]) + "\n\n" + Utf8TextFileText});
+}
+
+namespace {
+
+// The POSIX file system, except that its nth read or its nth positioned write runs out of
+// memory, as an allocation made there would.
+class MemoryRunsOut : public FileSystem {
+ public:
+  MemoryRunsOut(bool in_write, int nth) : in_write_(in_write), nth_(nth) {}
+  ssize_t Read(int fd, void* buffer, size_t size) override {
+    if (!in_write_ && ++calls_ == nth_) throw std::bad_alloc();
+    return FileSystem::Read(fd, buffer, size);
+  }
+  ssize_t WriteAt(int fd, const void* buffer, size_t size, off_t offset) override {
+    if (in_write_ && ++calls_ == nth_) throw std::bad_alloc();
+    return FileSystem::WriteAt(fd, buffer, size, offset);
+  }
+
+ private:
+  bool in_write_;
+  int nth_;
+  int calls_ = 0;
+};
+
+}  // namespace
+
+TEST(OpenEntriesOutOfMemory, AStartOutOfMemorySaysSoAndChangesNothing) {
+  const std::string text = TextFileOf({{"t", "b"}});
+  for (bool in_write : {false, true}) {
+    ScratchDirectory dir;
+    PutFile(dir.File("scard.txt"), text);
+    MemoryRunsOut files(in_write, 1);
+    FakeView view;
+    EntryBook book(view, DataFolder(dir.Path(), files));
+    try {
+      book.OpenEntries();
+      ADD_FAILURE() << "no error";
+    } catch (const std::bad_alloc&) {
+      ADD_FAILURE() << "std::bad_alloc escaped";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(ErrorBoxText(e.what()),
+                "Snipcard ran out of memory while reading scard.txt (1 KB). Nothing was changed.");
+    }
+    EXPECT_FALSE(book.Opened());
+    EXPECT_TRUE(view.list.empty());
+    EXPECT_EQ(IoErrorCodeOf([&] { book.ReadTitle(1); }), 100);
+    EXPECT_EQ(ListDirectory(dir.Path()), "scard.txt") << in_write;
+    EXPECT_EQ(FileBytes(dir.File("scard.txt")), text);
+    EXPECT_EQ(FreshStart(DataFolder(dir.Path())), (Entries{{"t", "b"}}));
+  }
+
+  const struct {
+    long long bytes;
+    const char* size;
+  } sizes[] = {{0, ""},           {1, " (1 KB)"},       {1024, " (1 KB)"},
+               {1025, " (2 KB)"}, {1 << 20, " (1 MB)"}, {(12LL << 20) + 400'000, " (12 MB)"}};
+  for (const auto& s : sizes)
+    EXPECT_EQ(OutOfMemoryText(s.bytes), std::string("Snipcard ran out of memory while reading "
+                                                    "scard.txt") +
+                                            s.size + ". Nothing was changed.");
 }

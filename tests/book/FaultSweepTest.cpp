@@ -20,6 +20,7 @@ struct Command {
   std::function<void(FakeView&)> prepare;  // what the user did before it
   std::function<void(EntryBook&)> run;
   std::function<void(EntryBook&)> before = nullptr;  // a command the book ran before it
+  std::string text = "";  // the entry text file it finds, when not the stored book's
 };
 
 const Entries Stored = {{"one", "first body"},
@@ -39,7 +40,8 @@ struct State {
 class Session {
  public:
   explicit Session(const Command& command, bool seeded) : command_(command) {
-    if (!seeded) PutFile(dir_.File("scard.txt"), TextFileOf(Stored));
+    if (!seeded)
+      PutFile(dir_.File("scard.txt"), command.text.empty() ? TextFileOf(Stored) : command.text);
     // Slots past the book that an earlier run left behind.
     PutFile(dir_.File("scards.dat"), std::string(7 * SlotSize, '\x5a'));
     if (!command.is_start) {
@@ -97,6 +99,9 @@ TEST(FaultSweep, EveryFailingFileOperationOfEveryCommandLeavesAWorkingBook) {
   const Command commands[] = {
       {"start-up", true, none, [](EntryBook& b) { b.OpenEntries(); }},
       {"first start-up", true, none, [](EntryBook& b) { b.OpenEntries(); }},
+      // A file holding an entry past its count, which the start keeps a copy of.
+      {"start-up keeping a copy", true, none, [](EntryBook& b) { b.OpenEntries(); }, nullptr,
+       TextFileOf(Stored) + "title    =past\r\nbody     =the count\r\nendbody  =\r\n"},
       {"NEW", false, none, [](EntryBook& b) { b.NewEntry(); }},
       {"SAV", false,
        [](FakeView& v) {

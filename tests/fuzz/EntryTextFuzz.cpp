@@ -15,8 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ExportText(folder, "1.2", static_cast<int>(slots.size()),
              [&](int n) { return &slots[static_cast<std::size_t>(n - 1)]; });
-  std::optional<std::vector<EntrySlot>> again = ImportText(folder);
+  ImportFindings found;
+  std::optional<std::vector<EntrySlot>> again = ImportText(folder, &found);
   Require(again.has_value() && again->size() == slots.size(), "every exported entry imports");
+  // What the export writes, the import takes whole: a start on it has nothing to report.
+  Require(!found.Cut(), "an exported file holds nothing the import cuts");
   // The export writes each title as stored and each body as it reads back, so exactly that
   // comes back, with the length of that body as its length text. Only a body that was cut
   // at 1020 or ended in blanks comes back with another length text (and the blanks gone).

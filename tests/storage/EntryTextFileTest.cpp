@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <ctime>
 #include <optional>
 #include <stdexcept>
 
@@ -231,4 +234,181 @@ TEST_F(EntryTextFileTest, FailedImportCarriesTheFailedOperationsCode) {
       EXPECT_STREQ(e.what(), c.text);
     }
   }
+}
+
+TEST_F(EntryTextFileTest, ImportCountsWhatTheSlotsLeaveOut) {
+  auto entry = [](const std::string& title, const std::string& body_lines) {
+    return "title    =" + title + "\r\n" + body_lines + "endbody  =\r\n";
+  };
+  auto body = [](const std::string& piece) { return "body     =" + piece + "\r\n"; };
+  auto long_body = [&](int lines, const std::string& last) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += body(std::string(100, 'b'));
+    return text + last;
+  };
+  const std::string plain = entry("t", body("b"));
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t kept;
+    int past, titles, bodies, lines;
+  } cases[] = {
+      {"nothing more", Header + "2      \r\n" + plain + plain, 2, 0, 0, 0, 0},
+      {"at every limit",
+       Header + "1\r\n" +
+           entry(std::string(80, 'T'),
+                 long_body(9, std::string(100, 'c') + "\r\n" + body(std::string(18, 'b')))),
+       1, 0, 0, 0, 0},
+      {"count reached", Header + "1\r\n" + plain + plain + entry("", ""), 1, 2, 0, 0, 0},
+      {"blank lines past the count", Header + "1\r\n" + plain + "\r\n\r\n\r\n", 1, 0, 0, 0, 0},
+      {"count above the entries", Header + "9\r\n" + plain, 1, 0, 0, 0, 0},
+      {"count zero reads all", Header + "0\r\n" + plain + plain, 2, 0, 0, 0, 0},
+      {"long titles",
+       Header + "3\r\n" + entry(std::string(81, 'T'), body("")) +
+           entry(std::string(80, 'T') + "     ", body("")) + entry(std::string(200, 'T'), ""),
+       3, 0, 2, 0, 0},
+      {"long body lines",
+       Header + "1\r\n" +
+           entry("t", body(std::string(101, 'b')) + std::string(101, 'c') + "\r\n" +
+                          std::string(100, 'c') + "  \t\r\n"),
+       1, 0, 0, 0, 2},
+      {"long bodies",
+       Header + "3\r\n" + entry("t", long_body(10, body(std::string(21, 'x')))) +
+           entry("t", long_body(10, body(std::string(20, 'b')) + "   \r\n")) +
+           entry("t", long_body(15, "")),
+       3, 0, 0, 2, 0},
+      {"no end line, past the count", Header + "1\r\n" + plain + "title    =cut off", 1, 1, 0, 0,
+       0},
+  };
+  for (const auto& c : cases) {
+    PutFile(File(EntryTextFileName), c.text);
+    ImportFindings found;
+    std::optional<std::vector<EntrySlot>> slots = ImportText(folder_, &found);
+    ASSERT_TRUE(slots.has_value()) << c.name;
+    EXPECT_EQ(slots->size(), c.kept) << c.name;
+    EXPECT_EQ(found.size, static_cast<long long>(c.text.size())) << c.name;
+    EXPECT_EQ(found.entries_past_count, c.past) << c.name;
+    EXPECT_EQ(found.long_titles, c.titles) << c.name;
+    EXPECT_EQ(found.long_bodies, c.bodies) << c.name;
+    EXPECT_EQ(found.long_body_lines, c.lines) << c.name;
+    EXPECT_EQ(found.Cut(), c.past + c.titles + c.bodies + c.lines > 0) << c.name;
+    EXPECT_FALSE(found.looks_like_utf8) << c.name;
+  }
+}
+
+TEST_F(EntryTextFileTest, ImportTellsAUtf8FileByItsBytes) {
+  const struct {
+    const char* bytes;
+    bool utf8;
+  } cases[] = {
+      {"plain ASCII", false},
+      {"caf\xc3\xa9", true},                   // é written as UTF-8
+      {"caf\xe9", false},                      // é in Windows-1252
+      {"1234567\xe2\x82\xac and more", true},  // a sequence across an eight-byte step
+      {"\xf0\x9f\x98\x80 \xc3\xbc", true},
+      {"\xc3\xa9 then \xe9", false},  // one lone byte is enough
+      {"\xc0\xaf", false},            // overlong
+      {"\xe0\x80\xaf", false},        // overlong
+      {"\xed\xa0\x80", false},        // surrogate
+      {"\xf4\x90\x80\x80", false},    // past U+10FFFF
+      {"\xa9", false},                // continuation alone
+      {"\xc3", false},                // cut by the line end
+      {"\xe2\x82", false},
+  };
+  for (const auto& c : cases) {
+    PutFile(File(EntryTextFileName),
+            Header + "1\r\ntitle    =t\r\nbody     =" + c.bytes + "\r\nendbody  =\r\n");
+    ImportFindings found;
+    ImportText(folder_, &found);
+    EXPECT_EQ(found.looks_like_utf8, c.utf8) << ::testing::PrintToString(std::string(c.bytes));
+  }
+  // Every line counts: the header lines, and entries past the count.
+  PutFile(File(EntryTextFileName), "\xef\xbb\xbf" + Header + "1\r\ntitle    =t\r\n");
+  ImportFindings found;
+  ImportText(folder_, &found);
+  EXPECT_TRUE(found.looks_like_utf8);
+  PutFile(File(EntryTextFileName), Header + "1\r\ntitle    =\xc3\xa9\r\ntitle    =\xe9\r\n");
+  ImportText(folder_, &found);
+  EXPECT_FALSE(found.looks_like_utf8);
+}
+
+namespace {
+
+// A moment of local time, whatever the time zone.
+std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
+}  // namespace
+
+TEST_F(EntryTextFileTest, ACopyIsKeptUnderItsTimeAndNeverOverAnotherFile) {
+  const std::time_t now = LocalTime(2026, 12, 16, 20, 15, 0);
+  const std::string first = Header + "1\r\ntitle    =" + std::string(100, 'T') + "\r\n";
+  PutFile(File(EntryTextFileName), first);
+  ASSERT_EQ(::chmod(File(EntryTextFileName).c_str(), 0640), 0);
+  EXPECT_EQ(KeepTextFileCopy(folder_, now), "scard.txt.bak-20261216-201500");
+  EXPECT_EQ(FileBytes(File("scard.txt.bak-20261216-201500")), first);
+  struct stat info;
+  ASSERT_EQ(::stat(File("scard.txt.bak-20261216-201500").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+  // The same bytes again: the copy there is named, none is made.
+  EXPECT_EQ(KeepTextFileCopy(folder_, now + 60), "scard.txt.bak-20261216-201500");
+
+  // Other bytes in the same second, with the next name taken by something else.
+  PutFile(File("scard.txt.bak-20261216-201500-2"), "not mine");
+  const std::string second = first + "more\r\n";
+  PutFile(File(EntryTextFileName), second);
+  EXPECT_EQ(KeepTextFileCopy(folder_, now), "scard.txt.bak-20261216-201500-3");
+  EXPECT_EQ(FileBytes(File("scard.txt.bak-20261216-201500-3")), second);
+  EXPECT_EQ(FileBytes(File("scard.txt.bak-20261216-201500")), first);
+  EXPECT_EQ(FileBytes(File("scard.txt.bak-20261216-201500-2")), "not mine");
+  EXPECT_EQ(FileBytes(File(EntryTextFileName)), second);
+}
+
+TEST_F(EntryTextFileTest, AFailedCopyLeavesNoFileAndNamesTheCopy) {
+  const std::string text = Header + "1\r\ntitle    =t\r\n";
+  PutFile(File(EntryTextFileName), text);
+  const struct {
+    Call call;
+    int nth;  // the first open and close are the text file's own
+    int error;
+    const char* failed;
+  } cases[] = {
+      {Call::Open, 2, ENOSPC, "open"},   {Call::ChangeMode, 1, EPERM, "fchmod"},
+      {Call::Write, 1, ENOSPC, "write"}, {Call::Sync, 1, EIO, "fsync"},
+      {Call::Close, 2, EIO, "close"},
+  };
+  for (const auto& c : cases) {
+    FaultyFileSystem faults;
+    faults.Fail(c.call, c.nth, c.error);
+    try {
+      KeepTextFileCopy(DataFolder(dir_.Path(), faults), 0);
+      ADD_FAILURE() << "no error for " << c.failed;
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.Operation(), c.failed);
+      EXPECT_EQ(e.Errno(), c.error) << c.failed;
+      EXPECT_NE(e.Path().find("/scard.txt.bak-"), std::string::npos) << e.Path();
+    }
+    EXPECT_EQ(ListDirectory(dir_.Path()), EntryTextFileName) << c.failed;
+    EXPECT_EQ(FileBytes(File(EntryTextFileName)), text);
+  }
+  // A failed read of the text file itself is its own error, before any copy is begun.
+  FaultyFileSystem faults;
+  faults.Fail(Call::Read, 1, EIO);
+  try {
+    KeepTextFileCopy(DataFolder(dir_.Path(), faults), 0);
+    ADD_FAILURE() << "no error for the read";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.Path(), File(EntryTextFileName));
+  }
+  EXPECT_EQ(ListDirectory(dir_.Path()), EntryTextFileName);
 }
