@@ -54,6 +54,16 @@ long=$(printf 'Kind regards from the whole team. %.0s' $(seq 33))
 } >"$data/scard.txt"
 (cd "$data" && exec "$program") >>"$log" 2>&1 &
 app=$!
+# The long body is more than the book keeps: the start says so once and keeps the file.
+box "$app" 20 >/dev/null || { fail "no box about the long body"; finish "$log"; }
+case $(ui --pid "$app" --wait 5 text dialog Snipcard) in
+  *"1 body over 1020 characters"*) echo "ok: the start tells of the long body" ;;
+  *) fail "the box at start does not tell of the long body" ;;
+esac
+click "$app" "push button" OK
+wait_for 10 no_box || fail "the box at start did not close"
+check "the file as it was kept beside it" \
+  "$(find "$data" -name 'scard.txt.bak-*' | wc -l)" 1
 id=$(main_window "$app") || { fail "no main window appeared"; finish "$log"; }
 # The other program's window out of the way of Snipcard's controls.
 wait_for 20 xdotool search --onlyvisible --pid "$other_PID" --name '^Other program$' ||
