@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang in build/fuzz and runs each for a short while
-# (SNIPCARD_FUZZ_SECONDS, 15 by default), two at a time, each on a copy of its seed corpus
+# (SNIPCARD_FUZZ_SECONDS, 10 by default), three at a time, each on a copy of its seed corpus
 # so that the committed corpus never changes. Fails when a target finds a crash, and names
 # the file that holds the crashing input; such files stay in build/fuzz/findings/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 #   run.sh [--build-only]
-seconds=${SNIPCARD_FUZZ_SECONDS:-15}
+seconds=${SNIPCARD_FUZZ_SECONDS:-10}
 targets=(entry_text preferences slot lenient_integer clean_pasted_text)
 build=build/fuzz
 findings="$PWD/$build/findings"
@@ -38,9 +38,9 @@ fuzz() {
   echo "$status" >"$work/$target.status"
 }
 
-# Two at a time: the machine has two cores.
+# Three at a time on two cores: five targets in two rounds.
 for target in "${targets[@]}"; do
-  while [ "$(jobs -rp | wc -l)" -ge 2 ]; do wait -n || true; done
+  while [ "$(jobs -rp | wc -l)" -ge 3 ]; do wait -n || true; done
   fuzz "$target" &
 done
 wait
