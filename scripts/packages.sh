@@ -5,6 +5,8 @@
 SNIPCARD_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # A connection of the program's own to the X server, to ask the clipboard's owner.
+  libxcb1-dev
   libgtest-dev libbenchmark-dev
   # The fuzz targets: clang with libFuzzer, and a symbolizer for readable stacks.
   clang libclang-rt-14-dev llvm
