@@ -10,6 +10,17 @@
 
 namespace {
 using EntryCommandsTest = BookTest;
+
+// A command's first and second opens and writes, its sync and its rename failing, each with
+// an error of its own.
+const struct {
+  FaultyFileSystem::Call call;
+  int nth, error;
+} CommandFaults[] = {
+    {FaultyFileSystem::Call::Open, 1, ENOSPC}, {FaultyFileSystem::Call::Write, 1, ENOSPC},
+    {FaultyFileSystem::Call::Open, 2, EMFILE}, {FaultyFileSystem::Call::Write, 2, EIO},
+    {FaultyFileSystem::Call::Sync, 1, EIO},    {FaultyFileSystem::Call::Rename, 1, EACCES},
+};
 }  // namespace
 
 TEST_F(EntryCommandsTest, NewAddsAnEmptyEntryUpToFifty) {
@@ -273,7 +284,6 @@ TEST_F(EntryCommandsTest, ABookNeverOpenedIsNeverWritten) {
 // Every command whose writing fails, at any of its file operations, leaves the book, the
 // window and both entry files byte for byte as they were, and the next command works.
 TEST_F(EntryCommandsTest, AFailedWriteLeavesAWorkingBook) {
-  using Call = FaultyFileSystem::Call;
   const struct {
     const char* name;
     std::function<void(FakeView&)> prepare;  // what the user did before the command
@@ -290,15 +300,8 @@ TEST_F(EntryCommandsTest, AFailedWriteLeavesAWorkingBook) {
       {"PASTE", [](FakeView& v) { v.clipboard = "pasted\r\ntext"; },
        [](EntryBook& b) { b.PasteEntry(); }},
   };
-  const struct {
-    Call call;
-    int nth, error;
-  } faults[] = {
-      {Call::Open, 1, ENOSPC}, {Call::Write, 1, ENOSPC}, {Call::Open, 2, EMFILE},
-      {Call::Write, 2, EIO},   {Call::Sync, 1, EIO},     {Call::Rename, 1, EACCES},
-  };
   for (const auto& command : commands) {
-    for (const auto& fault : faults) {
+    for (const auto& fault : CommandFaults) {
       ScratchDirectory dir;
       FaultyFileSystem files;
       FakeView view;
@@ -636,20 +639,12 @@ TEST_F(EntryCommandsTest, UndoDeletePutsBackTheLastDeletedEntryAmongTheEntriesOf
 }
 
 TEST_F(EntryCommandsTest, AFailedUndoDeleteLeavesTheBookAndTheEntryToUndo) {
-  using Call = FaultyFileSystem::Call;
-  const struct {
-    Call call;
-    int nth, error;
-  } faults[] = {
-      {Call::Open, 1, ENOSPC}, {Call::Write, 1, ENOSPC}, {Call::Open, 2, EMFILE},
-      {Call::Write, 2, EIO},   {Call::Sync, 1, EIO},     {Call::Rename, 1, EACCES},
-  };
   OpenBook(Numbered(3));
   book_.SaveCurrentEntry();
   std::string text_before = FileBytes(File("scard.txt"));
   std::string slots_before = FileBytes(File("scards.dat"));
   book_.DeleteCurrentEntry();
-  for (const auto& fault : faults) {
+  for (const auto& fault : CommandFaults) {
     const std::string what =
         std::to_string(static_cast<int>(fault.call)) + "#" + std::to_string(fault.nth);
     FakeView::Seen seen = view_.Look();
