@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/TextHelpers.h"
 #include "storage/EntryTextFile.h"
@@ -20,6 +21,11 @@ inline constexpr const char* NoClipboardTextText =
 inline constexpr const char* NoEntryReadText =
     "No entry could be read from scard.txt, so a new book was started. The old file was kept "
     "as ";
+
+// The same for a file another program wrote while the book was open; the name it was kept under,
+// a full stop and BookKeptText follow.
+inline constexpr const char* NoEntryReadOutsideText =
+    "Another program wrote a scard.txt from which no entry could be read. It was kept as ";
 
 // The notice at start for an entry text file written as UTF-8, whose letters beyond ASCII then
 // show as two or three characters each.
@@ -74,4 +80,34 @@ inline std::string UnstorableQuestionText(int count) {
 // The question before a command that would throw away the edits of entry n.
 inline std::string SaveChangesText(int n) {
   return "Save the changes to entry " + DecimalText(n) + "?";
+}
+
+// The notice after a command that found scard.txt changed by another program and read it again
+// instead of writing over it.
+inline constexpr const char* ChangedOutsideText =
+    "scard.txt was changed by another program, so Snipcard now shows that version. The command "
+    "was not carried out.";
+// Added to it when the fields held text not yet stored, which they still show.
+inline constexpr const char* TypedTextKeptText =
+    "\n\nYour text is still in the fields: give the command again to store it in this version.";
+// The notice after a command that found scard.txt gone and wrote it anew.
+inline constexpr const char* WrittenAgainText =
+    "scard.txt was missing, so Snipcard has written it again from the entries it shows.";
+// The error of a command whose data folder is gone; the folder's path follows it.
+inline constexpr const char* FolderGoneText =
+    "The data folder was removed or renamed while Snipcard ran, so nothing was saved";
+// Added to the notice after an outside file from which no entry could be read: the book shown
+// stays and is written anew.
+inline constexpr const char* BookKeptText =
+    " Snipcard has written the entries it showed into a new scard.txt.";
+
+// The notice for the copies of scard.txt that a sync tool kept after a conflict.
+inline std::string ConflictCopiesText(const std::vector<std::string>& names) {
+  std::string text = names.size() == 1
+                         ? "A sync tool kept another machine's version of scard.txt beside it:"
+                         : "A sync tool kept other machines' versions of scard.txt beside it:";
+  for (const std::string& name : names) text += "\n" + name;
+  return text +
+         "\nSnipcard reads only scard.txt. Open the copy in a text editor to take over what you "
+         "need from it, then delete it.";
 }

@@ -1,5 +1,7 @@
 #include "EntryBook.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <new>
 #include <stdexcept>
@@ -7,7 +9,9 @@
 #include "BookMessages.h"
 #include "platform/IoError.h"
 #include "platform/TextHelpers.h"
+#include "storage/ConflictCopies.h"
 #include "storage/EntryTextFile.h"
+#include "storage/SlotFile.h"
 
 EntryBook::EntryBook(BookView& view, const DataFolder& folder) : view_(view), folder_(folder) {}
 
@@ -31,7 +35,12 @@ EntryBook::Change EntryBook::Replacing(int n, Slot slot, int count, int current)
   return change;
 }
 
-void EntryBook::Commit(Change change, bool rewrite_text) {
+bool EntryBook::Commit(Change change, bool rewrite_text, bool keep_typed) {
+  bool missing = false;
+  if (opened_ && !reloading_ && !CheckFiles(&missing)) {
+    ReloadFromOutside(keep_typed, true);
+    return false;
+  }
   std::vector<const EntrySlot*> written, old;
   for (int n = change.first; n <= change.last; ++n) {
     written.push_back(At(change.all, n).get());
@@ -61,11 +70,159 @@ void EntryBook::Commit(Change change, bool rewrite_text) {
       // What cannot be put back stays in the working copy; the text file, which the next
       // start reads, is the old one all the same.
     }
+    // Whatever the slot file holds now, the next write makes it the book's again.
+    slot_version_.reset();
     throw;
   }
   slots_ = std::move(change.all);
   count_ = change.count;
   current_ = change.current;
+  RecordVersions(rewrite_text);
+  if (missing) view_.ShowMessage(WrittenAgainText);
+  return true;
+}
+
+bool EntryBook::CheckFiles(bool* missing) {
+  FileSystem& fs = folder_.Files();
+  std::optional<FileVersion> folder = StatVersion(fs, folder_.Path());
+  if (!folder || !folder_version_ || folder->device != folder_version_->device ||
+      folder->inode != folder_version_->inode) {
+    IoError error = FileError("stat", folder_.Path(), ENOENT);
+    throw IoError(error.Code(), FolderGoneText, error.Operation(), error.Path(), error.Errno());
+  }
+  const std::string text = folder_.File(EntryTextFileName);
+  std::optional<FileVersion> now = CurrentVersion(fs, text);
+  *missing = !now;
+  if (text_version_pending_ && now) {
+    text_version_ = now;
+    text_version_pending_ = false;
+  }
+  if (now && !(text_version_ && SameVersion(fs, text, *text_version_, *now))) return false;
+  // The slot file is only a working copy of the book, which holds all of it: one that changed
+  // from outside, or was cut or removed, is simply made the book's again.
+  const std::string slots = folder_.File(SlotFileName);
+  std::optional<FileVersion> dat = StatVersion(fs, slots);
+  if (!slot_version_ || !dat || !SameVersion(fs, slots, *slot_version_, *dat)) {
+    std::vector<const EntrySlot*> all;
+    for (int n = 1; n < Size(slots_); ++n) {
+      if (!At(slots_, n)) break;
+      all.push_back(At(slots_, n).get());
+    }
+    RewriteSlotFile(folder_, all);
+    slot_version_ = StatVersion(fs, slots);
+  }
+  return true;
+}
+
+bool EntryBook::CheckedBeforeWriting(bool keep_typed) {
+  bool missing = false;
+  if (!opened_ || CheckFiles(&missing)) return true;
+  ReloadFromOutside(keep_typed, true);
+  return false;
+}
+
+void EntryBook::RecordVersions(bool text) {
+  // The write is done: a version that cannot be read now is taken at the next check instead.
+  FileSystem& fs = folder_.Files();
+  try {
+    slot_version_ = StatVersion(fs, folder_.File(SlotFileName));
+  } catch (const IoError&) {
+    slot_version_.reset();
+  }
+  if (!text) return;
+  try {
+    text_version_ = CurrentVersion(fs, folder_.File(EntryTextFileName));
+    text_version_pending_ = false;
+  } catch (const IoError&) {
+    text_version_pending_ = true;
+  }
+}
+
+bool EntryBook::TextFileChangedOutside() const {
+  if (!opened_) return false;
+  FileSystem& fs = folder_.Files();
+  const std::string text = folder_.File(EntryTextFileName);
+  std::optional<FileVersion> now = CurrentVersion(fs, text);
+  return now && !(text_version_ && SameVersion(fs, text, *text_version_, *now));
+}
+
+bool EntryBook::ReloadIfChangedOutside() {
+  if (!opened_ || HasUnsavedChanges() || !TextFileChangedOutside()) return false;
+  ReloadFromOutside(false, false);
+  return true;
+}
+
+int EntryBook::NumberOfTitle(const std::string& title) const {
+  for (int n = 1; n <= count_; ++n)
+    if (Trim(ReadTitle(n)) == title) return n;
+  return 0;
+}
+
+void EntryBook::ReloadFromOutside(bool keep_typed, bool after_command) {
+  // The fields' text that is not stored goes over into the book as it is now.
+  const bool typed = keep_typed && HasUnsavedChanges();
+  const std::string title = view_.TitleText(), contents = view_.ContentsText();
+  const std::string shown = Trim(ReadTitle(current_));
+  const int number = current_;
+
+  Change before{slots_, 1, count_, count_, current_};
+  std::optional<FileVersion> text_before = text_version_;
+  std::optional<Deleted> deleted_before = std::move(deleted_);
+  std::optional<Shown> pasted_before = std::move(pasted_);
+  deleted_.reset();
+  pasted_.reset();
+  opened_ = false;
+  reloading_ = true;
+  try {
+    slots_ = Slots();
+    ImportFindings found;
+    OpenFrom(found, &before);
+  } catch (...) {
+    // The book shown stays, and with it the version it was read from: the next command finds
+    // the change again.
+    slots_ = std::move(before.all);
+    count_ = before.count;
+    current_ = before.current;
+    text_version_ = text_before;
+    slot_version_.reset();
+    deleted_ = std::move(deleted_before);
+    pasted_ = std::move(pasted_before);
+    opened_ = true;
+    reloading_ = false;
+    throw;
+  }
+  int n = NumberOfTitle(shown);
+  if (n == 0 && number <= count_) n = number;
+  if (n == 0 && typed) {
+    // The entry is gone: the text goes into a new one, not yet stored.
+    int added = count_ + 1;
+    try {
+      if (Commit(
+              Replacing(added, std::make_shared<const EntrySlot>(MakeSlot("", "")), added, added)))
+        n = added;
+    } catch (...) {
+      reloading_ = false;
+      throw;
+    }
+    FillEntryList();
+  }
+  reloading_ = false;
+  current_ = n > 0 ? n : std::min(number, count_);
+  Display(current_, false);
+  view_.SelectListItem(current_ - 1);
+  if (typed) {
+    view_.SetTitleText(title);
+    view_.SetContentsText(contents);
+  }
+  if (after_command)
+    view_.ShowMessage(std::string(ChangedOutsideText) + (typed ? TypedTextKeptText : ""));
+}
+
+void EntryBook::AddConflictNotice(std::vector<std::string>& notices) {
+  std::vector<std::string> fresh;
+  for (const std::string& name : FindConflictCopies(folder_))
+    if (told_copies_.insert(name).second) fresh.push_back(name);
+  if (!fresh.empty()) notices.push_back(ConflictCopiesText(fresh));
 }
 
 void EntryBook::OpenEntries() {
@@ -82,7 +239,12 @@ void EntryBook::OpenEntries() {
   }
 }
 
-void EntryBook::OpenFrom(ImportFindings& found) {
+void EntryBook::OpenFrom(ImportFindings& found, const Change* keep) {
+  FileSystem& fs = folder_.Files();
+  folder_version_ = StatVersion(fs, folder_.Path());
+  // The version before the read is the one noted: a change while the file is read makes it
+  // differ, so that the next command reads the file again rather than write over it.
+  std::optional<FileVersion> version = CurrentVersion(fs, folder_.File(EntryTextFileName));
   Change change;
   change.all.emplace_back();  // slot 0
   bool exists = ImportText(
@@ -91,13 +253,17 @@ void EntryBook::OpenFrom(ImportFindings& found) {
         change.all.push_back(std::make_shared<const EntrySlot>(std::move(slot)));
       },
       &found);
+  text_version_ = version;
+  text_version_pending_ = false;
   int imported = Size(change.all) - 1;
   std::vector<std::string> notices;
   if (exists && imported == 0) {
     // The program never writes a file without an entry: this one was written by something
-    // else (another line-end convention, say), so it is kept before a new book is begun.
+    // else (another line-end convention, say), so it is kept before a new book is begun, or
+    // before the book read earlier is written again.
     std::string kept = SetAsideTextFile(folder_);
-    std::string text = NoEntryReadText + kept + ".";
+    std::string text = keep ? std::string(NoEntryReadOutsideText) + kept + "." + BookKeptText
+                            : std::string(NoEntryReadText) + kept + ".";
     if (found.looks_like_utf8) text += std::string("\n\n") + Utf8TextFileText;
     view_.ShowMessage(text);
   }
@@ -110,14 +276,17 @@ void EntryBook::OpenFrom(ImportFindings& found) {
     change.first = 1;
     change.last = change.count = imported;
     // The text file is what was just read: only the slot file is rebuilt from it.
-    Commit(std::move(change), false);
+    (void)Commit(std::move(change), false);
+  } else if (keep) {
+    (void)Commit(*keep);
   } else {
     view_.SetTitleText("a");
     view_.SetContentsText("b");
-    Commit(Replacing(
+    (void)Commit(Replacing(
         1, std::make_shared<const EntrySlot>(MakeSlot(view_.TitleText(), view_.ContentsText())), 1,
         1));
   }
+  AddConflictNotice(notices);
   // One box for all that the start found, once the book stands.
   if (!notices.empty()) {
     std::string text = notices.front();

@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "BookView.h"
 #include "platform/DataFolder.h"
+#include "platform/FileVersion.h"
 #include "storage/EntryTextFile.h"
 #include "storage/SlotFile.h"
 
@@ -25,6 +27,14 @@ inline constexpr std::size_t ShownPasteLength = 64 * 1024;
 // new state aside, writes it to the slot file and the entry text file, and only then makes
 // it the book's state and shows it: a command whose write fails (IoError) leaves the book,
 // the fields and the list as they were, and the next command works.
+//
+// Other programs may change the files while the book is open (a sync tool, an editor). Before
+// a command writes, it checks that scard.txt is still the version this run last read or wrote:
+// one changed since is never written over. The command is then not carried out; the book is
+// read again from the file, as a start reads it, and shown, with a box that says so. Text in
+// the fields that was not stored stays in them, so that the command given once more stores it
+// into the new version. A scard.txt that is gone is written anew, and the user told. The slot
+// file is the book's working copy: when it changed from outside it is rewritten whole.
 class EntryBook {
  public:
   // A book shown through view, its files in folder; nothing is read before OpenEntries.
@@ -108,6 +118,14 @@ class EntryBook {
   // handle the key: not after a refused save.
   bool SaveOnEnter(char key);
 
+  // Whether scard.txt is no longer the version this run last read or wrote. A file that is
+  // gone counts as unchanged: there is nothing to read, and the next command writes it anew.
+  bool TextFileChangedOutside() const;
+  // Reads the book again when scard.txt changed outside and the fields hold nothing unsaved,
+  // keeping the shown entry by its title where it still exists. The clipboard is left alone.
+  // Returns whether the book was read again. Throws IoError when the file cannot be read.
+  bool ReloadIfChangedOutside();
+
  private:
   using Slot = std::shared_ptr<const EntrySlot>;
   using Slots = std::vector<Slot>;  // index n holds slot n; slot 0 is never written
@@ -127,16 +145,36 @@ class EntryBook {
     int current = 1;
   };
 
-  // OpenEntries, telling found what the import found even when it throws.
-  void OpenFrom(ImportFindings& found);
+  // OpenEntries, telling found what the import found even when it throws. keep, when given,
+  // is the book read before: a file from which no entry can be read is set aside and that
+  // book written anew, rather than a new one begun.
+  void OpenFrom(ImportFindings& found, const Change* keep = nullptr);
   // Whether the book may be written; shows the refusal when not.
   bool RefusedBeforeOpening();
   // A change that puts slot into slot n, the book then holding count entries.
   Change Replacing(int n, Slot slot, int count, int current) const;
   // Writes change to the slot file and, when rewrite_text, the entry text file, then makes
   // it the book's state. On failure both files are put back as they were, as far as the
-  // file system lets them, and the book keeps its state.
-  void Commit(Change change, bool rewrite_text = true);
+  // file system lets them, and the book keeps its state. Once the book is open, first checks
+  // the files (CheckFiles): when scard.txt changed outside, writes nothing, reads the book
+  // again (keeping the fields' unsaved text when keep_typed) and returns false.
+  [[nodiscard]] bool Commit(Change change, bool rewrite_text = true, bool keep_typed = true);
+  // Before a write: throws IoError when the data folder is gone; returns false when scard.txt
+  // changed outside; rewrites the slot file whole when it did. *missing tells whether
+  // scard.txt is gone.
+  bool CheckFiles(bool* missing);
+  // What the check before the write and its notice: false, once the book is read again, when
+  // scard.txt changed outside.
+  bool CheckedBeforeWriting(bool keep_typed);
+  // Notes the versions of the files as this run has just written them.
+  void RecordVersions(bool text);
+  // Reads the book again from scard.txt; when keep_typed, unsaved text in the fields stays
+  // in them. after_command: a command was not carried out, which a box says.
+  void ReloadFromOutside(bool keep_typed, bool after_command);
+  // The number of the first entry whose title, trimmed, is title; 0 when none.
+  int NumberOfTitle(const std::string& title) const;
+  // The conflict copies beside scard.txt not told of before in this run, as a notice.
+  void AddConflictNotice(std::vector<std::string>& notices);
   const EntrySlot& SlotOf(int n) const;
   void Display(int n, bool offer);
 
@@ -164,4 +202,11 @@ class EntryBook {
     std::string title, contents;
   };
   std::optional<Shown> pasted_;
+  // The files as this run last read or wrote them; no slot file version means it is to be
+  // rewritten whole before the next write.
+  std::optional<FileVersion> folder_version_, text_version_, slot_version_;
+  // The last write's version of scard.txt could not be read: the next check takes it.
+  bool text_version_pending_ = false;
+  bool reloading_ = false;
+  std::set<std::string> told_copies_;
 };

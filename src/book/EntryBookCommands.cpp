@@ -50,7 +50,8 @@ bool EntryBook::NewEntry() {
   }
   if (!SettleUnsavedChanges()) return false;
   int n = count_ + 1;
-  Commit(Replacing(n, std::make_shared<const EntrySlot>(MakeSlot("", "")), n, n));
+  if (!Commit(Replacing(n, std::make_shared<const EntrySlot>(MakeSlot("", "")), n, n)))
+    return false;
   view_.SetItemNumber(DecimalText(current_));
   view_.SetTitleText("");
   view_.SetContentsText("");
@@ -66,7 +67,7 @@ bool EntryBook::SaveCurrentEntry() {
   std::string body = Trim(view_.ContentsText());
   if (body.size() > MaxBodyLength) view_.ShowMessage(ShortenedText);
   auto slot = std::make_shared<const EntrySlot>(MakeSlot(Trim(view_.TitleText()), body));
-  Commit(Replacing(current_, slot, count_, current_));
+  if (!Commit(Replacing(current_, slot, count_, current_))) return false;
   view_.RenameListItem(current_ - 1, Trim(slot->title));
   view_.SelectListItem(current_ - 1);
   if (unstorable > 0) {
@@ -99,7 +100,7 @@ void EntryBook::DeleteCurrentEntry() {
     deleted.moved.push_back(next);
   }
   if (change.current > change.count) change.current = change.count;
-  Commit(std::move(change));
+  if (!Commit(std::move(change))) return;
   deleted_ = std::move(deleted);
   view_.RemoveListItem(n - 1);
   view_.SelectListItem(current_ - 1);
@@ -128,7 +129,7 @@ void EntryBook::UndoDelete() {
     At(change.all, i + 1) =
         k < deleted.made.size() && deleted.made[k] == slot ? deleted.moved[k] : slot;
   }
-  Commit(std::move(change));
+  if (!Commit(std::move(change))) return;
   deleted_.reset();
   Display(current_, false);
   FillEntryList();
@@ -145,6 +146,9 @@ bool EntryBook::PasteEntry() {
     return false;
   }
   if (!SettleUnsavedChanges()) return false;
+  // The fields are about to show the clipboard's text: a book changed outside is read again
+  // while they still show what they did.
+  if (!CheckedBeforeWriting(true)) return false;
   int unstorable = view_.UnstorableClipboardCharacters();
   std::string title_before = view_.TitleText();
   std::string contents_before = view_.ContentsText();
@@ -155,7 +159,11 @@ bool EntryBook::PasteEntry() {
     std::string body = Trim(CleanPastedText(pasted, true));
     if (body.size() > MaxBodyLength) view_.ShowMessage(ShortenedText);
     int n = count_ + 1;
-    Commit(Replacing(n, std::make_shared<const EntrySlot>(MakeSlot(title, body)), n, n));
+    // Should the book have changed outside since, the fields show the clipboard's text, which
+    // is not the user's to keep: the book read again shows its own entry.
+    if (!Commit(Replacing(n, std::make_shared<const EntrySlot>(MakeSlot(title, body)), n, n), true,
+                false))
+      return false;
   } catch (...) {
     view_.SetTitleText(title_before);
     view_.SetContentsText(contents_before);

@@ -15,6 +15,14 @@ IoError::IoError(int code, std::string operation, std::string path, int error)
       path_(std::move(path)),
       errno_(error) {}
 
+IoError::IoError(int code, const std::string& text, std::string operation, std::string path,
+                 int error)
+    : std::runtime_error(text),
+      code_(code),
+      operation_(std::move(operation)),
+      path_(std::move(path)),
+      errno_(error) {}
+
 std::string IoError::Detail() const {
   if (path_.empty()) return {};
   std::filesystem::path path(path_);

@@ -17,6 +17,9 @@ class IoError : public std::runtime_error {
   // The error of code, with its text, that operation on the file at path gave with errno
   // error (0 when the system reported none). FileError builds these.
   IoError(int code, std::string operation, std::string path, int error);
+  // The same with a text of its own in place of the designed one, for a failure that the
+  // designed texts do not describe.
+  IoError(int code, const std::string& text, std::string operation, std::string path, int error);
 
   int Code() const { return code_; }
   // What failed ("open", "read", "write", ...) and on which file; empty when no file was

@@ -250,3 +250,18 @@ EntrySlot ReadSlot(const DataFolder& folder, int n) {
   file.Close();
   return DecodeSlot(image.data());
 }
+
+void RewriteSlotFile(const DataFolder& folder, const std::vector<const EntrySlot*>& slots) {
+  FileSystem& fs = folder.Files();
+  const std::string path = folder.File(SlotFileName);
+  int fd = OpenRegularFile(fs, path, O_WRONLY | O_CLOEXEC, 0);
+  if (fd >= 0) {
+    bool emptied = fs.Truncate(fd, 0) == 0;
+    int error = errno;
+    fs.Close(fd);
+    if (!emptied) ThrowFileError("ftruncate", path, error);
+  } else if (errno != ENOENT) {
+    ThrowFileError("open", path, errno);
+  }
+  if (!slots.empty()) WriteSlots(folder, 1, slots, nullptr, slots.size());
+}

@@ -85,3 +85,8 @@ void RestoreSlots(const DataFolder& folder, int first, const std::vector<const E
 // Reads slot n of the slot file in folder. Throws code 100 ("Read beyond end of file") when slot n
 // lies wholly or partly past the end of the file.
 EntrySlot ReadSlot(const DataFolder& folder, int n);
+
+// Writes the slot file in folder anew from slots, slot 1 first: the file is emptied (made when
+// missing), then holds exactly those slots after an empty slot 0. For a working copy changed
+// from outside, which the caller holds whole. Throws IoError.
+void RewriteSlotFile(const DataFolder& folder, const std::vector<const EntrySlot*>& slots);

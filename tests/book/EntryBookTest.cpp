@@ -327,7 +327,9 @@ TEST(OpenEntriesOutOfMemory, AStartOutOfMemorySaysSoAndChangesNothing) {
   for (bool in_write : {false, true}) {
     ScratchDirectory dir;
     PutFile(dir.File("scard.txt"), text);
-    MemoryRunsOut files(in_write, 1);
+    // A start first hashes a file changed this young (two reads, the second at its end); the
+    // read after them is the import's.
+    MemoryRunsOut files(in_write, in_write ? 1 : 3);
     FakeView view;
     EntryBook book(view, DataFolder(dir.Path(), files));
     try {

@@ -59,9 +59,12 @@ class Session {
     try {
       command_.run(book_);
     } catch (const IoError& e) {
-      std::string folder = e.Path().substr(0, e.Path().rfind('/'));
-      EXPECT_EQ(folder, dir_.Path()) << e.Operation() << " " << e.Path();
-      EXPECT_NE(e.Detail().find(" in " + dir_.Path() + ": "), std::string::npos) << e.Detail();
+      // The folder itself, or one of its files.
+      if (e.Path() != dir_.Path()) {
+        std::string folder = e.Path().substr(0, e.Path().rfind('/'));
+        EXPECT_EQ(folder, dir_.Path()) << e.Operation() << " " << e.Path();
+        EXPECT_NE(e.Detail().find(" in " + dir_.Path() + ": "), std::string::npos) << e.Detail();
+      }
       return ErrorBoxText(e.what());
     }
     return "";
