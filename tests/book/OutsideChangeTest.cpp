@@ -1,0 +1,253 @@
+// Another program changes the book's files while the book is open: a sync tool replacing
+// scard.txt by a rename, an editor writing it in place, someone deleting it or cutting the
+// slot file. No command writes over what the other program wrote, and no typed text is lost.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "BookFixture.h"
+#include "book/BookMessages.h"
+#include "platform/IoError.h"
+
+namespace {
+
+const Entries Ours = {{"t1", "b1"}, {"t2", "b2"}, {"t3", "b3"}};
+// The other program's book: as long as ours, byte for byte, so that an in-place write keeps
+// the size; entry 2's title is "t2" still, at number 1.
+const Entries Theirs = {{"t2", "x1"}, {"y2", "x2"}, {"y3", "x3"}};
+
+// How the other program puts its version in place.
+enum class Way { Rename, InPlace };
+
+// Replaces the file at path with bytes the way a program of that kind does.
+void WriteOutside(const std::string& path, const std::string& bytes, Way way) {
+  if (way == Way::Rename) {
+    const std::string temporary = path + ".sync-tmp";
+    PutFile(temporary, bytes);
+    ASSERT_EQ(std::rename(temporary.c_str(), path.c_str()), 0);
+    return;
+  }
+  // An editor that writes over the file within the same clock tick: the same file, size and
+  // time stamp, other bytes.
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  PutFile(path, bytes);
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  ASSERT_EQ(after.st_ino, before.st_ino);
+  ASSERT_EQ(after.st_size, before.st_size);
+}
+
+std::vector<std::string> Titles(const Entries& entries) {
+  std::vector<std::string> titles;
+  for (const auto& entry : entries) titles.push_back(entry.first);
+  return titles;
+}
+
+class OutsideChangeTest : public BookTest {
+ protected:
+  void WriteOutside(const std::string& bytes, Way way) {
+    ::WriteOutside(File("scard.txt"), bytes, way);
+  }
+};
+
+struct Command {
+  const char* name;
+  std::function<bool(EntryBook&, FakeView&)> run;
+};
+
+const Command Commands[] = {
+    {"NEW", [](EntryBook& b, FakeView&) { return b.NewEntry(); }},
+    {"SAV", [](EntryBook& b, FakeView&) { return b.SaveCurrentEntry(); }},
+    {"DEL",
+     [](EntryBook& b, FakeView&) {
+       int count = b.EntryCount();
+       b.DeleteCurrentEntry();
+       return b.EntryCount() != count;
+     }},
+    {"PASTE",
+     [](EntryBook& b, FakeView& v) {
+       v.clipboard = "pasted";
+       return b.PasteEntry();
+     }},
+};
+
+TEST_F(OutsideChangeTest, NoCommandWritesOverAnOutsideVersionAndTheTypedTextStays) {
+  for (Way way : {Way::Rename, Way::InPlace}) {
+    for (const Command& command : Commands) {
+      SCOPED_TRACE(std::string(command.name) +
+                   (way == Way::Rename ? " after a rename" : " in place"));
+      ScratchDirectory dir;
+      FakeView view;
+      EntryBook book(view, DataFolder(dir.Path()));
+      PutFile(dir.File("scard.txt"), TextFileOf(Ours));
+      book.OpenEntries();
+      view.selected = 1;
+      book.SelectEntry();  // entry 2, "t2"
+      const bool typing = std::string(command.name) == "SAV";
+      if (typing) view.title = "typed", view.contents = "by hand";
+
+      const std::string theirs = TextFileOf(Theirs);
+      ::WriteOutside(dir.File("scard.txt"), theirs, way);
+      view.messages.clear();
+      EXPECT_FALSE(command.run(book, view));
+
+      EXPECT_EQ(FileBytes(dir.File("scard.txt")), theirs);
+      EXPECT_EQ(EntriesOf(book), Theirs);
+      EXPECT_EQ(view.list, Titles(Theirs));
+      ASSERT_EQ(view.messages.size(), 1u);
+      EXPECT_EQ(view.messages[0].rfind(ChangedOutsideText, 0), 0u) << view.messages[0];
+      // The shown entry is kept by its title: "t2" is entry 1 now.
+      EXPECT_EQ(book.CurrentEntry(), 1);
+      EXPECT_EQ(view.item_number, "1");
+      EXPECT_TRUE(view.offers.empty() || view.offers.size() == 1u);  // only the pick offered
+      if (typing) {
+        EXPECT_EQ(view.title, "typed");
+        EXPECT_EQ(view.contents, "by hand");
+        // Given once more, the command stores the text into the new version.
+        EXPECT_TRUE(book.SaveCurrentEntry());
+        EXPECT_EQ(::Exported(DataFolder(dir.Path())),
+                  (Entries{{"typed", "by hand"}, {"y2", "x2"}, {"y3", "x3"}}));
+      } else {
+        EXPECT_EQ(view.title, "t2");
+        EXPECT_EQ(view.contents, "x1");
+        EXPECT_TRUE(command.run(book, view));
+        EXPECT_EQ(FreshStart(DataFolder(dir.Path())), EntriesOf(book));
+      }
+    }
+  }
+}
+
+TEST_F(OutsideChangeTest, TypedTextWhoseEntryIsGoneGoesIntoANewEntry) {
+  OpenBook(Ours);
+  view_.selected = 2;
+  book_.SelectEntry();  // "t3"
+  view_.title = "typed";
+  WriteOutside(TextFileOf({{"only", "one"}}), Way::Rename);
+  EXPECT_FALSE(book_.SaveCurrentEntry());
+  EXPECT_EQ(book_.EntryCount(), 2);
+  EXPECT_EQ(book_.CurrentEntry(), 2);
+  EXPECT_EQ(view_.title, "typed");
+  EXPECT_EQ(view_.contents, "b3");
+  EXPECT_TRUE(book_.SaveCurrentEntry());
+  EXPECT_EQ(Exported(), (Entries{{"only", "one"}, {"typed", "b3"}}));
+}
+
+TEST_F(OutsideChangeTest, AScardTxtDeletedFromOutsideIsWrittenAgain) {
+  for (const Command& command : Commands) {
+    SCOPED_TRACE(command.name);
+    ScratchDirectory dir;
+    FakeView view;
+    EntryBook book(view, DataFolder(dir.Path()));
+    PutFile(dir.File("scard.txt"), TextFileOf(Ours));
+    book.OpenEntries();
+    ASSERT_EQ(unlink(dir.File("scard.txt").c_str()), 0);
+    EXPECT_TRUE(command.run(book, view));
+    EXPECT_EQ(view.messages, std::vector<std::string>{WrittenAgainText});
+    EXPECT_EQ(FreshStart(DataFolder(dir.Path())), EntriesOf(book));
+  }
+}
+
+TEST_F(OutsideChangeTest, ASlotFileChangedFromOutsideIsRewrittenWhole) {
+  OpenBook(Numbered(3));
+  for (const char* change : {"cut", "removed", "scribbled"}) {
+    SCOPED_TRACE(change);
+    if (std::string(change) == "cut")
+      ASSERT_EQ(truncate(File("scards.dat").c_str(), 100), 0);
+    else if (std::string(change) == "removed")
+      ASSERT_EQ(unlink(File("scards.dat").c_str()), 0);
+    else
+      PutFile(File("scards.dat"), std::string(SlotSize * 4, 'z'));
+    view_.title = std::string("saved after ") + change;
+    EXPECT_TRUE(book_.SaveCurrentEntry());
+    EXPECT_EQ(InSlotFile(book_.EntryCount()), InMemory());
+    EXPECT_TRUE(view_.messages.empty());
+  }
+}
+
+TEST_F(OutsideChangeTest, AFolderGoneFailsTheCommandNamingTheFolder) {
+  OpenBook(Ours);
+  const std::string moved = dir_.Path() + ".moved";
+  ASSERT_EQ(std::rename(dir_.Path().c_str(), moved.c_str()), 0);
+  view_.title = "typed";
+  try {
+    book_.SaveCurrentEntry();
+    ADD_FAILURE() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_EQ(std::string(e.what()), FolderGoneText);
+    EXPECT_EQ(e.Path(), dir_.Path());
+  }
+  EXPECT_EQ(InMemory(), Ours);
+  EXPECT_EQ(view_.title, "typed");
+  ASSERT_EQ(std::rename(moved.c_str(), dir_.Path().c_str()), 0);
+}
+
+TEST_F(OutsideChangeTest, WhileIdleTheBookIsReadAgainUnlessTheFieldsHoldUnsavedText) {
+  OpenBook(Ours);
+  view_.selected = 1;
+  book_.SelectEntry();
+  view_.offers.clear();
+  EXPECT_FALSE(book_.ReloadIfChangedOutside());  // nothing changed
+  view_.title = "t9";  // as long as the title it replaces
+  ASSERT_TRUE(book_.SaveCurrentEntry());
+  EXPECT_FALSE(book_.TextFileChangedOutside());  // its own write
+  view_.offers.clear();
+
+  WriteOutside(TextFileOf(Theirs), Way::InPlace);
+  EXPECT_TRUE(book_.TextFileChangedOutside());
+  view_.title = "unsaved";
+  EXPECT_FALSE(book_.ReloadIfChangedOutside());
+  EXPECT_EQ(view_.title, "unsaved");
+  view_.title = "t9";
+  EXPECT_TRUE(book_.ReloadIfChangedOutside());
+  EXPECT_EQ(InMemory(), Theirs);
+  EXPECT_EQ(view_.list, Titles(Theirs));
+  EXPECT_EQ(view_.title, "y2");  // "t9" is gone: entry 2 by number
+  EXPECT_TRUE(view_.messages.empty());
+  EXPECT_TRUE(view_.offers.empty());  // the clipboard untouched
+  EXPECT_EQ(FileBytes(File("scard.txt")), TextFileOf(Theirs));
+}
+
+TEST_F(OutsideChangeTest, ConflictCopiesAreToldOnceEachAndLeftAlone) {
+  const char* copies[] = {"scard.sync-conflict-20261216-120000-ABCDEFG.txt",
+                          "scard (Jo's conflicted copy 2026-12-16).txt",
+                          "scard (conflicted copy 2026-12-16 120000).txt"};
+  PutFile(File(copies[0]), "theirs");
+  PutFile(File("scard.txt.bak"), "not a conflict");
+  PutFile(File("scard (copy).txt"), "not a conflict either");
+  OpenBook(Ours);
+  ASSERT_EQ(view_.messages.size(), 1u);
+  EXPECT_NE(view_.messages[0].find(copies[0]), std::string::npos);
+  EXPECT_NE(view_.messages[0].find("Snipcard reads only scard.txt"), std::string::npos);
+  EXPECT_EQ(view_.messages[0].find("copy).txt"), std::string::npos);
+
+  view_.messages.clear();
+  PutFile(File(copies[1]), "theirs");
+  PutFile(File(copies[2]), "theirs");
+  WriteOutside(TextFileOf(Theirs), Way::Rename);
+  EXPECT_TRUE(book_.ReloadIfChangedOutside());
+  ASSERT_EQ(view_.messages.size(), 1u);
+  EXPECT_EQ(view_.messages[0].find(copies[0]), std::string::npos);
+  EXPECT_NE(view_.messages[0].find(copies[1]), std::string::npos);
+  EXPECT_NE(view_.messages[0].find(copies[2]), std::string::npos);
+  for (const char* copy : copies) EXPECT_EQ(FileBytes(File(copy)), "theirs");
+}
+
+TEST_F(OutsideChangeTest, AnOutsideFileWithoutEntriesIsKeptAsideAndTheBookWrittenAgain) {
+  OpenBook(Ours);
+  WriteOutside("half a file from an editor\n", Way::Rename);
+  view_.title = "typed";
+  EXPECT_FALSE(book_.SaveCurrentEntry());
+  EXPECT_EQ(FileBytes(File("scard.txt.bak")), "half a file from an editor\n");
+  EXPECT_EQ(Exported(), Ours);
+  EXPECT_EQ(view_.title, "typed");
+  EXPECT_TRUE(book_.SaveCurrentEntry());
+  EXPECT_EQ(Exported(), (Entries{{"typed", "b1"}, {"t2", "b2"}, {"t3", "b3"}}));
+}
+
+}  // namespace
