@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "BookFileWatcher.h"
 #include "InstanceChannel.h"
 #include "TerminationSignals.h"
 #include "platform/TextFile.h"
@@ -102,6 +103,9 @@ std::optional<int> SnipcardApplication::Start() {
   QObject::connect(window_.get(), &MainWindow::helpRequested, help_.get(), &HelpViewer::ShowHelp);
   QObject::connect(about_.get(), &AboutWindow::done, window_.get(), &MainWindow::FocusTitleField);
   QObject::connect(window_.get(), &MainWindow::closed, &qt_, &QCoreApplication::quit);
+  // What other programs (a sync tool, an editor) do to scard.txt shows in the window at once.
+  watcher_ = std::make_unique<BookFileWatcher>(QString::fromLocal8Bit(folder_.Path()),
+                                               [w = window_.get()] { w->ShowChangedBook(); });
   window_->show();
   return std::nullopt;
 }

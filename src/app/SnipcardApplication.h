@@ -11,6 +11,7 @@
 #include "ui/MessageBoxes.h"
 
 class AboutWindow;
+class BookFileWatcher;
 class HelpViewer;
 class InstanceServer;
 class MainWindow;
@@ -54,4 +55,5 @@ class SnipcardApplication {
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<AboutWindow> about_;
   std::unique_ptr<HelpViewer> help_;
+  std::unique_ptr<BookFileWatcher> watcher_;
 };

@@ -84,32 +84,32 @@ bool EntryBook::Commit(Change change, bool rewrite_text, bool keep_typed) {
 
 bool EntryBook::CheckFiles(bool* missing) {
   FileSystem& fs = folder_.Files();
-  std::optional<FileVersion> folder = StatVersion(fs, folder_.Path());
+  std::optional<FileSnapshot> folder = StatSnapshot(fs, folder_.Path());
   if (!folder || !folder_version_ || folder->device != folder_version_->device ||
       folder->inode != folder_version_->inode) {
     IoError error = FileError("stat", folder_.Path(), ENOENT);
     throw IoError(error.Code(), FolderGoneText, error.Operation(), error.Path(), error.Errno());
   }
   const std::string text = folder_.File(EntryTextFileName);
-  std::optional<FileVersion> now = CurrentVersion(fs, text);
+  std::optional<FileSnapshot> now = CurrentSnapshot(fs, text);
   *missing = !now;
   if (text_version_pending_ && now) {
     text_version_ = now;
     text_version_pending_ = false;
   }
-  if (now && !(text_version_ && SameVersion(fs, text, *text_version_, *now))) return false;
+  if (now && !(text_version_ && SameSnapshot(fs, text, *text_version_, *now))) return false;
   // The slot file is only a working copy of the book, which holds all of it: one that changed
   // from outside, or was cut or removed, is simply made the book's again.
   const std::string slots = folder_.File(SlotFileName);
-  std::optional<FileVersion> dat = StatVersion(fs, slots);
-  if (!slot_version_ || !dat || !SameVersion(fs, slots, *slot_version_, *dat)) {
+  std::optional<FileSnapshot> dat = StatSnapshot(fs, slots);
+  if (!slot_version_ || !dat || !SameSnapshot(fs, slots, *slot_version_, *dat)) {
     std::vector<const EntrySlot*> all;
     for (int n = 1; n < Size(slots_); ++n) {
       if (!At(slots_, n)) break;
       all.push_back(At(slots_, n).get());
     }
     RewriteSlotFile(folder_, all);
-    slot_version_ = StatVersion(fs, slots);
+    slot_version_ = StatSnapshot(fs, slots);
   }
   return true;
 }
@@ -125,13 +125,13 @@ void EntryBook::RecordVersions(bool text) {
   // The write is done: a version that cannot be read now is taken at the next check instead.
   FileSystem& fs = folder_.Files();
   try {
-    slot_version_ = StatVersion(fs, folder_.File(SlotFileName));
+    slot_version_ = StatSnapshot(fs, folder_.File(SlotFileName));
   } catch (const IoError&) {
     slot_version_.reset();
   }
   if (!text) return;
   try {
-    text_version_ = CurrentVersion(fs, folder_.File(EntryTextFileName));
+    text_version_ = CurrentSnapshot(fs, folder_.File(EntryTextFileName));
     text_version_pending_ = false;
   } catch (const IoError&) {
     text_version_pending_ = true;
@@ -142,8 +142,8 @@ bool EntryBook::TextFileChangedOutside() const {
   if (!opened_) return false;
   FileSystem& fs = folder_.Files();
   const std::string text = folder_.File(EntryTextFileName);
-  std::optional<FileVersion> now = CurrentVersion(fs, text);
-  return now && !(text_version_ && SameVersion(fs, text, *text_version_, *now));
+  std::optional<FileSnapshot> now = CurrentSnapshot(fs, text);
+  return now && !(text_version_ && SameSnapshot(fs, text, *text_version_, *now));
 }
 
 bool EntryBook::ReloadIfChangedOutside() {
@@ -166,7 +166,7 @@ void EntryBook::ReloadFromOutside(bool keep_typed, bool after_command) {
   const int number = current_;
 
   Change before{slots_, 1, count_, count_, current_};
-  std::optional<FileVersion> text_before = text_version_;
+  std::optional<FileSnapshot> text_before = text_version_;
   std::optional<Deleted> deleted_before = std::move(deleted_);
   std::optional<Shown> pasted_before = std::move(pasted_);
   deleted_.reset();
@@ -241,10 +241,10 @@ void EntryBook::OpenEntries() {
 
 void EntryBook::OpenFrom(ImportFindings& found, const Change* keep) {
   FileSystem& fs = folder_.Files();
-  folder_version_ = StatVersion(fs, folder_.Path());
+  folder_version_ = StatSnapshot(fs, folder_.Path());
   // The version before the read is the one noted: a change while the file is read makes it
   // differ, so that the next command reads the file again rather than write over it.
-  std::optional<FileVersion> version = CurrentVersion(fs, folder_.File(EntryTextFileName));
+  std::optional<FileSnapshot> version = CurrentSnapshot(fs, folder_.File(EntryTextFileName));
   Change change;
   change.all.emplace_back();  // slot 0
   bool exists = ImportText(

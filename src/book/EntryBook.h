@@ -9,7 +9,7 @@
 
 #include "BookView.h"
 #include "platform/DataFolder.h"
-#include "platform/FileVersion.h"
+#include "platform/FileSnapshot.h"
 #include "storage/EntryTextFile.h"
 #include "storage/SlotFile.h"
 
@@ -204,7 +204,7 @@ class EntryBook {
   std::optional<Shown> pasted_;
   // The files as this run last read or wrote them; no slot file version means it is to be
   // rewritten whole before the next write.
-  std::optional<FileVersion> folder_version_, text_version_, slot_version_;
+  std::optional<FileSnapshot> folder_version_, text_version_, slot_version_;
   // The last write's version of scard.txt could not be read: the next check takes it.
   bool text_version_pending_ = false;
   bool reloading_ = false;

@@ -148,6 +148,11 @@ void MainWindow::FocusTitleField() {
   view_.FocusTitle();
 }
 
+void MainWindow::ShowChangedBook() {
+  guard_.Guarded([this] { book_.ReloadIfChangedOutside(); });
+  UpdateUndoDelete();
+}
+
 void MainWindow::NewEntry() {
   if (book_.NewEntry() && !state_.BigDisplay) display_.ToggleDisplay(Restyle::None);
 }

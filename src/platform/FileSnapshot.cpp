@@ -1,4 +1,4 @@
-#include "FileVersion.h"
+#include "FileSnapshot.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,8 +13,8 @@ bool Missing(int error) {
   return error == ENOENT || error == ENOTDIR;
 }
 
-FileVersion FromStat(const struct stat& info) {
-  FileVersion version;
+FileSnapshot FromStat(const struct stat& info) {
+  FileSnapshot version;
   version.device = info.st_dev;
   version.inode = info.st_ino;
   version.size = info.st_size;
@@ -49,14 +49,14 @@ std::uint64_t HashRest(FileSystem& fs, int fd, const std::string& path) {
 
 }  // namespace
 
-std::optional<FileVersion> CurrentVersion(FileSystem& fs, const std::string& path) {
+std::optional<FileSnapshot> CurrentSnapshot(FileSystem& fs, const std::string& path) {
   struct stat info {};
   int fd = OpenRegularFile(fs, path, O_RDONLY | O_CLOEXEC, 0, &info);
   if (fd < 0) {
     if (Missing(errno)) return std::nullopt;
     ThrowFileError("open", path, errno);
   }
-  FileVersion version = FromStat(info);
+  FileSnapshot version = FromStat(info);
   try {
     if (Young(version.modified)) version.content = HashRest(fs, fd, path);
   } catch (...) {
@@ -67,7 +67,7 @@ std::optional<FileVersion> CurrentVersion(FileSystem& fs, const std::string& pat
   return version;
 }
 
-std::optional<FileVersion> StatVersion(FileSystem& fs, const std::string& path) {
+std::optional<FileSnapshot> StatSnapshot(FileSystem& fs, const std::string& path) {
   struct stat info {};
   if (fs.Stat(path, &info) != 0) {
     if (Missing(errno)) return std::nullopt;
@@ -76,8 +76,8 @@ std::optional<FileVersion> StatVersion(FileSystem& fs, const std::string& path) 
   return FromStat(info);
 }
 
-bool SameVersion(FileSystem& fs, const std::string& path, const FileVersion& known,
-                 const FileVersion& now) {
+bool SameSnapshot(FileSystem& fs, const std::string& path, const FileSnapshot& known,
+                  const FileSnapshot& now) {
   if (known.device != now.device || known.inode != now.inode || known.size != now.size ||
       known.modified.tv_sec != now.modified.tv_sec ||
       known.modified.tv_nsec != now.modified.tv_nsec)

@@ -13,7 +13,7 @@
 // size and the time of its last change, to the nanosecond. A file changed again within the time
 // stamp's granularity keeps that time and may keep its size, so a version seen while that young
 // also keeps a hash of its bytes, which tells the two apart.
-struct FileVersion {
+struct FileSnapshot {
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
@@ -29,12 +29,12 @@ inline constexpr int TimeStampGranularitySeconds = 2;
 // it changed less than TimeStampGranularitySeconds ago; nothing when there is no file at path.
 // Throws IoError when that cannot be told (the file cannot be opened or read, or is no regular
 // file).
-std::optional<FileVersion> CurrentVersion(FileSystem& fs, const std::string& path);
+std::optional<FileSnapshot> CurrentSnapshot(FileSystem& fs, const std::string& path);
 
 // The same from stat(2) alone, without a hash: for a file only this program writes.
-std::optional<FileVersion> StatVersion(FileSystem& fs, const std::string& path);
+std::optional<FileSnapshot> StatSnapshot(FileSystem& fs, const std::string& path);
 
 // Whether now is known: the same file, size and time, and, where known kept a hash, the same
 // bytes.
-bool SameVersion(FileSystem& fs, const std::string& path, const FileVersion& known,
-                 const FileVersion& now);
+bool SameSnapshot(FileSystem& fs, const std::string& path, const FileSnapshot& known,
+                  const FileSnapshot& now);

@@ -1,0 +1,51 @@
+#include "BookFileWatcher.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <utility>
+
+BookFileWatcher::BookFileWatcher(const QString& folder, std::function<void()> on_settled,
+                                 QObject* parent)
+    : QObject(parent), folder_(folder), on_settled_(std::move(on_settled)) {
+  settle_.setSingleShot(true);
+  settle_.setInterval(SettleMilliseconds);
+  connect(&settle_, &QTimer::timeout, this, [this] { Settled(); });
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { Changed(); });
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { Changed(); });
+  Watch();
+}
+
+QStringList BookFileWatcher::Watched() const {
+  return watcher_.directories() + watcher_.files();
+}
+
+void BookFileWatcher::Watch() {
+  const QString file = folder_ + QStringLiteral("/scard.txt");
+  QStringList paths{folder_};
+  if (QFileInfo::exists(file)) paths << file;
+  QFileInfo info(file);
+  if (info.isSymLink()) {
+    const QString target = info.canonicalFilePath();
+    if (!target.isEmpty()) paths << target << QFileInfo(target).absolutePath();
+  }
+  const QStringList watched = Watched();
+  QStringList fresh;
+  for (const QString& path : paths)
+    if (!watched.contains(path) && !fresh.contains(path)) fresh << path;
+  // A path that cannot be watched (the folder gone, inotify's limit reached) is tried again
+  // at the next change; the check before every write guards the book all the same.
+  if (!fresh.isEmpty()) watcher_.addPaths(fresh);
+}
+
+void BookFileWatcher::Changed() {
+  settle_.start();
+}
+
+void BookFileWatcher::Settled() {
+  if (QApplication::activeModalWidget()) {
+    settle_.start();
+    return;
+  }
+  Watch();
+  on_settled_();
+}

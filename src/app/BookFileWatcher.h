@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+// Watches a data folder and its scard.txt for what other programs do to them (a sync tool
+// bringing in another machine's version, an editor saving), and runs on_settled once the
+// changes have settled: no further one for SettleMilliseconds. While a box is open it waits
+// until the box is closed, so that nothing changes under a question. The program's own writes
+// are seen too; telling them apart is the caller's part.
+class BookFileWatcher : public QObject {
+ public:
+  static constexpr int SettleMilliseconds = 300;
+
+  BookFileWatcher(const QString& folder, std::function<void()> on_settled,
+                  QObject* parent = nullptr);
+
+  // The paths watched now.
+  QStringList Watched() const;
+
+ private:
+  // Adds what is not watched yet: the folder, scard.txt and, when that is a symbolic link,
+  // the file it leads to and that file's folder. A file replaced by a rename or deleted drops
+  // out of the watch and comes back into it here.
+  void Watch();
+  void Changed();
+  void Settled();
+
+  QString folder_;
+  std::function<void()> on_settled_;
+  QFileSystemWatcher watcher_;
+  QTimer settle_;
+};
