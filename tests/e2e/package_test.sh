@@ -33,6 +33,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A stop by a signal removes the package too.
+trap 'exit 1' INT TERM HUP
 
 # 1. The package: built and passed by lintian, with no error and no warning.
 echo "building the package (build/package) ..."
