@@ -6,8 +6,9 @@
 # PREFIX is the tree `cmake --install` wrote (for a DESTDIR install, pass
 # "$DESTDIR$prefix"). Checks the program, the
 # launcher (and runs it once with --version in a throwaway data folder), the
-# icons, the desktop entry (desktop-file-validate, no message allowed) and the
-# AppStream metadata (appstreamcli validate --no-net, no error or warning).
+# manual page (man --warnings, no message allowed), the copyright and changelog, the
+# icons, the desktop entry (desktop-file-validate, no message allowed) and the AppStream
+# metadata (appstreamcli validate --no-net, no error or warning).
 # Exits non-zero on any failure. The install directories can be overridden
 # with BINDIR, LIBEXECDIR and DATADIR (defaults bin, libexec, share).
 
@@ -93,6 +94,27 @@ else
         rm -rf -- "$scratch"
     fi
 fi
+
+# --- the manual page and the documents -------------------------------------
+manpage=$datadir/man/man1/snipcard.1.gz
+if [ ! -s "$manpage" ] || ! gzip -t -- "$manpage" 2>/dev/null; then
+    fail "manual page $manpage is missing or not gzip-compressed"
+elif need_tool man man-db; then
+    # Warnings of groff and of man's own checks, such as a line too long to set.
+    out=$(MANWIDTH=80 man --warnings -l -- "$manpage" 2>&1 >/dev/null)
+    if [ -n "$out" ]; then
+        fail "man --warnings $manpage:"$'\n'"$out"
+    else
+        pass "manual page $manpage reads without a warning"
+    fi
+fi
+for doc in copyright changelog.gz; do
+    if [ -s "$datadir/doc/snipcard/$doc" ]; then
+        pass "document $datadir/doc/snipcard/$doc"
+    else
+        fail "document $datadir/doc/snipcard/$doc is missing"
+    fi
+done
 
 # --- the icons ---------------------------------------------------------------
 svg=$datadir/icons/hicolor/scalable/apps/snipcard.svg

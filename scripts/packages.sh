@@ -20,6 +20,9 @@ SNIPCARD_PACKAGES=(
   # Another program's text field beside Snipcard's window: GTK, driven from Python.
   python3-gi gir1.2-gtk-3.0
   desktop-file-utils appstream
+  # The Debian package: cpack's dependency list (dpkg-shlibdeps), its checker, and what its
+  # test starts the installed program and reads its manual page with.
+  dpkg-dev file lintian man-db dex
   # The source tree's own checks.
   shellcheck
   fonts-dejavu-core fonts-liberation2
