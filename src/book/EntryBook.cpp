@@ -37,7 +37,7 @@ EntryBook::Change EntryBook::Replacing(int n, Slot slot, int count, int current)
 
 bool EntryBook::Commit(Change change, bool rewrite_text, bool keep_typed) {
   bool missing = false;
-  if (opened_ && !reloading_ && !CheckFiles(&missing)) {
+  if (opened_ && !CheckFiles(&missing)) {
     ReloadFromOutside(keep_typed, true);
     return false;
   }
@@ -162,17 +162,18 @@ void EntryBook::ReloadFromOutside(bool keep_typed, bool after_command) {
   // The fields' text that is not stored goes over into the book as it is now.
   const bool typed = keep_typed && HasUnsavedChanges();
   const std::string title = view_.TitleText(), contents = view_.ContentsText();
-  const std::string shown = Trim(ReadTitle(current_));
+  const std::string shown = pending_new_ ? std::string() : Trim(ReadTitle(current_));
   const int number = current_;
+  const bool pending_before = pending_new_;
+  pending_new_ = false;
 
-  Change before{slots_, 1, count_, count_, current_};
+  Change before{slots_, 1, count_, count_, std::min(current_, count_)};
   std::optional<FileSnapshot> text_before = text_version_;
   std::optional<Deleted> deleted_before = std::move(deleted_);
   std::optional<Shown> pasted_before = std::move(pasted_);
   deleted_.reset();
   pasted_.reset();
   opened_ = false;
-  reloading_ = true;
   try {
     slots_ = Slots();
     ImportFindings found;
@@ -187,29 +188,26 @@ void EntryBook::ReloadFromOutside(bool keep_typed, bool after_command) {
     slot_version_.reset();
     deleted_ = std::move(deleted_before);
     pasted_ = std::move(pasted_before);
+    pending_new_ = pending_before;
+    current_ = number;
     opened_ = true;
-    reloading_ = false;
     throw;
   }
   int n = NumberOfTitle(shown);
   if (n == 0 && number <= count_) n = number;
   if (n == 0 && typed) {
-    // The entry is gone: the text goes into a new one, not yet stored.
-    int added = count_ + 1;
-    try {
-      if (Commit(
-              Replacing(added, std::make_shared<const EntrySlot>(MakeSlot("", "")), added, added)))
-        n = added;
-    } catch (...) {
-      reloading_ = false;
-      throw;
-    }
-    FillEntryList();
+    // The entry is gone: the text goes into a new entry, not yet added to the book, which the
+    // next save adds.
+    current_ = count_ + 1;
+    pending_new_ = true;
+    view_.SetItemNumber(DecimalText(current_));
+    view_.SelectListItem(-1);
+    view_.FocusTitle();
+  } else {
+    current_ = n > 0 ? n : std::min(number, count_);
+    Display(current_, false);
+    view_.SelectListItem(current_ - 1);
   }
-  reloading_ = false;
-  current_ = n > 0 ? n : std::min(number, count_);
-  Display(current_, false);
-  view_.SelectListItem(current_ - 1);
   if (typed) {
     view_.SetTitleText(title);
     view_.SetContentsText(contents);

@@ -171,6 +171,8 @@ class EntryBook {
   // Reads the book again from scard.txt; when keep_typed, unsaved text in the fields stays
   // in them. after_command: a command was not carried out, which a box says.
   void ReloadFromOutside(bool keep_typed, bool after_command);
+  // Gives up the entry not yet added, showing the last entry's number and list item.
+  void DropPendingEntry();
   // The number of the first entry whose title, trimmed, is title; 0 when none.
   int NumberOfTitle(const std::string& title) const;
   // The conflict copies beside scard.txt not told of before in this run, as a notice.
@@ -205,8 +207,10 @@ class EntryBook {
   // The files as this run last read or wrote them; no slot file version means it is to be
   // rewritten whole before the next write.
   std::optional<FileSnapshot> folder_version_, text_version_, slot_version_;
+  // The fields show an entry CurrentEntry = EntryCount + 1 that the book does not hold yet:
+  // the text of an entry that another program's version no longer has. Its save adds it.
+  bool pending_new_ = false;
   // The last write's version of scard.txt could not be read: the next check takes it.
   bool text_version_pending_ = false;
-  bool reloading_ = false;
   std::set<std::string> told_copies_;
 };

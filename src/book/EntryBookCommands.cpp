@@ -25,16 +25,31 @@ bool EntryBook::HasUnsavedChanges() const {
       pasted_->contents == contents)
     return false;
   EntrySlot typed = MakeSlot(Trim(title), Trim(contents));
+  // An entry not yet added holds nothing.
+  if (pending_new_) return !Trim(typed.title).empty() || !Trim(StoredBody(typed)).empty();
   return Trim(typed.title) != Trim(ReadTitle(current_)) ||
          Trim(StoredBody(typed)) != Trim(ReadBody(current_));
 }
 
+void EntryBook::DropPendingEntry() {
+  if (!pending_new_) return;
+  pending_new_ = false;
+  current_ = count_;
+  view_.SelectListItem(current_ - 1);
+  view_.SetItemNumber(DecimalText(current_));
+}
+
 bool EntryBook::SettleUnsavedChanges() {
-  if (!HasUnsavedChanges()) return true;
+  // An entry not yet added is saved or given up here, like any other edit.
+  if (!HasUnsavedChanges()) {
+    DropPendingEntry();
+    return true;
+  }
   switch (view_.AskToSaveChanges(SaveChangesText(current_))) {
     case SaveAnswer::Save:
       return SaveCurrentEntry();
     case SaveAnswer::Discard:
+      DropPendingEntry();
       return true;
     case SaveAnswer::Cancel:
       break;
@@ -67,8 +82,15 @@ bool EntryBook::SaveCurrentEntry() {
   std::string body = Trim(view_.ContentsText());
   if (body.size() > MaxBodyLength) view_.ShowMessage(ShortenedText);
   auto slot = std::make_shared<const EntrySlot>(MakeSlot(Trim(view_.TitleText()), body));
-  if (!Commit(Replacing(current_, slot, count_, current_))) return false;
-  view_.RenameListItem(current_ - 1, Trim(slot->title));
+  // A pending entry is added by its first save.
+  const bool adding = pending_new_;
+  if (!Commit(Replacing(current_, slot, adding ? current_ : count_, current_))) return false;
+  if (adding) {
+    pending_new_ = false;
+    view_.AddListItem(Trim(slot->title));
+  } else {
+    view_.RenameListItem(current_ - 1, Trim(slot->title));
+  }
   view_.SelectListItem(current_ - 1);
   if (unstorable > 0) {
     // The fields would otherwise go on showing characters the book does not hold.
@@ -195,6 +217,7 @@ void EntryBook::SelectEntry() {
     view_.SelectListItem(go_on ? index : current_ - 1);
     if (!go_on) return;
   }
+  pending_new_ = false;
   current_ = index + 1;
   ShowEntry(current_);
 }

@@ -123,19 +123,33 @@ TEST_F(OutsideChangeTest, NoCommandWritesOverAnOutsideVersionAndTheTypedTextStay
   }
 }
 
-TEST_F(OutsideChangeTest, TypedTextWhoseEntryIsGoneGoesIntoANewEntry) {
-  OpenBook(Ours);
-  view_.selected = 2;
-  book_.SelectEntry();  // "t3"
-  view_.title = "typed";
-  WriteOutside(TextFileOf({{"only", "one"}}), Way::Rename);
-  EXPECT_FALSE(book_.SaveCurrentEntry());
-  EXPECT_EQ(book_.EntryCount(), 2);
-  EXPECT_EQ(book_.CurrentEntry(), 2);
-  EXPECT_EQ(view_.title, "typed");
-  EXPECT_EQ(view_.contents, "b3");
-  EXPECT_TRUE(book_.SaveCurrentEntry());
-  EXPECT_EQ(Exported(), (Entries{{"only", "one"}, {"typed", "b3"}}));
+TEST_F(OutsideChangeTest, TypedTextWhoseEntryIsGoneGoesIntoANewEntryNotYetAdded) {
+  for (SaveAnswer answer : {SaveAnswer::Save, SaveAnswer::Discard}) {
+    SCOPED_TRACE(answer == SaveAnswer::Save ? "saved" : "given up");
+    OpenBook(Ours);
+    view_.selected = 2;
+    book_.SelectEntry();  // "t3"
+    view_.title = "typed";
+    const std::string theirs = TextFileOf({{"only", "one"}});
+    WriteOutside(theirs, Way::Rename);
+    EXPECT_FALSE(book_.SaveCurrentEntry());
+    EXPECT_EQ(FileBytes(File("scard.txt")), theirs);
+    EXPECT_EQ(book_.EntryCount(), 1);
+    EXPECT_EQ(view_.item_number, "2");
+    EXPECT_EQ(view_.selected, -1);
+    EXPECT_EQ(view_.title, "typed");
+    EXPECT_EQ(view_.contents, "b3");
+    EXPECT_TRUE(book_.HasUnsavedChanges());
+    // A command asks about the text first, like about any edit.
+    view_.save_answer = answer;
+    view_.questions.clear();
+    EXPECT_TRUE(book_.NewEntry());
+    EXPECT_EQ(view_.questions, std::vector<std::string>{"Save the changes to entry 2?"});
+    EXPECT_EQ(Exported(), answer == SaveAnswer::Save
+                              ? (Entries{{"only", "one"}, {"typed", "b3"}, {"", ""}})
+                              : (Entries{{"only", "one"}, {"", ""}}));
+    EXPECT_EQ(view_.list.size(), Exported().size());
+  }
 }
 
 TEST_F(OutsideChangeTest, AScardTxtDeletedFromOutsideIsWrittenAgain) {
@@ -193,7 +207,7 @@ TEST_F(OutsideChangeTest, WhileIdleTheBookIsReadAgainUnlessTheFieldsHoldUnsavedT
   book_.SelectEntry();
   view_.offers.clear();
   EXPECT_FALSE(book_.ReloadIfChangedOutside());  // nothing changed
-  view_.title = "t9";  // as long as the title it replaces
+  view_.title = "t9";                            // as long as the title it replaces
   ASSERT_TRUE(book_.SaveCurrentEntry());
   EXPECT_FALSE(book_.TextFileChangedOutside());  // its own write
   view_.offers.clear();

@@ -1,0 +1,43 @@
+#include "storage/ConflictCopies.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/ScratchDirectory.h"
+
+namespace {
+
+TEST(ConflictCopiesTest, TheSyncToolsNamesAreKnownAndNothingElse) {
+  const struct {
+    const char* name;
+    bool copy;
+  } cases[] = {
+      {"scard.sync-conflict-20261216-120000-ABCDEFG.txt", true},
+      {"scard (Jo's conflicted copy 2026-12-16).txt", true},
+      {"scard (conflicted copy 2026-12-16 120000).txt", true},
+      {"scard.txt", false},
+      {"scard.txt.bak", false},
+      {"scard.txt.bak-20261216-120000", false},
+      {"scard (copy).txt", false},
+      {"scard.sync-conflict-20261216-120000-ABCDEFG.prf", false},
+      {"other (conflicted copy 2026-12-16).txt", false},
+      {".scard.txt.new-12-1", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsConflictCopyName(c.name), c.copy) << c.name;
+}
+
+TEST(ConflictCopiesTest, CopiesBesideTheLinkTargetAreFoundByTheirPath) {
+  ScratchDirectory dir;
+  ASSERT_EQ(mkdir(dir.File("data").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(dir.File("synced").c_str(), 0700), 0);
+  PutFile(dir.File("synced/scard.txt"), "");
+  PutFile(dir.File("synced/scard.sync-conflict-1.txt"), "");
+  PutFile(dir.File("data/scard (conflicted copy 1).txt"), "");
+  ASSERT_EQ(symlink("../synced/scard.txt", dir.File("data/scard.txt").c_str()), 0);
+  EXPECT_EQ(FindConflictCopies(DataFolder(dir.File("data"))),
+            (std::vector<std::string>{"scard (conflicted copy 1).txt",
+                                      dir.File("synced/scard.sync-conflict-1.txt")}));
+}
+
+}  // namespace
