@@ -202,10 +202,11 @@ void EntryBook::ReloadFromOutside(bool keep_typed, bool after_command) {
     pending_new_ = true;
     view_.SetItemNumber(DecimalText(current_));
     view_.SelectListItem(-1);
-    view_.FocusTitle();
+    if (after_command) view_.FocusTitle();
   } else {
     current_ = n > 0 ? n : std::min(number, count_);
-    Display(current_, false);
+    // A book read again while the user works in another program leaves the focus there.
+    Display(current_, false, after_command);
     view_.SelectListItem(current_ - 1);
   }
   if (typed) {
@@ -297,14 +298,14 @@ void EntryBook::OpenFrom(ImportFindings& found, const Change* keep) {
   opened_ = true;
 }
 
-void EntryBook::Display(int n, bool offer) {
+void EntryBook::Display(int n, bool offer, bool focus) {
   std::string title = Trim(ReadTitle(n));
   std::string body = Trim(ReadBody(n));
   view_.SetTitleText(title);
   view_.SetContentsText(body);
   if (offer && !body.empty()) view_.OfferContents();
   view_.SetItemNumber(DecimalText(current_));
-  if (opened_) view_.FocusTitle();
+  if (opened_ && focus) view_.FocusTitle();
 }
 
 void EntryBook::ShowEntry(int n) {

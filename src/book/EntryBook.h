@@ -178,7 +178,9 @@ class EntryBook {
   // The conflict copies beside scard.txt not told of before in this run, as a notice.
   void AddConflictNotice(std::vector<std::string>& notices);
   const EntrySlot& SlotOf(int n) const;
-  void Display(int n, bool offer);
+  // Shows entry n, offering its body when offer; the title field gets the focus when focus
+  // and the book is open.
+  void Display(int n, bool offer, bool focus = true);
 
   // What the last delete took out, enough to give both files back byte for byte: the entry
   // and its number, and for each entry it moved down the slot it made and the one it moved.

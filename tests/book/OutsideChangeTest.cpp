@@ -213,6 +213,7 @@ TEST_F(OutsideChangeTest, WhileIdleTheBookIsReadAgainUnlessTheFieldsHoldUnsavedT
   view_.offers.clear();
 
   WriteOutside(TextFileOf(Theirs), Way::InPlace);
+  view_.focus.clear();
   EXPECT_TRUE(book_.TextFileChangedOutside());
   view_.title = "unsaved";
   EXPECT_FALSE(book_.ReloadIfChangedOutside());
@@ -224,6 +225,7 @@ TEST_F(OutsideChangeTest, WhileIdleTheBookIsReadAgainUnlessTheFieldsHoldUnsavedT
   EXPECT_EQ(view_.title, "y2");  // "t9" is gone: entry 2 by number
   EXPECT_TRUE(view_.messages.empty());
   EXPECT_TRUE(view_.offers.empty());  // the clipboard untouched
+  EXPECT_EQ(view_.focus, "");         // and the focus where the user has it
   EXPECT_EQ(FileBytes(File("scard.txt")), TextFileOf(Theirs));
 }
 
