@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -175,8 +176,9 @@ class Sweep {
       }
       // A delete carried out may take the entry the typed title was saved into: the user's
       // own doing, which Undo Delete gives back.
-      if (command != 2 || FileBytes(dir.File("scard.txt")) == before)
-        CheckTyped(dir, view, tag, typed);
+      const bool deleted = command == 2 && !reloaded &&
+                           (FileBytes(dir.File("scard.txt")) != before || book.CanUndoDelete());
+      if (!deleted) CheckTyped(dir, view, tag, typed);
     }
   }
 
@@ -255,7 +257,9 @@ class Sweep {
 };
 
 TEST(OutsideChangeSweep, NothingOnDiskAndNothingTypedIsLost) {
-  const unsigned seed = std::random_device()();
+  // SNIPCARD_SWEEP_SEED repeats a run.
+  const char* given = std::getenv("SNIPCARD_SWEEP_SEED");
+  const unsigned seed = given ? static_cast<unsigned>(std::stoul(given)) : std::random_device()();
   SCOPED_TRACE("seed " + std::to_string(seed));
   Sweep sweep(seed);
   sweep.Run(150);

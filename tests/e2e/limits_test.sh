@@ -60,6 +60,9 @@ printf 'pasted' | xclip -i -selection clipboard >/dev/null 2>&1
 click "$app" "push button" PASTE
 wait_for 5 test -f "$data/scard.txt"
 check "scard.txt made anew after it was deleted" "$(mode "$data/scard.txt")" 600
+check "the notice that scard.txt was written again" "$(ui --pid "$app" --wait 10 text dialog '*')" \
+  "scard.txt was missing, so Snipcard has written it again from the entries it shows."
+click "$app" "push button" OK
 
 # 3. A clipboard owner that never answers holds PASTE for about two seconds, then PASTE says
 #    the clipboard holds no text and makes nothing.
