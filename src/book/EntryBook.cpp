@@ -49,6 +49,7 @@ bool EntryBook::Commit(Change change, bool rewrite_text, bool keep_typed) {
       old.push_back(At(slots_, n).get());
   }
   ReplacedSlots replaced;
+  std::uint64_t written_hash = 0;
   auto write_slots = [&] {
     if (!written.empty()) WriteSlots(folder_, change.first, written, &replaced, old.size());
   };
@@ -56,7 +57,7 @@ bool EntryBook::Commit(Change change, bool rewrite_text, bool keep_typed) {
     // The slots are written once the new text file is complete, right before it replaces
     // the old one: only a failure of that last step leaves both files to put back.
     if (rewrite_text)
-      ExportText(
+      written_hash = ExportText(
           folder_, revision_, change.count, [&](int n) { return At(change.all, n).get(); },
           write_slots);
     else
@@ -77,7 +78,7 @@ bool EntryBook::Commit(Change change, bool rewrite_text, bool keep_typed) {
   slots_ = std::move(change.all);
   count_ = change.count;
   current_ = change.current;
-  RecordVersions(rewrite_text);
+  RecordVersions(rewrite_text, written_hash);
   if (missing) view_.ShowMessage(WrittenAgainText);
   return true;
 }
@@ -97,7 +98,14 @@ bool EntryBook::CheckFiles(bool* missing) {
     text_version_ = now;
     text_version_pending_ = false;
   }
-  if (now && !(text_version_ && SameSnapshot(fs, text, *text_version_, *now))) return false;
+  if (now) {
+    if (!text_version_) return false;
+    // Decided before the bytes are compared: a change after the comparison could otherwise
+    // still keep the time stamp.
+    const bool settled = TimeStampSettled(*text_version_);
+    if (!SameSnapshot(fs, text, *text_version_, *now)) return false;
+    if (settled) text_version_->content.reset();
+  }
   // The slot file is only a working copy of the book, which holds all of it: one that changed
   // from outside, or was cut or removed, is simply made the book's again.
   const std::string slots = folder_.File(SlotFileName);
@@ -121,7 +129,7 @@ bool EntryBook::CheckedBeforeWriting(bool keep_typed) {
   return false;
 }
 
-void EntryBook::RecordVersions(bool text) {
+void EntryBook::RecordVersions(bool text, std::uint64_t written_hash) {
   // The write is done: a version that cannot be read now is taken at the next check instead.
   FileSystem& fs = folder_.Files();
   try {
@@ -131,7 +139,7 @@ void EntryBook::RecordVersions(bool text) {
   }
   if (!text) return;
   try {
-    text_version_ = CurrentSnapshot(fs, folder_.File(EntryTextFileName));
+    text_version_ = WrittenSnapshot(fs, folder_.File(EntryTextFileName), written_hash);
     text_version_pending_ = false;
   } catch (const IoError&) {
     text_version_pending_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -166,8 +167,9 @@ class EntryBook {
   // What the check before the write and its notice: false, once the book is read again, when
   // scard.txt changed outside.
   bool CheckedBeforeWriting(bool keep_typed);
-  // Notes the versions of the files as this run has just written them.
-  void RecordVersions(bool text);
+  // Notes the versions of the files as this run has just written them, scard.txt (when text)
+  // with the hash of the bytes written.
+  void RecordVersions(bool text, std::uint64_t written_hash);
   // Reads the book again from scard.txt; when keep_typed, unsaved text in the fields stays
   // in them. after_command: a command was not carried out, which a box says.
   void ReloadFromOutside(bool keep_typed, bool after_command);

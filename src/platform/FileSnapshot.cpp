@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "IoError.h"
 
@@ -30,24 +32,64 @@ bool Young(const timespec& modified) {
   return modified.tv_sec > now.tv_sec - TimeStampGranularitySeconds;
 }
 
-// FNV-1a over the file's bytes: cheap, and no accident makes two versions of a text file
-// collide.
 std::uint64_t HashRest(FileSystem& fs, int fd, const std::string& path) {
-  std::uint64_t hash = 14695981039346656037ull;
+  ContentHash hash;
   char buffer[1 << 16];
   for (;;) {
     ssize_t got = fs.Read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) ThrowFileError("read", path, errno);
-    if (got == 0) return hash;
-    for (ssize_t i = 0; i < got; ++i) {
-      hash ^= static_cast<unsigned char>(buffer[i]);
-      hash *= 1099511628211ull;
-    }
+    if (got == 0) return hash.Value();
+    hash.Add(buffer, static_cast<std::size_t>(got));
   }
 }
 
 }  // namespace
+
+namespace {
+
+std::uint64_t Mixed(std::uint64_t state, std::uint64_t word) {
+  state = (state ^ word) * 0xbf58476d1ce4e5b9ull;
+  return state ^ (state >> 31);
+}
+
+}  // namespace
+
+void ContentHash::MixBlock(const unsigned char* block) {
+  for (std::size_t lane = 0; lane < 4; ++lane) {
+    std::uint64_t word;
+    std::memcpy(&word, block + lane * 8, sizeof word);
+    lanes_[lane] = Mixed(lanes_[lane], word);
+  }
+}
+
+void ContentHash::Add(const char* data, std::size_t size) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  length_ += size;
+  std::size_t at = 0;
+  if (tail_size_ > 0) {
+    std::size_t taken = std::min(Block - tail_size_, size);
+    std::memcpy(tail_ + tail_size_, bytes, taken);
+    tail_size_ += taken;
+    at = taken;
+    if (tail_size_ < Block) return;
+    MixBlock(tail_);
+    tail_size_ = 0;
+  }
+  for (; at + Block <= size; at += Block) MixBlock(bytes + at);
+  std::memcpy(tail_, bytes + at, size - at);
+  tail_size_ = size - at;
+}
+
+std::uint64_t ContentHash::Value() const {
+  unsigned char last[Block] = {};
+  std::memcpy(last, tail_, tail_size_);
+  ContentHash end = *this;
+  end.MixBlock(last);
+  std::uint64_t value = Mixed(0, length_);
+  for (std::uint64_t lane : end.lanes_) value = Mixed(value, lane);
+  return value;
+}
 
 std::optional<FileSnapshot> CurrentSnapshot(FileSystem& fs, const std::string& path) {
   struct stat info {};
@@ -98,4 +140,15 @@ bool SameSnapshot(FileSystem& fs, const std::string& path, const FileSnapshot& k
     fs.Close(fd);
   }
   return *content == *known.content;
+}
+
+std::optional<FileSnapshot> WrittenSnapshot(FileSystem& fs, const std::string& path,
+                                            std::uint64_t content) {
+  std::optional<FileSnapshot> snapshot = StatSnapshot(fs, path);
+  if (snapshot && Young(snapshot->modified)) snapshot->content = content;
+  return snapshot;
+}
+
+bool TimeStampSettled(const FileSnapshot& snapshot) {
+  return !Young(snapshot.modified);
 }

@@ -199,6 +199,7 @@ void TextFileWriter::WriteLine(std::string_view head, std::string_view rest) {
 }
 
 void TextFileWriter::Flush() {
+  hash_.Add(buffer_.data(), buffer_.size());
   std::size_t done = 0;
   while (done < buffer_.size()) {
     ssize_t n = fs_.Write(fd_, buffer_.data() + done, buffer_.size() - done);

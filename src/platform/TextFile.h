@@ -2,12 +2,14 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "DataFolder.h"
+#include "FileSnapshot.h"
 #include "FileSystem.h"
 
 // Reads a text file line by line with the line rules of the entry and preferences files:
@@ -87,6 +89,9 @@ class TextFileWriter {
   // one's place; what it throws leaves the old file in place.
   void Close(const std::function<void()>& before_replace = {});
 
+  // The hash (ContentHash) of every byte written so far.
+  std::uint64_t WrittenHash() const { return hash_.Value(); }
+
  private:
   void Flush();
 
@@ -95,6 +100,7 @@ class TextFileWriter {
   std::string temporary_;
   int fd_ = -1;
   std::string buffer_;
+  ContentHash hash_;
 };
 
 // Removes from folder the temporary files that a TextFileWriter for one of names left behind

@@ -190,8 +190,8 @@ std::vector<std::string> BodyPieces(const std::string& body) {
   return pieces;
 }
 
-void ExportText(const DataFolder& folder, const std::string& revision, int count,
-                const SlotAt& slot, const std::function<void()>& before_replace) {
+std::uint64_t ExportText(const DataFolder& folder, const std::string& revision, int count,
+                         const SlotAt& slot, const std::function<void()>& before_replace) {
   TextFileWriter file(folder.Files());
   file.Rewrite(folder.File(EntryTextFileName));
   file.WriteLine(HeaderLine);
@@ -206,6 +206,7 @@ void ExportText(const DataFolder& folder, const std::string& revision, int count
     file.WriteLine(EndMarker);
   }
   file.Close(before_replace);
+  return file.WrittenHash();
 }
 
 std::string SetAsideTextFile(const DataFolder& folder) {
