@@ -39,6 +39,7 @@ MainWindow::MainWindow(const DataFolder& folder, MessageBoxes& boxes)
   controls_.Build(this);
   display_.PaintColours();
   BindEvents();
+  BindSummonEvents();
   // The typed search finds entries by their bodies too.
   controls_.EntryList->SetBodySource([this](int index) {
     return view_.SearchedBody(index, [this](int n) { return book_.ReadBody(n); });
@@ -135,6 +136,35 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return TopLevelWindow::eventFilter(watched, event);
+}
+
+void MainWindow::BindSummonEvents() {
+  // After the book's own handling of the pick: a pick it refused (unsaved text kept) does not
+  // end the summon.
+  connect(controls_.EntryList, &DropDownList::picked, this, [this](int index) {
+    if (!summoned_ || book_.CurrentEntry() != index + 1) return;
+    LeaveSummoned();
+    Q_EMIT summonedPick();
+  });
+  // Esc with the list's popup open closes the popup only: the popup is a window of its own.
+  summon_escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  summon_escape_->setEnabled(false);
+  connect(summon_escape_, &QShortcut::activated, this, [this] {
+    if (!summoned_) return;
+    LeaveSummoned();
+    Q_EMIT summonedEscape();
+  });
+}
+
+void MainWindow::EnterSummoned() {
+  summoned_ = true;
+  summon_escape_->setEnabled(true);
+  FindEntry();
+}
+
+void MainWindow::LeaveSummoned() {
+  summoned_ = false;
+  summon_escape_->setEnabled(false);
 }
 
 void MainWindow::changeEvent(QEvent* event) {
