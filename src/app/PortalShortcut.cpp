@@ -82,9 +82,9 @@ QString PortalShortcut::Trigger(const QKeySequence& keys) {
 PortalShortcut::PortalShortcut() {
   qDBusRegisterMetaType<PortalShortcutEntry>();
   qDBusRegisterMetaType<QList<PortalShortcutEntry>>();
-  QDBusConnection::sessionBus().connect(
-      Service, Path, Interface, QStringLiteral("Activated"), this,
-      SLOT(Activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+  // The whole message: its arguments are checked here rather than matched by QtDBus.
+  QDBusConnection::sessionBus().connect(Service, Path, Interface, QStringLiteral("Activated"), this,
+                                        SLOT(Activated(QDBusMessage)));
 }
 
 PortalShortcut::~PortalShortcut() {
@@ -139,9 +139,13 @@ void PortalShortcut::Bound(uint, const QVariantMap&) {
   // What the desktop bound (perhaps another key the user chose) is the desktop's to show.
 }
 
-void PortalShortcut::Activated(const QDBusObjectPath& session, const QString& id, qulonglong,
-                               const QVariantMap& options) {
-  if (session.path() != session_ || id != ShortcutId) return;
+void PortalShortcut::Activated(const QDBusMessage& message) {
+  const QVariantList arguments = message.arguments();
+  if (arguments.size() < 4) return;
+  const QString session = qvariant_cast<QDBusObjectPath>(arguments[0]).path();
+  const QString id = arguments[1].toString();
+  const QVariantMap options = qdbus_cast<QVariantMap>(arguments[3]);
+  if (session != session_ || id != ShortcutId) return;
   Q_EMIT activated(options.value(QStringLiteral("activation_token")).toString().toUtf8());
 }
 

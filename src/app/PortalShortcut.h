@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDBusObjectPath>
+#include <QDBusMessage>
 #include <QKeySequence>
 #include <QObject>
 #include <QString>
@@ -32,8 +32,8 @@ class PortalShortcut : public QObject {
  private Q_SLOTS:
   void SessionCreated(uint response, const QVariantMap& results);
   void Bound(uint response, const QVariantMap& results);
-  void Activated(const QDBusObjectPath& session, const QString& id, qulonglong time,
-                 const QVariantMap& options);
+  // The Activated signal: (o session, s shortcut id, t time, a{sv} options).
+  void Activated(const QDBusMessage& message);
 
  private:
   // Calls method of the portal with arguments and listens on its request's Response signal

@@ -42,10 +42,11 @@ void Summoner::Summon(const SummonRequest& request) {
   window_.raise();
   if (RunsOnX11()) {
     // The time of the user's action lets the window manager's focus-stealing prevention see
-    // that the user asked for the window.
+    // that the user asked for the window. Without one (a portal's shortcut, a launcher that
+    // gave no startup id) the request is made as a pager makes it: the user did ask.
     std::uint32_t time = request.time;
     if (!time) time = StartupIdTime(request.startup_id).value_or(0);
-    X11ActivateWindow(static_cast<std::uint32_t>(window_.winId()), time, false);
+    X11ActivateWindow(static_cast<std::uint32_t>(window_.winId()), time, time == 0);
   } else if (!request.activation_token.isEmpty()) {
     // Qt's Wayland platform takes the token from the environment when it activates a window.
     qputenv("XDG_ACTIVATION_TOKEN", request.activation_token);
