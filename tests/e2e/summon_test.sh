@@ -242,4 +242,46 @@ printf 'quit\n' >&8
 exec 8>&-
 
 tell quit
+
+# 7. Wayland (weston, its kiosk shell in the X session): --pick as a second start exits 0 with
+#    the window forward (or marked, where weston refuses), and the entry chosen is on the
+#    Wayland clipboard. No program may type into another there: nothing is pasted.
+wayland_part() {
+  local socket output wayland_data
+  if ! command -v weston >/dev/null || ! command -v wl-paste >/dev/null; then
+    echo "SKIPPED: the Wayland part: weston or wl-paste is missing"
+    return 0
+  fi
+  socket=snipcard-summon-$$
+  weston --backend=x11-backend.so --shell=kiosk-shell.so --socket="$socket" --use-pixman \
+    --width=800 --height=500 --log="$work/weston.log" >/dev/null 2>&1 &
+  weston=$!
+  if ! wait_for 20 test -S "$XDG_RUNTIME_DIR/$socket"; then
+    echo "SKIPPED: the Wayland part: weston does not start: $(tail -n 3 "$work/weston.log")"
+    return 0
+  fi
+  output=$(sed -n 's/.*x11 output .* window id \([0-9]*\).*/\1/p' "$work/weston.log")
+  wayland_data=$work/wayland
+  make_folder "$wayland_data"
+  (cd "$wayland_data" && exec env -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland \
+    "$program") >>"$log" 2>&1 &
+  wayland_app=$!
+  ui --pid "$wayland_app" --wait 30 where frame Rudazodor >/dev/null ||
+    { fail "no main window on Wayland"; return 1; }
+  check "--pick on Wayland" "$(cd "$wayland_data" && env -u DISPLAY WAYLAND_DISPLAY="$socket" \
+    XDG_SESSION_TYPE=wayland "$program" --pick >/dev/null 2>&1; echo $?)" 0
+  wait_for 5 ui --pid "$wayland_app" state "combo box" "*" focused ||
+    fail "the entry list's field has no focus after --pick on Wayland"
+  # Weston takes the keyboard once its window is active and the pointer has entered it.
+  xdotool windowactivate --sync "$output" >/dev/null 2>&1
+  xdotool mousemove --window "$output" 400 250
+  xdotool type --delay 50 "grü"
+  wait_for 5 ui --pid "$wayland_app" state "list item" "Grüße" showing
+  xdotool key Return
+  wl_clipboard() { WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null; }
+  wl_clipboard_is() { [ "$(wl_clipboard)" == "$1" ]; }
+  wait_for 5 wl_clipboard_is "Schöne Grüße" || fail "the chosen entry is not on the Wayland clipboard"
+  check "the Wayland clipboard" "$(wl_clipboard)" "Schöne Grüße"
+}
+wayland_part
 finish "$log"
