@@ -7,8 +7,6 @@ SNIPCARD_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # A connection of the program's own to the X server, to ask the clipboard's owner.
   libxcb1-dev
-  # Keys sent into the program that was active, as the paste after a summon.
-  libxcb-xtest0-dev
   libgtest-dev libbenchmark-dev
   # The fuzz targets: clang with libFuzzer, and a symbolizer for readable stacks.
   clang libclang-rt-14-dev llvm
@@ -21,12 +19,14 @@ SNIPCARD_PACKAGES=(
   dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi python3-xlib
   # Another program's text field beside Snipcard's window: GTK, driven from Python.
   python3-gi gir1.2-gtk-3.0
-  # A stand-in for the desktop portal on the test's own session bus.
-  python3-dbus
   desktop-file-utils appstream
   # The source tree's own checks.
   shellcheck
   fonts-dejavu-core fonts-liberation2
+  # Keys sent into the program that was active, as the paste after a summon.
+  libxcb-xtest0-dev
+  # A stand-in for the desktop portal on the test's own session bus.
+  python3-dbus
 )
 
 # Installs whatever of SNIPCARD_PACKAGES is missing: apt-get update once, and only when
