@@ -17,8 +17,8 @@
 
 namespace {
 
-// A request or an answer longer than this is no line of ours: the longest we make is a name
-// or a body of some kilobytes.
+// A request or an answer longer than this, its LF counted, is no line of ours: the longest we
+// make is a name or a body of some kilobytes.
 constexpr size_t LongestRequest = 64 * 1024;
 constexpr size_t LongestAnswer = 64 * 1024;
 constexpr int SilenceLimit = 2000;  // milliseconds a connection may stay without a request
@@ -242,12 +242,12 @@ void InstanceServer::Receive(int fd) {
   connection.received.append(buffer, static_cast<size_t>(n));
   const size_t end = connection.received.find('\n');
   if (end == std::string::npos) {
-    if (connection.received.size() > LongestRequest) Drop(fd);
+    if (connection.received.size() >= LongestRequest) Drop(fd);
     return;
   }
   // One request, and nothing after it, is served; the connection ends either way.
   std::optional<ChannelWords> request;
-  if (end + 1 == connection.received.size() && end <= LongestRequest)
+  if (end + 1 == connection.received.size() && end + 1 <= LongestRequest)
     request = DecodeChannelLine(std::string_view(connection.received).substr(0, end));
   if (request && !request->empty() && on_request_) {
     // The handler may run an event loop of its own (a box); the connection stays ours.
