@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -146,11 +147,21 @@ void MainWindow::BindSummonEvents() {
     LeaveSummoned();
     Q_EMIT summonedPick();
   });
-  // Esc with the list's popup open closes the popup only: the popup is a window of its own.
   summon_escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   summon_escape_->setEnabled(false);
   connect(summon_escape_, &QShortcut::activated, this, [this] {
     if (!summoned_) return;
+    // The shortcut takes Esc before an open list or list of matches sees it: Esc closes them
+    // first, as it does when not summoned.
+    DropDownList* list = controls_.EntryList;
+    if (list->MatchPopup()->isVisible()) {
+      list->MatchPopup()->hide();
+      return;
+    }
+    if (list->view()->isVisible()) {
+      list->hidePopup();
+      return;
+    }
     LeaveSummoned();
     Q_EMIT summonedEscape();
   });
