@@ -36,7 +36,9 @@ void Summoner::Summon(const SummonRequest& request) {
   if (!window_.Summoned()) {
     const std::uint32_t active = X11ActiveWindow();
     previous_ = OwnWindow(active) ? 0 : active;
-    was_minimized_ = window_.isMinimized() || !window_.isVisible();
+    was_minimized_ = window_.isMinimized();
+    // Hidden (kept in the tray, say) is a state of its own to go back to.
+    was_hidden_ = !window_.isVisible();
   }
   if (window_.isMinimized() || !window_.isVisible()) window_.showNormal();
   window_.raise();
@@ -72,7 +74,10 @@ void Summoner::GiveBack(bool paste) {
     else
       clipboard->setText(body, QClipboard::Selection);
   }
-  if (was_minimized_) window_.showMinimized();
+  if (was_hidden_)
+    window_.hide();
+  else if (was_minimized_)
+    window_.showMinimized();
   if (previous_) X11ActivateWindow(previous_, 0, true);
   if (into_previous && paste) {
     tries_ = 0;

@@ -43,6 +43,7 @@ class Summoner : public QObject {
   UserSettings& settings_;
   std::uint32_t previous_ = 0;
   bool was_minimized_ = false;
+  bool was_hidden_ = false;
   QTimer wait_;
   int tries_ = 0;
 };
