@@ -48,7 +48,9 @@ void Summoner::Summon(const SummonRequest& request) {
     // gave no startup id) the request is made as a pager makes it: the user did ask.
     std::uint32_t time = request.time;
     if (!time) time = StartupIdTime(request.startup_id).value_or(0);
-    X11ActivateWindow(static_cast<std::uint32_t>(window_.winId()), time, time == 0);
+    const auto id = static_cast<std::uint32_t>(window_.winId());
+    X11ActivateWindow(id, time, time == 0);
+    X11CompleteStartup(id, request.startup_id);
   } else if (!request.activation_token.isEmpty()) {
     // Qt's Wayland platform takes the token from the environment when it activates a window.
     qputenv("XDG_ACTIVATION_TOKEN", request.activation_token);

@@ -4,6 +4,7 @@
 #include <xcb/xtest.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -182,6 +183,31 @@ std::optional<std::uint32_t> StartupIdTime(const QByteArray& startup_id) {
   const qulonglong time = startup_id.mid(at + 5).toULongLong(&ok);
   if (!ok || time == 0 || time > 0xffffffffULL) return std::nullopt;
   return static_cast<std::uint32_t>(time);
+}
+
+void X11CompleteStartup(std::uint32_t window, const QByteArray& startup_id) {
+  xcb_connection_t* c = Connection();
+  if (!c || !window || startup_id.isEmpty()) return;
+  QByteArray id;
+  for (char ch : startup_id) {
+    if (ch == ' ' || ch == '"' || ch == '\\') id += '\\';
+    id += ch;
+  }
+  // The message travels in pieces of 20 bytes, its terminating NUL included.
+  const QByteArray message = "remove: ID=" + id + '\0';
+  const xcb_atom_t begin = Atom(c, "_NET_STARTUP_INFO_BEGIN"), more = Atom(c, "_NET_STARTUP_INFO");
+  for (qsizetype at = 0; at < message.size(); at += 20) {
+    xcb_client_message_event_t piece{};
+    piece.response_type = XCB_CLIENT_MESSAGE;
+    piece.format = 8;
+    piece.window = window;
+    piece.type = at == 0 ? begin : more;
+    std::memcpy(piece.data.data8, message.constData() + at,
+                static_cast<std::size_t>(std::min<qsizetype>(20, message.size() - at)));
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_PROPERTY_CHANGE,
+                   reinterpret_cast<const char*>(&piece));
+  }
+  xcb_flush(c);
 }
 
 std::optional<X11Key> X11KeyOf(const QKeySequence& keys) {

@@ -27,6 +27,10 @@ void X11ActivateWindow(std::uint32_t window, std::uint32_t time, bool from_pager
 // it names none.
 std::optional<std::uint32_t> StartupIdTime(const QByteArray& startup_id);
 
+// Tells the desktop that the launch startup_id names is over (a "remove" startup
+// notification, sent from window), so the launcher's busy cursor and its task-bar entry end.
+void X11CompleteStartup(std::uint32_t window, const QByteArray& startup_id);
+
 // A key as the X server takes it: a key code and the modifier mask held with it.
 struct X11Key {
   std::uint8_t code = 0;
