@@ -17,8 +17,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <fstream>
 #include <future>
 #include <iterator>
 #include <memory>
