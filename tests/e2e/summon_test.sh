@@ -173,6 +173,26 @@ wait_for 5 clipboard_is "$(printf 'Main street 1\n12345 Town')" ||
 wait_for 5 active_is "$other_id" || fail "the focus did not go back with the option off"
 check "with the option off the field is unchanged" "$(field_is kept && echo yes)" yes
 
+# 2f. Options, Shortcut...: the new key summons at once, the old one no more.
+xdotool windowactivate --sync "$id" >/dev/null 2>&1
+wait_for 5 active_is "$id"
+click "$app" "menu item" "Options"
+click "$app" "menu item" "Shortcut…"
+dialog_active() { [ "$(xdotool getactivewindow getwindowname)" == Shortcut ]; }
+wait_for 5 dialog_active || fail "no shortcut dialog"
+# The key pressed, the focus is on OK: Enter confirms.
+xdotool key --clearmodifiers ctrl+shift+F11 Return
+wait_for 5 grep -q 'Shortcut=Ctrl+Shift+F11' "$XDG_CONFIG_HOME/snipcard/snipcard.conf" ||
+  fail "the new key was not written to snipcard.conf"
+xdotool windowactivate --sync "$other_id" >/dev/null 2>&1
+wait_for 5 active_is "$other_id"
+xdotool key --clearmodifiers ctrl+alt+Insert
+check "the old key no longer summons" "$(wait_for 1 active_is "$id" && echo yes)" ""
+xdotool key --clearmodifiers ctrl+shift+F11
+wait_for 5 active_is "$id" || fail "the new key did not bring Snipcard forward"
+xdotool key Escape
+wait_for 5 active_is "$other_id" || fail "Esc did not give the focus back"
+
 # 3. The command line with Snipcard running: the same answers, from the running one.
 check "--list with Snipcard running" "$(cd "$data" && "$program" --list)" "$list"
 print_all running
@@ -187,7 +207,9 @@ check "--copy alone" "$(cd "$copy_data" && timeout 20 "$program" --copy '#2'; ec
 wait_for 5 clipboard_is regards || fail "--copy alone did not put the body on the clipboard"
 copier=$(pgrep -f -n "^/proc/self/exe --folder=\.$" || true)
 
-# 5. A key another client holds: the start says so once, naming the key.
+# 5. A key another client holds: the start says so once, naming the key. From here on the
+#    settings are fresh ones, with the default key.
+export XDG_CONFIG_HOME=$work/fresh-config
 kill "$app" 2>/dev/null
 wait "$app" 2>/dev/null
 app=
