@@ -26,6 +26,10 @@ SNIPCARD_PACKAGES=(
   # The source tree's own checks.
   shellcheck
   fonts-dejavu-core fonts-liberation2
+  # Keys sent into the program that was active, as the paste after a summon.
+  libxcb-xtest0-dev
+  # A stand-in for the desktop portal on the test's own session bus.
+  python3-dbus
 )
 
 # Installs whatever of SNIPCARD_PACKAGES is missing: apt-get update once, and only when

@@ -12,14 +12,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace {
 
-const std::string Request = "show\n";
-const std::string Answer = "shown\n";
-// Today's one request is five bytes: anything near this long is no request of ours.
-constexpr size_t LongestRequest = 256;
-constexpr size_t LongestAnswer = 64;
+// A request or an answer longer than this, its LF counted, is no line of ours: the longest we
+// make is a name or a body of some kilobytes.
+constexpr size_t LongestRequest = 64 * 1024;
+constexpr size_t LongestAnswer = 64 * 1024;
 constexpr int SilenceLimit = 2000;  // milliseconds a connection may stay without a request
 constexpr size_t MostConnections = 16;
 // How often the server makes sure its socket is still there, and listens again when not.
@@ -105,6 +106,17 @@ struct InstanceServer::Connection {
 
 InstanceServer::InstanceServer(std::string name, std::function<void()> on_request,
                                ChannelPlaces places, QObject* parent)
+    : InstanceServer(
+          std::move(name),
+          [on_request = std::move(on_request)](const ChannelWords& request) -> ChannelWords {
+            if (request != ChannelWords{ShowRequest}) return {};
+            if (on_request) on_request();
+            return {ShownAnswer};
+          },
+          std::move(places), parent) {}
+
+InstanceServer::InstanceServer(std::string name, RequestHandler on_request, ChannelPlaces places,
+                               QObject* parent)
     : QObject(parent),
       name_(std::move(name)),
       on_request_(std::move(on_request)),
@@ -220,23 +232,33 @@ void InstanceServer::Receive(int fd) {
   auto found = connections_.find(fd);
   if (found == connections_.end()) return;
   Connection& connection = *found->second;
-  char buffer[LongestRequest + 1];
-  ssize_t n = ::recv(fd, buffer, sizeof buffer - connection.received.size(), 0);
+  char buffer[4096];
+  ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
   if (n <= 0) {
     Drop(fd);
     return;
   }
   connection.received.append(buffer, static_cast<size_t>(n));
-  if (connection.received.find('\n') == std::string::npos) {
-    if (connection.received.size() > LongestRequest) Drop(fd);
+  const size_t end = connection.received.find('\n');
+  if (end == std::string::npos) {
+    if (connection.received.size() >= LongestRequest) Drop(fd);
     return;
   }
   // One request, and nothing after it, is served; the connection ends either way.
-  if (connection.received == Request) {
-    if (on_request_) on_request_();
-    [[maybe_unused]] ssize_t sent =
-        ::send(fd, Answer.data(), Answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  std::optional<ChannelWords> request;
+  if (end + 1 == connection.received.size() && end + 1 <= LongestRequest)
+    request = DecodeChannelLine(std::string_view(connection.received).substr(0, end));
+  if (request && !request->empty() && on_request_) {
+    // The handler may run an event loop of its own (a box); the connection stays ours.
+    ChannelWords answer = on_request_(*request);
+    if (!answer.empty() && connections_.count(fd)) {
+      std::string line = EncodeChannelLine(answer);
+      // The answer is small enough for the socket's buffer; a client that does not read it
+      // loses it.
+      [[maybe_unused]] ssize_t sent =
+          ::send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
   }
   Drop(fd);
 }
@@ -258,34 +280,49 @@ void InstanceServer::Drop(int fd) {
 
 namespace {
 
-enum class Try { Answered, NoAnswer, TimedOut };
+constexpr char Hex[] = "0123456789ABCDEF";
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
 
 // One connection to the instance: the request, then its answer until deadline.
-Try AskOnce(const std::string& path, const QDeadlineTimer& deadline) {
+ChannelAnswer AskOnce(const std::string& path, const std::string& request,
+                      const QDeadlineTimer& deadline) {
+  ChannelAnswer result;
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return Try::NoAnswer;
+  if (fd < 0) return result;
   sockaddr_un address = Address(path);
   std::string answer;
-  Try result = Try::NoAnswer;
   if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && SameUser(fd) &&
-      ::send(fd, Request.data(), Request.size(), MSG_NOSIGNAL) ==
-          static_cast<ssize_t>(Request.size())) {
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+          static_cast<ssize_t>(request.size())) {
     for (;;) {
       if (deadline.hasExpired()) {
-        result = Try::TimedOut;
+        result.status = ChannelAnswer::Status::TimedOut;
         break;
       }
       pollfd ready{fd, POLLIN, 0};
       int n = ::poll(&ready, 1, static_cast<int>(deadline.remainingTime()));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) continue;
-      char buffer[LongestAnswer];
+      char buffer[4096];
       ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
       if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
       if (got <= 0) break;
       answer.append(buffer, static_cast<size_t>(got));
-      if (answer.find('\n') != std::string::npos || answer.size() > LongestAnswer) {
-        if (answer == Answer) result = Try::Answered;
+      const size_t end = answer.find('\n');
+      if (end != std::string::npos || answer.size() > LongestAnswer) {
+        std::optional<ChannelWords> words;
+        if (end != std::string::npos)
+          words = DecodeChannelLine(std::string_view(answer).substr(0, end));
+        if (words && !words->empty()) {
+          result.status = ChannelAnswer::Status::Answered;
+          result.words = std::move(*words);
+        }
         break;
       }
     }
@@ -296,15 +333,76 @@ Try AskOnce(const std::string& path, const QDeadlineTimer& deadline) {
 
 }  // namespace
 
-bool AskToShow(const std::string& name, int timeout_ms, const std::function<bool()>& keep_trying,
-               const ChannelPlaces& places) {
+std::string EncodeChannelLine(const ChannelWords& words) {
+  std::string line;
+  for (const std::string& word : words) {
+    if (!line.empty()) line += ' ';
+    // An empty word is one percent sign alone, which no escape begins with.
+    if (word.empty()) line += '%';
+    for (unsigned char c : word) {
+      if (c <= ' ' || c == '%' || c == 0x7F) {
+        line += '%';
+        line += Hex[c >> 4];
+        line += Hex[c & 15];
+      } else {
+        line += static_cast<char>(c);
+      }
+    }
+  }
+  return line + '\n';
+}
+
+std::optional<ChannelWords> DecodeChannelLine(std::string_view line) {
+  ChannelWords words;
+  size_t start = 0;
+  for (;;) {
+    size_t space = line.find(' ', start);
+    std::string_view piece =
+        line.substr(start, space == std::string_view::npos ? line.npos : space - start);
+    std::string word;
+    if (piece != "%") {
+      for (size_t i = 0; i < piece.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(piece[i]);
+        if (c < ' ' || c == 0x7F) return std::nullopt;
+        if (c != '%') {
+          word += static_cast<char>(c);
+          continue;
+        }
+        if (i + 2 >= piece.size()) return std::nullopt;
+        int high = HexValue(piece[i + 1]), low = HexValue(piece[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        word += static_cast<char>(high * 16 + low);
+        i += 2;
+      }
+      if (piece.empty()) return std::nullopt;
+    }
+    words.push_back(std::move(word));
+    if (space == std::string_view::npos) return words;
+    start = space + 1;
+  }
+}
+
+ChannelAnswer AskInstance(const std::string& name, const ChannelWords& request, int timeout_ms,
+                          const std::function<bool()>& keep_trying, const ChannelPlaces& places) {
+  const std::string line = EncodeChannelLine(request);
   QDeadlineTimer deadline(timeout_ms);
   for (;;) {
     std::string path = SocketPath(places, name, nullptr);
-    Try result = path.empty() ? Try::NoAnswer : AskOnce(path, deadline);
-    if (result == Try::Answered) return true;
-    if (result == Try::TimedOut || deadline.hasExpired() || !keep_trying()) return false;
+    ChannelAnswer result = path.empty() ? ChannelAnswer{} : AskOnce(path, line, deadline);
+    if (result.status != ChannelAnswer::Status::NoOne) return result;
+    if (deadline.hasExpired()) {
+      result.status = ChannelAnswer::Status::TimedOut;
+      return result;
+    }
+    if (!keep_trying()) return result;
     QThread::msleep(
         static_cast<unsigned long>(std::min<qint64>(RetryPause, deadline.remainingTime())));
   }
+}
+
+bool AskToShow(const std::string& name, int timeout_ms, const std::function<bool()>& keep_trying,
+               const ChannelPlaces& places) {
+  ChannelAnswer answer = AskInstance(name, {ShowRequest}, timeout_ms, keep_trying, places);
+  return answer.status == ChannelAnswer::Status::Answered &&
+         answer.words == ChannelWords{ShownAnswer};
 }

@@ -7,7 +7,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -15,6 +18,19 @@ class QSocketNotifier;
 // socket named after the folder's identity, in a folder only the user can create things
 // in. The second start asks the running one to bring its window forward; the running one
 // does so and answers. Both sides check that the other is the same user.
+
+// A request and its answer are each one line of words: the first names the request (or the
+// outcome), the others are its arguments, any bytes at all. A second plain start sends the
+// line "show", and is answered "shown".
+using ChannelWords = std::vector<std::string>;
+inline constexpr const char* ShowRequest = "show";
+inline constexpr const char* ShownAnswer = "shown";
+
+// The words as one line, LF at its end: separated by single spaces, each byte of a word that
+// is a control character, a space or '%' written as %XX, an empty word as '%' alone.
+std::string EncodeChannelLine(const ChannelWords& words);
+// The words of line, its LF taken off; nothing when it is not a line EncodeChannelLine makes.
+std::optional<ChannelWords> DecodeChannelLine(std::string_view line);
 
 // The places a user's channel sockets may lie, tried in this order by every start alike:
 // the user's runtime folder when it is usable, else a private folder of the user's own.
@@ -36,13 +52,18 @@ std::string ChannelFolder(const ChannelPlaces& places, std::string* why = nullpt
 std::string InstanceChannelName(const struct stat& folder);
 
 // The running instance's side: listens on the channel name in the socket folder of places
-// and runs on_request for every request to show its window, then answers it. Holding the
-// folder's lock, it replaces whatever an ended run left at the socket's path. A connection
-// may carry one short request: one that sends more, stays silent for two seconds or comes
-// from another user is dropped, and at most a few are kept at once. When listening fails
-// or the socket goes away, it listens again a little later.
+// and hands every request to on_request, whose words it sends back as the answer (no words:
+// no answer). Holding the folder's lock, it replaces whatever an ended run left at the
+// socket's path. A connection may carry one request line of up to 64 KiB: one that sends
+// more or something after it, stays silent for two seconds or comes from another user is
+// dropped unserved, and at most a few are kept at once. When listening fails or the socket
+// goes away, it listens again a little later.
 class InstanceServer : public QObject {
  public:
+  using RequestHandler = std::function<ChannelWords(const ChannelWords& request)>;
+  InstanceServer(std::string name, RequestHandler on_request,
+                 ChannelPlaces places = UsersChannelPlaces(), QObject* parent = nullptr);
+  // Serves "show" alone: runs on_request and answers "shown".
   InstanceServer(std::string name, std::function<void()> on_request,
                  ChannelPlaces places = UsersChannelPlaces(), QObject* parent = nullptr);
   ~InstanceServer() override;
@@ -65,7 +86,7 @@ class InstanceServer : public QObject {
   void Drop(int fd);
 
   std::string name_;
-  std::function<void()> on_request_;
+  RequestHandler on_request_;
   ChannelPlaces places_;
   std::string path_;
   struct stat bound_ {};
@@ -76,6 +97,22 @@ class InstanceServer : public QObject {
   QTimer resume_;
   std::string problem_;
 };
+
+// What asking the instance came to: its answer; or nobody took the request (no instance, or
+// it dropped the request unanswered); or no answer came in time.
+struct ChannelAnswer {
+  enum class Status { NoOne, Answered, TimedOut };
+  Status status = Status::NoOne;
+  ChannelWords words;
+};
+
+// Sends request to the instance on channel name and waits for its answer, at most
+// timeout_ms in all. While nobody takes the request it tries again as long as keep_trying()
+// says so, and says NoOne when it says no more; TimedOut once the time is over.
+ChannelAnswer AskInstance(
+    const std::string& name, const ChannelWords& request, int timeout_ms,
+    const std::function<bool()>& keep_trying = [] { return false; },
+    const ChannelPlaces& places = UsersChannelPlaces());
 
 // The second start's side: asks the instance on channel name to show its window and waits
 // for its answer. While nobody takes the connection, or one is dropped unanswered, it tries

@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "CommandClient.h"
 #include "CommandLine.h"
 #include "SnipcardApplication.h"
 #include "platform/qt/DisplayPlatform.h"
@@ -7,11 +8,14 @@
 int main(int argc, char** argv) {
   CommandLine line = ReadCommandLine(argc, argv, std::cout, std::cerr);
   if (line.exit_code) return *line.exit_code;
+  // The commands for scripts need no display where a Snipcard runs or none is needed.
+  if (std::optional<int> code = RunEntryCommand(line, argc, argv, std::cout, std::cerr))
+    return *code;
   // Qt ends the process when no display platform starts; it is better told than aborted.
   if (std::string problem = DisplayPlatformProblem(argc, argv); !problem.empty()) {
     std::cerr << "snipcard: cannot open a display\n" << problem;
     return 1;
   }
-  SnipcardApplication application(argc, argv, line.folder);
+  SnipcardApplication application(argc, argv, line.folder, line.action);
   return application.Run();
 }

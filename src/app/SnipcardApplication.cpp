@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QIcon>
 #include <algorithm>
@@ -10,7 +11,10 @@
 #include <iostream>
 
 #include "BookFileWatcher.h"
+#include "EntryCommand.h"
+#include "GlobalShortcut.h"
 #include "InstanceChannel.h"
+#include "Summon.h"
 #include "TerminationSignals.h"
 #include "platform/TextFile.h"
 #include "platform/qt/DesktopLook.h"
@@ -20,6 +24,8 @@
 #include "ui/AboutWindow.h"
 #include "ui/HelpViewer.h"
 #include "ui/MainWindow.h"
+#include "ui/SummonOptions.h"
+#include "ui/UserSettings.h"
 
 namespace {
 
@@ -37,8 +43,14 @@ constexpr const char* CannotLockText =
 
 }  // namespace
 
-SnipcardApplication::SnipcardApplication(int argc, char** argv, const std::string& folder)
-    : arguments_(argc, argv), qt_(arguments_.Count(), arguments_.Values()), folder_(folder) {
+SnipcardApplication::SnipcardApplication(int argc, char** argv, const std::string& folder,
+                                         CommandAction action)
+    : action_(action),
+      activation_token_(qgetenv("XDG_ACTIVATION_TOKEN")),
+      startup_id_(qgetenv("DESKTOP_STARTUP_ID")),
+      arguments_(argc, argv),
+      qt_(arguments_.Count(), arguments_.Values()),
+      folder_(folder) {
   QGuiApplication::setDesktopFileName(DesktopFileName);
   UseDesktopLook(qt_);
   QApplication::setWindowIcon(QIcon(ApplicationIcon));
@@ -73,7 +85,14 @@ std::optional<int> SnipcardApplication::Start() {
     };
     auto once = [] { return false; };
     int wait = static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
-    if (held ? AskToShow(channel, wait, still_held) : AskToShow(channel, wait, once)) return 0;
+    if (action_ == CommandAction::Pick) {
+      const ChannelWords pick{"pick", activation_token_.toStdString(), startup_id_.toStdString()};
+      ChannelAnswer answer = held ? AskInstance(channel, pick, wait, still_held)
+                                  : AskInstance(channel, pick, wait, once);
+      if (answer.status == ChannelAnswer::Status::Answered) return 0;
+    } else if (held ? AskToShow(channel, wait, still_held) : AskToShow(channel, wait, once)) {
+      return 0;
+    }
     if (held && !deadline.hasExpired()) continue;
     std::string text = NotAnsweringText;
     if (!held && lock_->Error())
@@ -85,12 +104,14 @@ std::optional<int> SnipcardApplication::Start() {
   // With the folder to this run alone, what a killed run left half-written is stale.
   if (lock_->Result() == InstanceLock::Outcome::Taken) {
     RemoveStaleReplacements(folder_, {EntryTextFileName, PreferencesFileName});
-    channel_ = std::make_unique<InstanceServer>(channel, [this] { BringForward(); });
+    channel_ = std::make_unique<InstanceServer>(
+        channel, [this](const ChannelWords& request) { return Serve(request); });
     if (!channel_->Listening())
       std::cerr << "snipcard: a second start cannot reach this one yet (" << channel_->Problem()
                 << "); it keeps trying\n";
   }
 
+  settings_ = std::make_unique<UserSettings>();
   window_ = std::make_unique<MainWindow>(folder_, boxes_);
   // A signal finds nobody to answer a box (at logout nobody is there): the window closes
   // without the question about unsaved text.
@@ -106,8 +127,59 @@ std::optional<int> SnipcardApplication::Start() {
   // What other programs (a sync tool, an editor) do to scard.txt shows in the window at once.
   watcher_ = std::make_unique<BookFileWatcher>(QString::fromLocal8Bit(folder_.Path()),
                                                [w = window_.get()] { w->ShowChangedBook(); });
+  SetUpSummon();
   window_->show();
+  if (action_ == CommandAction::Pick) summon_->Summon({activation_token_, startup_id_, 0});
   return std::nullopt;
+}
+
+void SnipcardApplication::SetUpSummon() {
+  summon_ = new Summoner(*window_, *settings_);
+  auto* options = new SummonOptions(window_->OptionsMenu(), window_.get(), *settings_);
+  shortcut_ = std::make_unique<GlobalShortcut>();
+  QObject::connect(shortcut_.get(), &GlobalShortcut::activated, summon_,
+                   [this](std::uint32_t time, const QByteArray& token) {
+                     summon_->Summon({token, {}, time});
+                   });
+  // Told once the window shows, not in the middle of the start.
+  QObject::connect(
+      shortcut_.get(), &GlobalShortcut::taken, options,
+      [options](const QString& keys) { options->TellShortcutTaken(keys); }, Qt::QueuedConnection);
+  QObject::connect(options, &SummonOptions::shortcutChanged, shortcut_.get(),
+                   [this](const QString& keys) { shortcut_->SetKeys(keys); });
+  shortcut_->SetKeys(settings_->Shortcut());
+}
+
+ChannelWords SnipcardApplication::Serve(const ChannelWords& request) {
+  const std::string& kind = request.front();
+  if (kind == ShowRequest && request.size() == 1) {
+    BringForward();
+    return {ShownAnswer};
+  }
+  if (!window_ || !summon_) return {};
+  if (kind == "pick" && request.size() == 3) {
+    summon_->Summon(
+        {QByteArray::fromStdString(request[1]), QByteArray::fromStdString(request[2]), 0});
+    if (QWidget* box = QApplication::activeModalWidget()) box->raise();
+    return {ShownAnswer};
+  }
+  CommandAction action = kind == "list"    ? CommandAction::List
+                         : kind == "print" ? CommandAction::Print
+                         : kind == "copy"  ? CommandAction::Copy
+                                           : CommandAction::Run;
+  const EntryBook& book = window_->Book();
+  if (action == CommandAction::Run || request.size() != 2 || !book.Opened()) return {};
+  try {
+    EntryCommandOutcome outcome = AnswerEntryCommand(
+        action, request[1], book.EntryCount(), [&](int n) { return book.ReadTitle(n); },
+        [&](int n) { return book.ReadBody(n); });
+    if (action == CommandAction::Copy && outcome.entry)
+      QGuiApplication::clipboard()->setText(
+          QString::fromStdString(BodyAsUtf8(book.ReadBody(outcome.entry))));
+    return {"done", std::to_string(outcome.exit_code), outcome.out, outcome.err};
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 int SnipcardApplication::Run() {

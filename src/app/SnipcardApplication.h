@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "CommandLine.h"
+#include "InstanceChannel.h"
 #include "platform/DataFolder.h"
 #include "platform/InstanceLock.h"
 #include "platform/qt/DisplayPlatform.h"
@@ -12,9 +14,12 @@
 
 class AboutWindow;
 class BookFileWatcher;
+class GlobalShortcut;
 class HelpViewer;
 class InstanceServer;
 class MainWindow;
+class Summoner;
+class UserSettings;
 
 // The program: Qt's application object on the chosen display platform, the data folder, the
 // lock and the channel that keep it to one run per folder, and the windows, made in that
@@ -23,8 +28,11 @@ class MainWindow;
 class SnipcardApplication {
  public:
   // Makes Qt's application object from a copy of argc and argv, on the display platform
-  // chosen for this environment (see DisplayPlatform.h), for the data folder at folder.
-  SnipcardApplication(int argc, char** argv, const std::string& folder);
+  // chosen for this environment (see DisplayPlatform.h), for the data folder at folder. With
+  // action Pick the window comes forward summoned (see Summon.h): the running one's, else
+  // this run's own.
+  SnipcardApplication(int argc, char** argv, const std::string& folder,
+                      CommandAction action = CommandAction::Run);
   ~SnipcardApplication();
   SnipcardApplication(const SnipcardApplication&) = delete;
   SnipcardApplication& operator=(const SnipcardApplication&) = delete;
@@ -44,15 +52,28 @@ class SnipcardApplication {
   // A second start's request: the main window restored, raised and activated; a box it
   // shows stays in front of it.
   void BringForward();
+  // A request on the channel: "show", "pick" with the activation token and the startup id,
+  // or "list", "print" and "copy" with the TEXT naming an entry, answered "done", the exit
+  // code, the output and the error text. An unknown request is dropped unanswered.
+  ChannelWords Serve(const ChannelWords& request);
+  // The summon's parts: the user settings, the Options items, the global shortcut.
+  void SetUpSummon();
 
   int hand_over_wait_ = 10000;  // milliseconds
+  CommandAction action_;
+  // What a launcher gave this start to come forward with, read before Qt takes it.
+  QByteArray activation_token_;
+  QByteArray startup_id_;
   DisplayPlatformArguments arguments_;
   QApplication qt_;
   DataFolder folder_;
   MessageBoxes boxes_;
   std::unique_ptr<InstanceLock> lock_;
   std::unique_ptr<InstanceServer> channel_;
+  std::unique_ptr<UserSettings> settings_;
   std::unique_ptr<MainWindow> window_;
+  Summoner* summon_ = nullptr;  // the main window's
+  std::unique_ptr<GlobalShortcut> shortcut_;
   std::unique_ptr<AboutWindow> about_;
   std::unique_ptr<HelpViewer> help_;
   std::unique_ptr<BookFileWatcher> watcher_;

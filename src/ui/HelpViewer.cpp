@@ -24,6 +24,8 @@ QUrl PageOf(HelpTopic topic) {
   switch (topic) {
     case HelpTopic::Contents:
       return QUrl(ContentsPage);
+    case HelpTopic::FromAnyProgram:
+      return QUrl(QStringLiteral("qrc:/help/from-any-program.html"));
   }
   return QUrl(ContentsPage);
 }

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -39,6 +40,7 @@ MainWindow::MainWindow(const DataFolder& folder, MessageBoxes& boxes)
   controls_.Build(this);
   display_.PaintColours();
   BindEvents();
+  BindSummonEvents();
   // The typed search finds entries by their bodies too.
   controls_.EntryList->SetBodySource([this](int index) {
     return view_.SearchedBody(index, [this](int n) { return book_.ReadBody(n); });
@@ -135,6 +137,45 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return TopLevelWindow::eventFilter(watched, event);
+}
+
+void MainWindow::BindSummonEvents() {
+  // After the book's own handling of the pick: a pick it refused (unsaved text kept) does not
+  // end the summon.
+  connect(controls_.EntryList, &DropDownList::picked, this, [this](int index) {
+    if (!summoned_ || book_.CurrentEntry() != index + 1) return;
+    LeaveSummoned();
+    Q_EMIT summonedPick();
+  });
+  summon_escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  summon_escape_->setEnabled(false);
+  connect(summon_escape_, &QShortcut::activated, this, [this] {
+    if (!summoned_) return;
+    // The shortcut takes Esc before an open list or list of matches sees it: Esc closes them
+    // first, as it does when not summoned.
+    DropDownList* list = controls_.EntryList;
+    if (list->MatchPopup()->isVisible()) {
+      list->MatchPopup()->hide();
+      return;
+    }
+    if (list->view()->isVisible()) {
+      list->hidePopup();
+      return;
+    }
+    LeaveSummoned();
+    Q_EMIT summonedEscape();
+  });
+}
+
+void MainWindow::EnterSummoned() {
+  summoned_ = true;
+  summon_escape_->setEnabled(true);
+  FindEntry();
+}
+
+void MainWindow::LeaveSummoned() {
+  summoned_ = false;
+  summon_escape_->setEnabled(false);
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -11,6 +11,7 @@
 #include "platform/qt/TopLevelWindow.h"
 
 class MessageBoxes;
+class QShortcut;
 
 // The main window: the tool strip with the entry list and the command buttons, the title
 // and contents fields below it, and the menu, in the big or the small display. It owns the
@@ -35,6 +36,15 @@ class MainWindow : public TopLevelWindow {
   // and without saving it: for an end that no one may be there to answer (a signal).
   void CloseWithoutAsking();
 
+  // Summoned from another program: the entry list's field gets the focus with its text
+  // selected, and the next entry chosen (summonedPick) or Esc (summonedEscape) ends the
+  // summon; LeaveSummoned ends it without either.
+  void EnterSummoned();
+  void LeaveSummoned();
+  bool Summoned() const { return summoned_; }
+  // The Options menu, for the items of the parts the program adds to it.
+  QMenu* OptionsMenu() const { return controls_.OptionsMenu; }
+
   // The book as the window shows it, and the window's own state.
   const EntryBook& Book() const { return book_; }
   const WindowState& State() const { return state_; }
@@ -46,6 +56,9 @@ class MainWindow : public TopLevelWindow {
   void aboutRequested();
   // The window has closed, its preferences written: the run ends.
   void closed();
+  // While summoned: an entry was chosen, its body is on the clipboard; or Esc was pressed.
+  void summonedPick();
+  void summonedEscape();
 
  protected:
   // FormClose: every close of the window writes the preferences.
@@ -63,6 +76,8 @@ class MainWindow : public TopLevelWindow {
   void Launch();
   // Connects every control and menu item to its command.
   void BindEvents();
+  // Connects the entry list and Esc to the end of a summon.
+  void BindSummonEvents();
 
   // "NEW": adds an entry, going big from the small display.
   void NewEntry();
@@ -99,4 +114,7 @@ class MainWindow : public TopLevelWindow {
   DisplayModes display_;
   bool preferences_failed_ = false;
   bool unsaved_settled_ = false;
+  bool summoned_ = false;
+  // Esc ends a summon; at other times the key is left to the window as it was.
+  QShortcut* summon_escape_ = nullptr;
 };

@@ -8,7 +8,7 @@ const QString PasteKey = QStringLiteral("Summon/PasteIntoPreviousProgram");
 const QString KeepInTrayKey = QStringLiteral("Tray/KeepInTrayWhenClosed");
 
 // The default summoning key.
-const QString DefaultShortcut = QStringLiteral("Ctrl+Alt+Space");
+const QString DefaultShortcut = QStringLiteral("Ctrl+Alt+Ins");
 }  // namespace
 
 UserSettings::UserSettings(const QString& path) : settings_(path, QSettings::IniFormat) {}

@@ -13,7 +13,10 @@ TEST(CommandLine, AnswersVersionAndHelpTakesTheFolderAndLeavesTheRest) {
     const char* folder;
   } cases[] = {
       {{"snipcard", "--version"}, 0, "Snipcard 1.2.0.0 (product version 1.0.0.0)\n", "."},
-      {{"snipcard", "--help"}, 0, "Usage: snipcard [--folder DIR] [--version | --help]\n", "."},
+      {{"snipcard", "--help"},
+       0,
+       "Usage: snipcard [--folder DIR] [--pick | --list | --print TEXT | --copy TEXT]\n",
+       "."},
       {{"snipcard"}, -1, "", "."},
       {{"snipcard", "scard.txt"}, -1, "", "."},
       {{"snipcard", "-x"}, 2, "", "."},
@@ -44,4 +47,60 @@ TEST(CommandLine, AnswersVersionAndHelpTakesTheFolderAndLeavesTheRest) {
       EXPECT_NE(err.str().find("Usage: snipcard"), std::string::npos) << what;
     }
   }
+}
+
+// The actions: one at a time, each TEXT given and not empty; a mistake is a usage error.
+TEST(CommandLine, TakesOneActionWithItsText) {
+  const struct {
+    std::vector<const char*> args;
+    int code;  // -1: the run goes on
+    CommandAction action;
+    const char* text;
+  } cases[] = {
+      {{"snipcard", "--pick"}, -1, CommandAction::Pick, ""},
+      {{"snipcard", "--list", "--folder", "f"}, -1, CommandAction::List, ""},
+      {{"snipcard", "--print", "addr"}, -1, CommandAction::Print, "addr"},
+      {{"snipcard", "--print=two words"}, -1, CommandAction::Print, "two words"},
+      {{"snipcard", "--copy", "#3"}, -1, CommandAction::Copy, "#3"},
+      {{"snipcard", "--copy", "--list"}, -1, CommandAction::Copy, "--list"},  // TEXT as given
+      {{"snipcard", "--print",
+        "Gr\xc3\xbc\xc3\x9f"
+        "e"},
+       -1,
+       CommandAction::Print,
+       "Gr\xc3\xbc\xc3\x9f"
+       "e"},
+      {{"snipcard", "--print"}, 2, CommandAction::Run, ""},
+      {{"snipcard", "--copy="}, 2, CommandAction::Run, ""},
+      {{"snipcard", "--print", ""}, 2, CommandAction::Run, ""},
+      {{"snipcard", "--list", "--pick"}, 2, CommandAction::List, ""},
+      {{"snipcard", "--print", "a", "--copy", "b"}, 2, CommandAction::Print, "a"},
+      {{"snipcard", "--pick=x"}, 2, CommandAction::Run, ""},
+      {{"snipcard", "--list", "--help"}, 0, CommandAction::List, ""},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out, err;
+    std::vector<char*> argv;
+    for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+    CommandLine line = ReadCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+    std::string what;
+    for (size_t i = 1; i < c.args.size(); ++i) what += std::string(c.args[i]) + ' ';
+    EXPECT_EQ(line.exit_code.value_or(-1), c.code) << what;
+    if (c.code != -1) continue;
+    EXPECT_EQ(line.action, c.action) << what;
+    EXPECT_EQ(line.text, c.text) << what;
+    EXPECT_EQ(err.str(), "") << what;
+  }
+}
+
+// --help names every option, and every exit code.
+TEST(CommandLine, HelpListsEveryOptionAndExitCode) {
+  std::ostringstream out, err;
+  char program[] = "snipcard", help[] = "--help";
+  char* argv[] = {program, help};
+  ReadCommandLine(2, argv, out, err);
+  for (const char* option : {"--folder DIR", "--pick", "--list", "--print TEXT", "--copy TEXT",
+                             "--version", "--help", "#N", "0 done", "2 a wrong command line",
+                             "3 no such entry", "4 the running Snipcard did not answer"})
+    EXPECT_NE(out.str().find(option), std::string::npos) << option;
 }

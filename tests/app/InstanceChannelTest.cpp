@@ -76,6 +76,7 @@ class InstanceChannelTest : public ::testing::Test {
   }
 
   static bool Always() { return true; }
+  static bool Never() { return false; }
 
   char program_[9] = "snipcard";
   char* argv_[2] = {program_, nullptr};
@@ -169,7 +170,7 @@ TEST_F(InstanceChannelTest, TheSocketFolderIsOneOnlyTheUserCanMakeThingsIn) {
     }
     // Refused places make no server either: it says why.
     if (expected.empty()) {
-      InstanceServer server("snipcard-x", nullptr, places);
+      InstanceServer server("snipcard-x", std::function<void()>(), places);
       EXPECT_FALSE(server.Listening()) << c.what;
       EXPECT_FALSE(server.Problem().empty()) << c.what;
     }
@@ -191,6 +192,75 @@ TEST_F(InstanceChannelTest, ARequestIsServedAndAnswered) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
   }
   EXPECT_FALSE(Exists(Socket()));  // an ended server takes its socket with it
+}
+
+// Any bytes travel in a word, and what is not a line of words is refused.
+TEST(ChannelLine, WordsComeBackAsTheyWentAndOtherLinesAreRefused) {
+  const std::vector<ChannelWords> round_trips = {
+      {"show"},
+      {"print", "two words"},
+      {"copy", ""},
+      {"done", "3", "line one\nline two\r\n", "100% \t tab"},
+      {"print", std::string("nul\0byte", 8), "\x7f\xfc\xc3\xbc"},
+      {"", ""},
+  };
+  for (const ChannelWords& words : round_trips) {
+    const std::string line = EncodeChannelLine(words);
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.back(), '\n');
+    EXPECT_EQ(line.find('\n'), line.size() - 1);
+    EXPECT_EQ(DecodeChannelLine(std::string_view(line).substr(0, line.size() - 1)), words) << line;
+  }
+  EXPECT_EQ(EncodeChannelLine({"print", "a b%"}), "print a%20b%25\n");
+  for (const char* refused : {"", "a  b", "a ", " a", "a%2", "a%zz", "a\tb", "a\rb", "%%"})
+    EXPECT_EQ(DecodeChannelLine(refused), std::nullopt) << refused;
+}
+
+// A request of words reaches the handler as sent, and its answer comes back; the longest
+// request is served, a longer one dropped, and a handler's empty answer is no answer.
+TEST_F(InstanceChannelTest, RequestsOfWordsAreServedUpToTheirLimit) {
+  std::vector<ChannelWords> seen;
+  auto server = std::make_unique<InstanceServer>(
+      name_,
+      [&](const ChannelWords& request) -> ChannelWords {
+        seen.push_back(request);
+        if (request.front() == "silent") return {};
+        return {"done", "0", request.back(), ""};
+      },
+      places_);
+  ASSERT_TRUE(server->Listening());
+  auto ask = [&](const ChannelWords& request) {
+    auto asked = std::async(std::launch::async,
+                            [&] { return AskInstance(name_, request, 3000, Never, places_); });
+    while (asked.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+      QTest::qWait(10);
+    return asked.get();
+  };
+  const std::string name =
+      "Gr\xc3\xbc\xc3\x9f"
+      "e\n #1";
+  ChannelAnswer answer = ask({"print", name});
+  EXPECT_EQ(answer.status, ChannelAnswer::Status::Answered);
+  EXPECT_EQ(answer.words, (ChannelWords{"done", "0", name, ""}));
+  // The line of the longest request is 64 KiB with its LF.
+  const std::string longest(64 * 1024 - 1 - 6, 'x');
+  answer = ask({"print", longest});
+  ASSERT_EQ(answer.words.size(), 4u);
+  EXPECT_TRUE(answer.words[2] == longest);
+  seen.clear();
+  EXPECT_EQ(ask({"print", longest + "x"}).status, ChannelAnswer::Status::NoOne);
+  EXPECT_EQ(ask({"silent"}).status, ChannelAnswer::Status::NoOne);
+  EXPECT_EQ(seen.size(), 1u);  // the silent one; the long one never reached the handler
+  EXPECT_TRUE(seen.back() == ChannelWords{"silent"});
+
+  // A server that only shows answers "show" and drops every other request.
+  int shown = 0;
+  server.reset();
+  server = std::make_unique<InstanceServer>(
+      name_, [&] { ++shown; }, places_);
+  EXPECT_TRUE(Ask(2000));
+  EXPECT_EQ(ask({"pick", "", ""}).status, ChannelAnswer::Status::NoOne);
+  EXPECT_EQ(shown, 1);
 }
 
 TEST_F(InstanceChannelTest, NoAnswerWithinTheTimeWhenNoOneListens) {
@@ -285,7 +355,7 @@ TEST_F(InstanceChannelTest, ALongOrSilentOrSecondRequestIsDroppedUnserved) {
       name_, [&] { ++requests; }, places_);
   ASSERT_TRUE(server.Listening());
 
-  // A line without end: the connection is dropped within a few hundred bytes.
+  // A line without end: the connection is dropped once it is past the longest request.
   int endless = Connect(Socket());
   ASSERT_GE(endless, 0);
   std::string chunk(1024, 'x');

@@ -1,0 +1,135 @@
+#include "CommandClient.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "EntryCommand.h"
+#include "InstanceChannel.h"
+#include "platform/DataFolder.h"
+#include "platform/InstanceLock.h"
+#include "storage/EntryTextFile.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int AnswerWait = 2000;  // milliseconds the running one has to answer
+// How long a Snipcard started for --copy may take to open its book and answer.
+constexpr int StartWait = 10000;  // milliseconds
+
+const char* RequestOf(CommandAction action) {
+  switch (action) {
+    case CommandAction::List:
+      return "list";
+    case CommandAction::Print:
+      return "print";
+    case CommandAction::Copy:
+      return "copy";
+    default:
+      return nullptr;
+  }
+}
+
+// Prints the running one's answer ("done", code, out, err); nothing when it is none.
+std::optional<int> Told(const ChannelAnswer& answer, std::ostream& out, std::ostream& err) {
+  if (answer.words.size() != 4 || answer.words[0] != "done") return std::nullopt;
+  int code = 0;
+  try {
+    code = std::stoi(answer.words[1]);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  out << answer.words[2];
+  err << answer.words[3];
+  return code;
+}
+
+// A Snipcard of the folder in a session of its own, its standard streams on /dev/null, so a
+// pipe the command writes to ends with the command. The arguments are the command's own
+// without --copy and its TEXT: the folder and Qt's options pass on.
+bool StartInstance(const CommandLine& line, int argc, char** argv) {
+  std::vector<std::string> arguments{"/proc/self/exe"};
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (argument == "--copy") {
+      ++i;
+      continue;
+    }
+    if (argument.rfind("--copy=", 0) == 0) continue;
+    arguments.push_back(argument);
+  }
+  arguments.push_back("--folder=" + line.folder);
+  std::vector<char*> values;
+  for (std::string& a : arguments) values.push_back(a.data());
+  values.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&files);
+  for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&files, fd, "/dev/null", O_RDWR, 0);
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  pid_t child = 0;
+  const int failed =
+      posix_spawn(&child, "/proc/self/exe", &files, &attributes, values.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  posix_spawnattr_destroy(&attributes);
+  return failed == 0;
+}
+
+}  // namespace
+
+std::optional<int> RunEntryCommand(const CommandLine& line, int argc, char** argv,
+                                   std::ostream& out, std::ostream& err) {
+  const char* request = RequestOf(line.action);
+  if (!request) return std::nullopt;
+  DataFolder folder(line.folder);
+  struct stat identity {};
+  if (folder.Files().Stat(folder.Path(), &identity) != 0 || !S_ISDIR(identity.st_mode)) {
+    err << "snipcard: the data folder " << folder.Path() << " is not there\n";
+    return 1;
+  }
+  const std::string channel = InstanceChannelName(identity);
+  // A run that holds the folder's lock is there, perhaps still opening its book: it is
+  // waited for.
+  auto running = [&folder] {
+    return InstanceLock(folder).Result() == InstanceLock::Outcome::HeldElsewhere;
+  };
+  const ChannelWords words{request, line.text};
+  ChannelAnswer answer = AskInstance(channel, words, AnswerWait, running);
+  if (answer.status == ChannelAnswer::Status::NoOne && line.action == CommandAction::Copy) {
+    if (!StartInstance(line, argc, argv)) {
+      err << "snipcard: cannot start Snipcard to hold the clipboard\n";
+      return 1;
+    }
+    answer = AskInstance(channel, words, StartWait, [] { return true; });
+  }
+  if (answer.status == ChannelAnswer::Status::Answered) {
+    if (std::optional<int> code = Told(answer, out, err)) return *code;
+  }
+  if (answer.status != ChannelAnswer::Status::NoOne) {
+    err << "snipcard: the running Snipcard of this folder did not answer within 2 seconds\n";
+    return NoAnswer;
+  }
+  // Nobody runs here: the entry text file as it lies, read and never written.
+  std::vector<EntrySlot> entries;
+  try {
+    entries = ImportText(folder).value_or(std::vector<EntrySlot>{});
+  } catch (const std::exception& error) {
+    err << "snipcard: cannot read " << EntryTextFileName << " in " << folder.Path() << ": "
+        << error.what() << "\n";
+    return 1;
+  }
+  EntryCommandOutcome outcome = AnswerEntryCommand(
+      line.action, line.text, static_cast<int>(entries.size()),
+      [&](int n) { return entries[static_cast<size_t>(n - 1)].title; },
+      [&](int n) { return StoredBody(entries[static_cast<size_t>(n - 1)]); });
+  out << outcome.out;
+  err << outcome.err;
+  return outcome.exit_code;
+}

@@ -1,0 +1,97 @@
+#include "Summon.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QWindow>
+
+#include "platform/qt/X11Desktop.h"
+#include "ui/MainWindow.h"
+#include "ui/UserSettings.h"
+
+namespace {
+
+constexpr int PollInterval = 20;     // milliseconds between looks at the active window
+constexpr int MostTries = 100;       // two seconds for the previous window to become active
+constexpr int AttentionWait = 1000;  // milliseconds the desktop has to bring the window forward
+
+// Whether window is one of this program's own top-level windows.
+bool OwnWindow(std::uint32_t window) {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->internalWinId() == window) return true;
+  return false;
+}
+
+}  // namespace
+
+Summoner::Summoner(MainWindow& window, UserSettings& settings)
+    : QObject(&window), window_(window), settings_(settings) {
+  wait_.setInterval(PollInterval);
+  connect(&wait_, &QTimer::timeout, this, [this] { PasteWhenActive(); });
+  connect(&window_, &MainWindow::summonedPick, this, [this] { GiveBack(true); });
+  connect(&window_, &MainWindow::summonedEscape, this, [this] { GiveBack(false); });
+}
+
+void Summoner::Summon(const SummonRequest& request) {
+  wait_.stop();
+  if (!window_.Summoned()) {
+    const std::uint32_t active = X11ActiveWindow();
+    previous_ = OwnWindow(active) ? 0 : active;
+    was_minimized_ = window_.isMinimized();
+    // Hidden (kept in the tray, say) is a state of its own to go back to.
+    was_hidden_ = !window_.isVisible();
+  }
+  if (window_.isMinimized() || !window_.isVisible()) window_.showNormal();
+  window_.raise();
+  if (RunsOnX11()) {
+    // The time of the user's action lets the window manager's focus-stealing prevention see
+    // that the user asked for the window. Without one (a portal's shortcut, a launcher that
+    // gave no startup id) the request is made as a pager makes it: the user did ask.
+    std::uint32_t time = request.time;
+    if (!time) time = StartupIdTime(request.startup_id).value_or(0);
+    const auto id = static_cast<std::uint32_t>(window_.winId());
+    X11ActivateWindow(id, time, time == 0);
+    X11CompleteStartup(id, request.startup_id);
+  } else if (!request.activation_token.isEmpty()) {
+    // Qt's Wayland platform takes the token from the environment when it activates a window.
+    qputenv("XDG_ACTIVATION_TOKEN", request.activation_token);
+  }
+  window_.activateWindow();
+  window_.EnterSummoned();
+  QTimer::singleShot(AttentionWait, this, [this] { AlertUnlessActive(); });
+}
+
+void Summoner::AlertUnlessActive() {
+  if (window_.Summoned() && !window_.isActiveWindow()) QApplication::alert(&window_);
+}
+
+void Summoner::GiveBack(bool paste) {
+  const bool into_previous =
+      paste && previous_ && settings_.PasteIntoPreviousProgram() && X11CanSendKeys();
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (into_previous) {
+    // Terminals paste the primary selection on Shift+Insert, the others the clipboard.
+    const QString body = clipboard->text(QClipboard::Clipboard);
+    if (body.isEmpty())
+      paste = false;
+    else
+      clipboard->setText(body, QClipboard::Selection);
+  }
+  if (was_hidden_)
+    window_.hide();
+  else if (was_minimized_)
+    window_.showMinimized();
+  if (previous_) X11ActivateWindow(previous_, 0, true);
+  if (into_previous && paste) {
+    tries_ = 0;
+    wait_.start();
+  }
+}
+
+void Summoner::PasteWhenActive() {
+  if (X11ActiveWindow() == previous_) {
+    wait_.stop();
+    X11SendShiftInsert();
+    return;
+  }
+  if (++tries_ >= MostTries) wait_.stop();
+}

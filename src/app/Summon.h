@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+
+class MainWindow;
+class UserSettings;
+
+// How a summon came: the activation token a Wayland launcher gave (XDG_ACTIVATION_TOKEN),
+// the startup id an X11 one gave (DESKTOP_STARTUP_ID), and the X server time of the key
+// press that summoned (0 when not known).
+struct SummonRequest {
+  QByteArray activation_token;
+  QByteArray startup_id;
+  std::uint32_t time = 0;
+};
+
+// Brings the main window forward from any program, and back: a summon remembers the window
+// that was active and the window's own state, and focuses the entry list's field. The entry
+// chosen next is on the clipboard as a pick leaves it; on X11, with "Paste Into the Previous
+// Program" on, it goes into the primary selection too, the window that was active gets the
+// focus back and Shift+Insert is typed into it once it is active. Esc gives the focus back
+// without a paste. Either way the window is then as it was (minimized again, say).
+class Summoner : public QObject {
+ public:
+  Summoner(MainWindow& window, UserSettings& settings);
+
+  void Summon(const SummonRequest& request);
+  // The window that was active at the summon, 0 when none (or another platform).
+  std::uint32_t Previous() const { return previous_; }
+
+ private:
+  // The summon is over: the window as it was, the focus back where it was; with paste, the
+  // body typed in there once that window is active.
+  void GiveBack(bool paste);
+  void PasteWhenActive();
+  // When the desktop kept the window from coming forward, it asks for attention instead.
+  void AlertUnlessActive();
+
+  MainWindow& window_;
+  UserSettings& settings_;
+  std::uint32_t previous_ = 0;
+  bool was_minimized_ = false;
+  bool was_hidden_ = false;
+  QTimer wait_;
+  int tries_ = 0;
+};

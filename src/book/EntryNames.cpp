@@ -1,0 +1,71 @@
+#include "EntryNames.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+
+namespace {
+
+std::string Folded(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = static_cast<char>(FoldedCase(static_cast<unsigned char>(c)));
+  return folded;
+}
+
+std::vector<int> Where(const std::vector<std::string>& titles,
+                       const std::function<bool(const std::string&)>& matches) {
+  std::vector<int> found;
+  for (std::size_t i = 0; i < titles.size(); ++i)
+    if (matches(titles[i])) found.push_back(static_cast<int>(i) + 1);
+  return found;
+}
+
+}  // namespace
+
+unsigned char FoldedCase(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
+  // À to Þ, but for the multiplication sign.
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
+  switch (c) {
+    case 0x8A:
+      return 0x9A;  // Š
+    case 0x8C:
+      return 0x9C;  // Œ
+    case 0x8E:
+      return 0x9E;  // Ž
+    case 0x9F:
+      return 0xFF;  // Ÿ
+    default:
+      return c;
+  }
+}
+
+std::string TrimmedTitle(std::string_view title) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!title.empty() && blank(title.front())) title.remove_prefix(1);
+  while (!title.empty() && blank(title.back())) title.remove_suffix(1);
+  return std::string(title);
+}
+
+std::vector<int> EntriesNamed(const std::vector<std::string>& titles, std::string_view text) {
+  const int count = static_cast<int>(titles.size());
+  if (text.size() > 1 && text[0] == '#') {
+    int n = 0;
+    const char* end = text.data() + text.size();
+    auto [last, error] = std::from_chars(text.data() + 1, end, n);
+    if (error == std::errc() && last == end) {
+      if (n >= 1 && n <= count) return {n};
+      return {};
+    }
+  }
+  std::vector<std::string> trimmed;
+  trimmed.reserve(titles.size());
+  for (const std::string& title : titles) trimmed.push_back(TrimmedTitle(title));
+  std::vector<int> found = Where(trimmed, [&](const std::string& t) { return t == text; });
+  if (!found.empty() || text.empty()) return found;
+  const std::string wanted = Folded(text);
+  found = Where(trimmed, [&](const std::string& t) { return Folded(t) == wanted; });
+  if (!found.empty()) return found;
+  return Where(trimmed,
+               [&](const std::string& t) { return Folded(t).find(wanted) != std::string::npos; });
+}

@@ -1,0 +1,309 @@
+#!/usr/bin/env bash
+# Snipcard reached from any program, on the real program under Xvfb and openbox: the global
+# shortcut and --pick bring it forward with the entry list's field focused, a chosen entry
+# is pasted into the program that was active (a GTK text field, read back), Esc hands the
+# focus back, a minimized window is minimized again; the option off leaves only the
+# clipboard; a key another client holds is told. The command line (--list, --print, --copy)
+# with and without a running Snipcard; the portal's global shortcut against a stand-in on the
+# private session bus; and on weston, --pick and a chosen entry read back with wl-paste.
+#   summon_test.sh PROGRAM
+# With SNIPCARD_E2E_SHOTS naming a folder, the summoned window and the box about a taken key
+# are kept there as screenshots.
+set -u
+program=$(realpath "$1")
+source "$(dirname "$0")/lib.sh"
+own_session "$@"
+command -v xdotool >/dev/null || skip "xdotool is missing"
+
+work=$(mktemp -d)
+log=$work/program.log
+export XDG_CONFIG_HOME=$work/config
+cleanup() {
+  # shellcheck disable=SC2086  # no argument at all for a process never started
+  kill ${app:-} ${other_PID:-} ${holder:-} ${portal:-} ${second:-} ${portal_app:-} \
+    ${copier:-} ${weston:-} ${wayland_app:-} 2>/dev/null
+  stop_virtual_display
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+start_virtual_display || exit 1
+
+screenshot() {
+  [ -n "${SNIPCARD_E2E_SHOTS:-}" ] || return 0
+  mkdir -p "$SNIPCARD_E2E_SHOTS" && import -window root "$SNIPCARD_E2E_SHOTS/$1.png"
+}
+# A folder with three entries, one of them with a title outside ASCII.
+make_folder() {
+  mkdir -p "$1"
+  printf '%s\r\n' '-- Project Environment Data --' 'Revision = 1.2' 'Number Phrases = 4      ' \
+    'title    =Postal address' 'body     =Main street 1' '12345 Town' \
+    'endbody  =' 'title    =Signature' 'body     =regards' 'endbody  =' \
+    'title    =Grüße' 'body     =Schöne Grüße' 'endbody  =' \
+    'title    =Signature long' 'body     =kind regards' 'endbody  =' |
+    iconv -f UTF-8 -t WINDOWS-1252 >"$1/scard.txt"
+}
+folder_state() { (cd "$1" && stat -c '%n %y' . && ls -lA --time-style=full-iso && md5sum ./*) 2>&1; }
+active() { xdotool getactivewindow 2>/dev/null; }
+active_is() { [ "$(active)" == "$1" ]; }
+minimized() { xwininfo -id "$1" | grep -q 'IsUnMapped\|IsUnviewable'; }
+
+# The other program, told what to do line by line; tell leaves its answer in "answer".
+coproc other { exec /usr/bin/python3 "$e2e_dir/typing_field.py" 2>>"$log"; }
+tell() {
+  answer=
+  printf '%s\n' "$1" >&"${other[1]}" && IFS= read -r -t 10 answer <&"${other[0]}"
+}
+field_is() { tell text && [ "$answer" == "$1" ]; }
+
+data=$work/data
+make_folder "$data"
+
+# 1. The command line with no Snipcard running: read from scard.txt, nothing written.
+before=$(folder_state "$data")
+list=$(cd "$data" && "$program" --list)
+check "--list alone" "$list" "$(printf '1\tPostal address\n2\tSignature\n3\tGrüße\n4\tSignature long')"
+# name, exit code, standard output
+print_cases=(
+  "Signature|0|regards"
+  "signature|0|regards"
+  "post|0|Main street 1\n12345 Town"
+  "GRÜSSE|3|"
+  "grüße|0|Schöne Grüße"
+  "#4|0|kind regards"
+  "#5|3|"
+  "sign|3|"
+  "nothing like it|3|"
+)
+# print_all WHEN: every case of the table, then the several that "sign" names in $work/several.
+print_all() {
+  local row name code body got rc
+  for row in "${print_cases[@]}"; do
+    IFS='|' read -r name code body <<<"$row"
+    got=$(cd "$data" && "$program" --print "$name" 2>/dev/null)
+    rc=$?
+    check "--print '$name' $1: exit code" "$rc" "$code"
+    check "--print '$name' $1: body" "$got" "$(printf '%b' "$body")"
+  done
+  (cd "$data" && "$program" --print sign 2>"$work/several" >/dev/null)
+  check "several named are listed ($1)" "$(cat "$work/several")" \
+    "$(printf "snipcard: 'sign' names several entries:\n2\tSignature\n4\tSignature long")"
+}
+print_all alone
+check "a wrong command line" "$("$program" --print >/dev/null 2>&1; echo $?)" 2
+check "the folder after --list and --print alone" "$(folder_state "$data")" "$before"
+
+# 2. Snipcard runs; the other program's field has the focus.
+(cd "$data" && exec "$program") >>"$log" 2>&1 &
+app=$!
+id=$(main_window "$app") || { fail "no main window appeared"; finish "$log"; }
+wait_for 20 xdotool search --onlyvisible --pid "$other_PID" --name '^Typing program$' ||
+  { fail "the other program did not show"; finish "$log"; }
+other_id=$(xdotool search --onlyvisible --pid "$other_PID" --name '^Typing program$' | head -1)
+xdotool windowmove --sync "$other_id" 500 600
+summon_from_other() {
+  xdotool windowactivate --sync "$other_id" >/dev/null 2>&1
+  wait_for 5 active_is "$other_id" || fail "the other program is not active"
+  xdotool key --clearmodifiers ctrl+alt+Insert
+  wait_for 5 active_is "$id" || { fail "the shortcut did not bring Snipcard forward"; return 1; }
+}
+
+# 2a. The shortcut, a typed part of a title and Enter: pasted into the other field.
+tell "set Dear Sir, "
+summon_from_other
+wait_for 5 ui --pid "$app" state "combo box" "*" focused ||
+  fail "the entry list's field has no focus after the shortcut"
+wait_until_painted 5 root
+screenshot summoned
+xdotool type --delay 50 "signa"
+wait_for 5 ui --pid "$app" state "list item" Signature showing
+xdotool key Return
+wait_for 5 field_is "Dear Sir, regards" || true
+check "pasted into the other program" "$answer" "Dear Sir, regards"
+check "the focus is back in the other program" "$(active_is "$other_id" && echo yes)" yes
+check "the clipboard holds the body" "$(clipboard)" regards
+check "the primary selection holds the body" "$(timeout 5 xclip -o -selection primary)" regards
+
+# 2b. Esc hands the focus back without a paste.
+tell "set unchanged"
+summon_from_other
+xdotool key Escape
+wait_for 5 active_is "$other_id" || fail "Esc did not give the focus back"
+check "Esc pastes nothing" "$(field_is unchanged && echo yes)" yes
+
+# 2c. A minimized Snipcard is minimized again after the paste.
+xdotool windowminimize --sync "$id"
+tell "set "
+summon_from_other
+xdotool type --delay 50 "grü"
+wait_for 5 ui --pid "$app" state "list item" "Grüße" showing
+xdotool key Return
+wait_for 5 field_is "Schöne Grüße" || true
+check "pasted non-ASCII text" "$answer" "Schöne Grüße"
+check "minimized again" "$(wait_for 5 minimized "$id" && echo yes)" yes
+
+# 2d. --pick as a second start brings it forward the same way.
+tell "set x "
+xdotool windowactivate --sync "$other_id" >/dev/null 2>&1
+check "--pick as a second start" "$(cd "$data" && "$program" --pick >/dev/null 2>&1; echo $?)" 0
+wait_for 5 active_is "$id" || fail "--pick did not bring Snipcard forward"
+xdotool type --delay 50 "#"
+xdotool key BackSpace
+xdotool type --delay 50 "long"
+wait_for 5 ui --pid "$app" state "list item" "Signature long" showing
+xdotool key Return
+wait_for 5 field_is "x kind regards" || true
+check "--pick pastes the chosen entry" "$answer" "x kind regards"
+check "minimized again after --pick" "$(wait_for 5 minimized "$id" && echo yes)" yes
+
+# 2e. With "Paste Into the Previous Program" off only the clipboard changes.
+xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowmap --sync "$id"
+wait_for 5 active_is "$id"
+click "$app" "menu item" "Options"
+click "$app" "menu item" "Paste Into the Previous Program"
+wait_for 5 grep -q 'PasteIntoPreviousProgram=false' "$XDG_CONFIG_HOME/snipcard/snipcard.conf" ||
+  fail "the option was not written to snipcard.conf"
+tell "set kept"
+summon_from_other
+xdotool type --delay 50 "postal"
+wait_for 5 ui --pid "$app" state "list item" "Postal address" showing
+xdotool key Return
+wait_for 5 clipboard_is "$(printf 'Main street 1\n12345 Town')" ||
+  fail "the clipboard does not hold the body"
+wait_for 5 active_is "$other_id" || fail "the focus did not go back with the option off"
+check "with the option off the field is unchanged" "$(field_is kept && echo yes)" yes
+
+# 2f. Options, Shortcut...: the new key summons at once, the old one no more.
+xdotool windowactivate --sync "$id" >/dev/null 2>&1
+wait_for 5 active_is "$id"
+click "$app" "menu item" "Options"
+click "$app" "menu item" "Shortcut…"
+dialog_active() { [ "$(xdotool getactivewindow getwindowname)" == Shortcut ]; }
+wait_for 5 dialog_active || fail "no shortcut dialog"
+# The key pressed, the focus is on OK: Enter confirms.
+xdotool key --clearmodifiers ctrl+shift+F11 Return
+wait_for 5 grep -q 'Shortcut=Ctrl+Shift+F11' "$XDG_CONFIG_HOME/snipcard/snipcard.conf" ||
+  fail "the new key was not written to snipcard.conf"
+xdotool windowactivate --sync "$other_id" >/dev/null 2>&1
+wait_for 5 active_is "$other_id"
+xdotool key --clearmodifiers ctrl+alt+Insert
+check "the old key no longer summons" "$(wait_for 1 active_is "$id" && echo yes)" ""
+xdotool key --clearmodifiers ctrl+shift+F11
+wait_for 5 active_is "$id" || fail "the new key did not bring Snipcard forward"
+xdotool key Escape
+wait_for 5 active_is "$other_id" || fail "Esc did not give the focus back"
+
+# 3. The command line with Snipcard running: the same answers, from the running one.
+check "--list with Snipcard running" "$(cd "$data" && "$program" --list)" "$list"
+print_all running
+check "--copy with Snipcard running" "$(cd "$data" && "$program" --copy grüße; echo $?)" 0
+wait_for 5 clipboard_is "Schöne Grüße" || fail "--copy did not put the body on the clipboard"
+check "--copy of a name that names nothing" "$(cd "$data" && "$program" --copy zz 2>/dev/null; echo $?)" 3
+
+# 4. --copy with no Snipcard running starts one that holds the clipboard.
+copy_data=$work/copy
+make_folder "$copy_data"
+check "--copy alone" "$(cd "$copy_data" && timeout 20 "$program" --copy '#2'; echo $?)" 0
+wait_for 5 clipboard_is regards || fail "--copy alone did not put the body on the clipboard"
+copier=$(pgrep -f -n "^/proc/self/exe --folder=\.$" || true)
+
+# 5. A key another client holds: the start says so once, naming the key. From here on the
+#    settings are fresh ones, with the default key.
+export XDG_CONFIG_HOME=$work/fresh-config
+kill "$app" 2>/dev/null
+wait "$app" 2>/dev/null
+app=
+# The stand-ins below are told through FIFOs: a script has one coprocess at a time.
+mkfifo "$work/holder.in" "$work/portal.in"
+/usr/bin/python3 "$e2e_dir/key_holder.py" <"$work/holder.in" >"$work/holder.out" 2>>"$log" &
+holder=$!
+exec 7>"$work/holder.in"
+wait_for 10 grep -q held "$work/holder.out" || fail "the other client does not hold the key"
+taken_data=$work/taken
+make_folder "$taken_data"
+(cd "$taken_data" && exec "$program") >>"$log" 2>&1 &
+second=$!
+if box "$second" 20 >/dev/null; then
+  told=$(ui --pid "$second" --wait 5 text alert Snipcard)
+  case $told in
+    *"Ctrl+Alt+Ins"*"taken"*) echo "ok: the box names the taken key" ;;
+    *) fail "the box does not name the taken key: $told" ;;
+  esac
+  check "the box offers the dialog" \
+    "$(ui --pid "$second" state "push button" "Choose Another Key…" showing && echo yes)" yes
+  wait_until_painted 5 root
+  screenshot shortcut-taken
+else
+  fail "no box about the taken key"
+fi
+kill "$second" "$holder" 2>/dev/null
+exec 7>&-
+
+# 6. The portal of a Wayland session (a stand-in on this test's own session bus): the key
+#    is bound through it, and its Activated signal brings the window forward.
+/usr/bin/python3 "$e2e_dir/portal_standin.py" "$work/portal.log" <"$work/portal.in" \
+  >"$work/portal.out" 2>>"$log" &
+portal=$!
+exec 8>"$work/portal.in"
+wait_for 10 grep -q ready "$work/portal.out" || fail "the portal stand-in did not start"
+portal_data=$work/portal
+make_folder "$portal_data"
+(cd "$portal_data" && exec env XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-none \
+  QT_QPA_PLATFORM=xcb "$program") >>"$log" 2>&1 &
+portal_app=$!
+portal_id=$(main_window "$portal_app") || fail "no window with the portal"
+wait_for 10 grep -q '^bound ' "$work/portal.log" || fail "nothing was bound through the portal"
+check "BindShortcuts with the configured key" "$(cat "$work/portal.log")" \
+  "bound summon CTRL+ALT+Insert"
+xdotool windowactivate --sync "$other_id" >/dev/null 2>&1
+wait_for 5 active_is "$other_id"
+printf 'activate\n' >&8
+wait_for 5 active_is "${portal_id:-none}" || fail "Activated did not bring the window forward"
+kill "$portal_app" 2>/dev/null
+printf 'quit\n' >&8
+exec 8>&-
+
+tell quit
+
+# 7. Wayland (weston, its kiosk shell in the X session): --pick as a second start exits 0 with
+#    the window forward (or marked, where weston refuses), and the entry chosen is on the
+#    Wayland clipboard. No program may type into another there: nothing is pasted.
+wayland_part() {
+  local socket output wayland_data
+  if ! command -v weston >/dev/null || ! command -v wl-paste >/dev/null; then
+    echo "SKIPPED: the Wayland part: weston or wl-paste is missing"
+    return 0
+  fi
+  socket=snipcard-summon-$$
+  weston --backend=x11-backend.so --shell=kiosk-shell.so --socket="$socket" --use-pixman \
+    --width=800 --height=500 --log="$work/weston.log" >/dev/null 2>&1 &
+  weston=$!
+  if ! wait_for 20 test -S "$XDG_RUNTIME_DIR/$socket"; then
+    echo "SKIPPED: the Wayland part: weston does not start: $(tail -n 3 "$work/weston.log")"
+    return 0
+  fi
+  output=$(sed -n 's/.*x11 output .* window id \([0-9]*\).*/\1/p' "$work/weston.log")
+  wayland_data=$work/wayland
+  make_folder "$wayland_data"
+  (cd "$wayland_data" && exec env -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland \
+    "$program") >>"$log" 2>&1 &
+  wayland_app=$!
+  ui --pid "$wayland_app" --wait 30 where frame Rudazodor >/dev/null ||
+    { fail "no main window on Wayland"; return 1; }
+  check "--pick on Wayland" "$(cd "$wayland_data" && env -u DISPLAY WAYLAND_DISPLAY="$socket" \
+    XDG_SESSION_TYPE=wayland "$program" --pick >/dev/null 2>&1; echo $?)" 0
+  wait_for 5 ui --pid "$wayland_app" state "combo box" "*" focused ||
+    fail "the entry list's field has no focus after --pick on Wayland"
+  # Weston takes the keyboard once its window is active and the pointer has entered it.
+  xdotool windowactivate --sync "$output" >/dev/null 2>&1
+  xdotool mousemove --window "$output" 400 250
+  xdotool type --delay 50 "grü"
+  wait_for 5 ui --pid "$wayland_app" state "list item" "Grüße" showing
+  xdotool key Return
+  wl_clipboard() { WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null; }
+  wl_clipboard_is() { [ "$(wl_clipboard)" == "$1" ]; }
+  wait_for 5 wl_clipboard_is "Schöne Grüße" || fail "the chosen entry is not on the Wayland clipboard"
+  check "the Wayland clipboard" "$(wl_clipboard)" "Schöne Grüße"
+}
+wayland_part
+finish "$log"

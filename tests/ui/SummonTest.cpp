@@ -1,0 +1,155 @@
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QKeySequenceEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include "MainWindowFixture.h"
+#include "ui/DropDownList.h"
+#include "ui/ShortcutDialog.h"
+#include "ui/SummonOptions.h"
+#include "ui/UserSettings.h"
+
+namespace {
+
+const char* const ThreeEntries =
+    "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = 3      \r\n"
+    "title    =Postal address\r\nbody     =street\r\nendbody  =\r\n"
+    "title    =Signature\r\nbody     =regards\r\nendbody  =\r\n"
+    "title    =Closing\r\nbody     =bye\r\nendbody  =\r\n";
+
+// Runs answer on the next modal window to show (a box or a dialog), once it is up.
+void WhenModalShows(std::function<void(QWidget*)> answer) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      poll->deleteLater();
+      answer(modal);
+    }
+  });
+  poll->start(10);
+}
+
+}  // namespace
+
+// Summoned, the window waits for a title typed into the entry list's field: the entry chosen
+// there, or Esc, ends the summon once. Unsummoned, neither says anything.
+TEST_F(MainWindowTest, ASummonEndsWithTheEntryChosenOrWithEsc) {
+  PutFile(File("scard.txt"), ThreeEntries);
+  MainWindow* form = Start();
+  auto* list = Find<DropDownList>("ComboBox1");
+  QSignalSpy picks(form, &MainWindow::summonedPick);
+  QSignalSpy escapes(form, &MainWindow::summonedEscape);
+
+  form->EnterSummoned();
+  EXPECT_TRUE(form->Summoned());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return list->lineEdit()->hasFocus(); }));
+  EXPECT_EQ(list->lineEdit()->selectedText(), QStringLiteral("Postal address"));
+  QTest::keyClicks(list->lineEdit(), QStringLiteral("sig"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->MatchPopup()->isVisible(); }));
+  QTest::keyClick(list->MatchPopup(), Qt::Key_Return);
+  EXPECT_EQ(picks.count(), 1);
+  EXPECT_FALSE(form->Summoned());
+  EXPECT_EQ(form->Book().CurrentEntry(), 2);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("regards"));
+
+  // A pick and Esc that are not after a summon.
+  list->lineEdit()->selectAll();
+  QTest::keyClicks(list->lineEdit(), QStringLiteral("clo"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->MatchPopup()->isVisible(); }));
+  QTest::keyClick(list->MatchPopup(), Qt::Key_Return);
+  QTest::keyClick(list->lineEdit(), Qt::Key_Escape);
+  EXPECT_EQ(picks.count(), 1);
+  EXPECT_EQ(escapes.count(), 0);
+
+  // Esc in the opened matches closes them only; Esc in the window ends the summon.
+  form->EnterSummoned();
+  QTest::keyClicks(list->lineEdit(), QStringLiteral("post"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->MatchPopup()->isVisible(); }));
+  QTest::keyClick(list->MatchPopup(), Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !list->MatchPopup()->isVisible(); }));
+  EXPECT_TRUE(form->Summoned());
+  QTest::keyClick(list->lineEdit(), Qt::Key_Escape);
+  EXPECT_EQ(escapes.count(), 1);
+  EXPECT_EQ(picks.count(), 1);
+  EXPECT_FALSE(form->Summoned());
+  EXPECT_EQ(form->Book().CurrentEntry(), 3);  // Esc chose nothing
+}
+
+// The Options items stand for the user settings, and write them at once.
+TEST_F(MainWindowTest, TheSummonOptionsShowAndWriteTheUserSettings) {
+  const QString path = QString::fromStdString(File("config/snipcard.conf"));
+  UserSettings settings(path);
+  MainWindow* form = Start();
+  SummonOptions options(form->OptionsMenu(), form, settings);
+  EXPECT_TRUE(form->OptionsMenu()->actions().contains(options.ShortcutItem()));
+  EXPECT_TRUE(options.PasteItem()->isCheckable());
+  EXPECT_TRUE(options.PasteItem()->isChecked());
+  options.PasteItem()->trigger();
+  EXPECT_FALSE(UserSettings(path).PasteIntoPreviousProgram());
+
+  // The dialog: a new key with OK is stored and told; Cancel keeps it; Clear turns it off.
+  QSignalSpy changed(&options, &SummonOptions::shortcutChanged);
+  const struct {
+    QKeySequence typed;
+    bool clear;
+    bool ok;
+    QString stored;
+  } cases[] = {
+      {QKeySequence(Qt::META | Qt::ALT | Qt::Key_V), false, true, QStringLiteral("Meta+Alt+V")},
+      {QKeySequence(Qt::CTRL | Qt::Key_F12), false, false, QStringLiteral("Meta+Alt+V")},
+      {QKeySequence(), true, true, QString()},
+  };
+  for (const auto& c : cases) {
+    WhenModalShows([&](QWidget* modal) {
+      auto* dialog = qobject_cast<ShortcutDialog*>(modal);
+      ASSERT_TRUE(dialog);
+      auto* field = dialog->findChild<QKeySequenceEdit*>(QStringLiteral("ShortcutField"));
+      if (c.clear)
+        field->clear();
+      else
+        field->setKeySequence(c.typed);
+      c.ok ? dialog->accept() : dialog->reject();
+    });
+    options.ChooseShortcut();
+    EXPECT_EQ(UserSettings(path).Shortcut(), c.stored) << c.stored.toStdString();
+  }
+  ASSERT_EQ(changed.count(), 2);
+  EXPECT_EQ(changed.at(0).at(0).toString(), QStringLiteral("Meta+Alt+V"));
+  EXPECT_EQ(changed.at(1).at(0).toString(), QString());
+}
+
+// A key another program holds is told once a run, by its name, with the dialog offered.
+TEST_F(MainWindowTest, ATakenShortcutIsToldOnceAndOffersTheDialog) {
+  UserSettings settings(QString::fromStdString(File("snipcard.conf")));
+  MainWindow* form = Start();
+  SummonOptions options(form->OptionsMenu(), form, settings);
+  QString told;
+  bool dialog_offered = false;
+  WhenModalShows([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_TRUE(box);
+    told = box->text();
+    for (QAbstractButton* button : box->buttons())
+      if (button->text().contains(QStringLiteral("Choose Another Key"))) {
+        WhenModalShows([&](QWidget* dialog) {
+          dialog_offered = qobject_cast<ShortcutDialog*>(dialog) != nullptr;
+          static_cast<QDialog*>(dialog)->reject();
+        });
+        button->click();
+      }
+  });
+  options.TellShortcutTaken(QStringLiteral("Ctrl+Alt+Ins"));
+  EXPECT_TRUE(told.contains(
+      QKeySequence(QStringLiteral("Ctrl+Alt+Ins")).toString(QKeySequence::NativeText)))
+      << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("taken")));
+  EXPECT_TRUE(dialog_offered);
+  // Once: the second time shows nothing (a box would wait here for ever).
+  options.TellShortcutTaken(QStringLiteral("Ctrl+Alt+Ins"));
+}
