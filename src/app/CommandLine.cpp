@@ -10,12 +10,14 @@ namespace {
 constexpr int UsageError = 2;
 
 constexpr const char* Usage =
-    "Usage: snipcard [--folder DIR] [--version | --help]\n"
+    "Usage: snipcard [--folder DIR] [--autostart] [--version | --help]\n"
     "Keeps a short list of text snippets and puts the one you pick on the clipboard.\n"
     "It keeps its files scards.dat, scard.txt and scard.prf in its data folder: DIR with\n"
     "--folder DIR, else the folder it starts in; the installed launcher gives it\n"
     "$XDG_DATA_HOME/snipcard. One run works in a folder at a time: a second start there\n"
     "brings the running one's window forward and ends.\n"
+    "--autostart is what the login start (Options, Start at Login) passes: with Keep in\n"
+    "Tray When Closed on, the window then starts hidden in the tray when a tray is there.\n"
     "It runs on X11 where an X display is (also beside Wayland), else on Wayland;\n"
     "QT_QPA_PLATFORM or -platform NAME choose another platform; Qt's other options\n"
     "(-display, -style and so on) are taken as Qt takes them.\n";
@@ -60,6 +62,10 @@ CommandLine ReadCommandLine(int argc, char** argv, std::ostream& out, std::ostre
       out << Usage;
       line.exit_code = 0;
       return line;
+    }
+    if (argument == "--autostart") {
+      line.autostart = true;
+      continue;
     }
     std::string_view folder;
     if (argument == FolderOption) {

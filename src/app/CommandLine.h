@@ -12,10 +12,12 @@ struct CommandLine {
   // The data folder: that of the last --folder DIR (or --folder=DIR), else the working
   // directory.
   std::string folder = ".";
+  // --autostart: the run was started at login by the autostart entry.
+  bool autostart = false;
 };
 
 // Reads the program's own arguments: --version prints the name and version on out, --help a
-// short usage, --folder DIR names the data folder; a --folder without a folder is told on
-// err. Qt's own options (-platform NAME, say) are left to Qt, other words ignored; any other
-// option is told on err with the usage, exit code 2.
+// short usage, --folder DIR names the data folder, --autostart marks a start at login; a
+// --folder without a folder is told on err. Qt's own options (-platform NAME, say) are left to Qt,
+// other words ignored; any other option is told on err with the usage, exit code 2.
 CommandLine ReadCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err);

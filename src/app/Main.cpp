@@ -13,5 +13,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   SnipcardApplication application(argc, argv, line.folder);
+  application.SetAutostart(line.autostart);
   return application.Run();
 }

@@ -5,12 +5,14 @@
 
 #include <QDeadlineTimer>
 #include <QIcon>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <iostream>
 
 #include "InstanceChannel.h"
 #include "TerminationSignals.h"
+#include "TrayIcon.h"
 #include "platform/TextFile.h"
 #include "platform/qt/DesktopLook.h"
 #include "platform/qt/WindowOwner.h"
@@ -102,7 +104,19 @@ std::optional<int> SnipcardApplication::Start() {
   QObject::connect(window_.get(), &MainWindow::helpRequested, help_.get(), &HelpViewer::ShowHelp);
   QObject::connect(about_.get(), &AboutWindow::done, window_.get(), &MainWindow::FocusTitleField);
   QObject::connect(window_.get(), &MainWindow::closed, &qt_, &QCoreApplication::quit);
-  window_->show();
+  // The run ends when the main window closes, and only then: not when the last window
+  // shown closes while the main window is hidden in the tray.
+  QApplication::setQuitOnLastWindowClosed(false);
+  tray_ = std::make_unique<TrayIcon>(*window_);
+  QObject::connect(tray_.get(), &TrayIcon::shownChanged, window_.get(), &MainWindow::SetTrayShown);
+  if (autostart_ && window_->KeepsInTray()) {
+    // At login the panel often comes after the programs: the window waits for it a while.
+    QTimer::singleShot(tray_wait_, window_.get(), [w = window_.get()] {
+      if (!w->TrayShown()) w->show();
+    });
+  } else {
+    window_->show();
+  }
   return std::nullopt;
 }
 
