@@ -73,6 +73,12 @@ void TrayIcon::Appear() {
     icon_->hide();
   }
   icon_->show();
+  // The menu's export is made as the icon shows. QPlatformMenu is a QObject first of all;
+  // Qt's own export onto the bus is known by its class, while another (a desktop's platform
+  // theme) reads the texts as Qt's menus do.
+  const auto* exported = reinterpret_cast<const QObject*>(menu_.platformMenu());
+  menu_.SetLabels(exported && exported->inherits("QDBusPlatformMenu") ? TrayMenu::Labels::QtBus
+                                                                      : TrayMenu::Labels::Widget);
   SetShown(QSystemTrayIcon::isSystemTrayAvailable());
 }
 

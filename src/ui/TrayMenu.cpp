@@ -23,7 +23,7 @@ TrayMenu::TrayMenu(MainWindow& window) : window_(window) {
   Refill();
 }
 
-QString TrayMenu::ItemText(const std::string& title, int number) {
+QString TrayMenu::ItemText(const std::string& title, int number, Labels labels) {
   QString text = FromWindows1252(title);
   if (text.isEmpty()) return QStringLiteral("(entry %1)").arg(number);
   // A tab would start the column of the item's key, and other control characters show as
@@ -32,9 +32,21 @@ QString TrayMenu::ItemText(const std::string& title, int number) {
     if (c.unicode() < 32) c = u' ';
   if (text.size() > LongestText)
     text = text.left(HeadOfCut) + QChar(0x2026) + text.right(LongestText - HeadOfCut - 1);
+  if (labels == Labels::QtBus) {
+    text.replace(u'_', QStringLiteral("__"));
+    return text.contains(u'&') ? QChar(u'&') + text : text;
+  }
   // A single "&" would mark the next letter as the item's access key and vanish.
   text.replace(u'&', QStringLiteral("&&"));
   return text;
+}
+
+void TrayMenu::SetLabels(Labels labels) {
+  if (labels == labels_) return;
+  labels_ = labels;
+  titles_.clear();
+  show_item_ = nullptr;
+  Refill();
 }
 
 void TrayMenu::Refill() {
@@ -52,7 +64,7 @@ void TrayMenu::Refill() {
   }
   for (std::size_t i = 0; i < titles_.size(); ++i) {
     const int n = static_cast<int>(i) + 1;
-    connect(addAction(ItemText(titles_[i], n)), &QAction::triggered, &window_,
+    connect(addAction(ItemText(titles_[i], n, labels_)), &QAction::triggered, &window_,
             [this, n] { window_.OfferEntry(n); });
   }
   addSeparator();

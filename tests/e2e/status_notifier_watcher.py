@@ -9,6 +9,9 @@
                                             as a host shows them ("-" for a separator)
   status_notifier_watcher.py click LABEL    sends the menu item LABEL the event "clicked"
   status_notifier_watcher.py activate       a left click on the icon (Activate)
+  status_notifier_watcher.py show-menu      shows the first item's menu as a GTK host would,
+                                            open below a panel button, until killed; a
+                                            click on a title sends it "clicked"
 
 A client command exits 1 when there is no item, no menu or no such label.
 """
@@ -134,6 +137,35 @@ def shown_label(properties):
     return "".join(out)
 
 
+def show_menu(bus):
+    import gi
+    gi.require_version("Gtk", "3.0")
+    from gi.repository import Gtk
+
+    name, menu_path, children = menu(bus)
+    panel = Gtk.Window(title="Tray menu")
+    panel.move(600, 0)
+    button = Gtk.Button(label="Snipcard")
+    panel.add(button)
+    shown = Gtk.Menu()
+    for item_id, properties in children:
+        if not properties.get("visible", True):
+            continue
+        if properties.get("type") == "separator":
+            shown.append(Gtk.SeparatorMenuItem())
+            continue
+        entry = Gtk.MenuItem.new_with_mnemonic(properties.get("label", ""))
+        entry.connect("activate", lambda _, i=item_id: call(
+            bus, name, menu_path, MENU, "Event",
+            GLib.Variant("(isvu)", (i, "clicked", GLib.Variant("i", 0), 0))))
+        shown.append(entry)
+    shown.show_all()
+    panel.connect("map-event", lambda *_: GLib.timeout_add(
+        200, lambda: shown.popup_at_widget(button, 8, 2, None) and False))
+    panel.show_all()
+    Gtk.main()
+
+
 def main():
     command = sys.argv[1] if len(sys.argv) > 1 else "serve"
     if command == "serve":
@@ -161,6 +193,8 @@ def main():
         if not found:
             sys.exit("no item is registered")
         call(bus, found[0][0], found[0][1], ITEM, "Activate", GLib.Variant("(ii)", (0, 0)))
+    elif command == "show-menu":
+        show_menu(bus)
     else:
         sys.exit(__doc__)
 

@@ -76,20 +76,29 @@ TEST(TrayMenuTest, ItemTextShowsATitleAsItIsWithinFortyCharacters) {
   const struct {
     std::string title;
     int number;
-    const char* text;
+    const char* text;  // for Qt's menus
+    const char* bus;   // for Qt's own export onto the bus
   } cases[] = {
-      {"Signature", 1, "Signature"},
-      {"", 7, "(entry 7)"},
-      {"Q&A && more", 2, "Q&&A &&&& more"},
-      {"tab\there", 1, "tab here"},
-      {"\x80 5", 1, "\u20ac 5"},  // Windows-1252
-      {fifty.substr(0, 40), 1, "0123456789abcdefghijABCDEFGHIJ0123456789"},
-      {fifty, 1, "0123456789abcdefghij\u2026123456789abcdefghij"},
-      {"&" + fifty, 1, "&&0123456789abcdefghi\u2026123456789abcdefghij"},
+      {"Signature", 1, "Signature", "Signature"},
+      {"", 7, "(entry 7)", "(entry 7)"},
+      {"Q&A && more", 2, "Q&&A &&&& more", "&Q&A && more"},
+      {"snake_case __init__", 1, "snake_case __init__", "snake__case ____init____"},
+      {"_&_", 1, "_&&_", "&__&__"},
+      {"tab\there", 1, "tab here", "tab here"},
+      {"\x80 5", 1, "\u20ac 5", "\u20ac 5"},  // Windows-1252
+      {fifty.substr(0, 40), 1, "0123456789abcdefghijABCDEFGHIJ0123456789",
+       "0123456789abcdefghijABCDEFGHIJ0123456789"},
+      {fifty, 1, "0123456789abcdefghij\u2026123456789abcdefghij",
+       "0123456789abcdefghij\u2026123456789abcdefghij"},
+      {"&" + fifty, 1, "&&0123456789abcdefghi\u2026123456789abcdefghij",
+       "&&0123456789abcdefghi\u2026123456789abcdefghij"},
   };
   for (const auto& c : cases) {
     const QString text = TrayMenu::ItemText(c.title, c.number);
     EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.title;
+    EXPECT_EQ(TrayMenu::ItemText(c.title, c.number, TrayMenu::Labels::QtBus),
+              QString::fromUtf8(c.bus))
+        << c.title;
     EXPECT_LE(QString(text).replace(QStringLiteral("&&"), QStringLiteral("&")).size(), 40);
   }
 }
@@ -121,6 +130,10 @@ TEST_F(TrayTest, TheMenuFollowsEveryCommandOnTheBook) {
   Find<EditField>("Edit1")->setText(QStringLiteral("renamed"));
   QTest::keyClick(Find<EditField>("Edit1"), Qt::Key_Return);
   EXPECT_EQ(Titles(), (Titles_{"one", "two", "Fish && Chips", "renamed"}));
+  // Exported by Qt onto the bus, the items are written anew for it.
+  menu_->SetLabels(TrayMenu::Labels::QtBus);
+  EXPECT_EQ(Titles(), (Titles_{"one", "two", "&Fish & Chips", "renamed"}));
+  EXPECT_EQ(menu_->actions().size(), 7);
 }
 
 TEST_F(TrayTest, ATitleOffersItsBodyAsAPickDoesAndLeavesTheWindowAlone) {
