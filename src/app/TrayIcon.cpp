@@ -60,18 +60,17 @@ void TrayIcon::WatcherGone() {
 }
 
 void TrayIcon::Appear() {
-  if (!icon_) {
-    icon_ = new QSystemTrayIcon(QApplication::windowIcon(), this);
-    icon_->setToolTip(QStringLiteral("Snipcard"));
-    icon_->setContextMenu(&menu_);
-    connect(icon_, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason why) {
-              if (why == QSystemTrayIcon::Trigger) menu_.ToggleWindow();
-            });
-  } else {
-    // A watcher that came since knows nothing of the icon: it is offered again.
-    icon_->hide();
+  // Qt offers a shown icon to every watcher that comes later by itself.
+  if (icon_) {
+    SetShown(QSystemTrayIcon::isSystemTrayAvailable());
+    return;
   }
+  icon_ = new QSystemTrayIcon(QApplication::windowIcon(), this);
+  icon_->setToolTip(QStringLiteral("Snipcard"));
+  icon_->setContextMenu(&menu_);
+  connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
+    if (why == QSystemTrayIcon::Trigger) menu_.ToggleWindow();
+  });
   icon_->show();
   // The menu's export is made as the icon shows. QPlatformMenu is a QObject first of all;
   // Qt's own export onto the bus is known by its class, while another (a desktop's platform

@@ -11,8 +11,8 @@ class QSystemTrayIcon;
 // Snipcard's icon in the desktop's tray, its menu the entries (see TrayMenu.h), a left click
 // showing or hiding the window. Qt asks only once, at the icon's first use, whether a tray is
 // there, and the panel that holds it often starts after the programs at login: so the icon is
-// made only once a tray's watcher is on the session bus and a host has registered with it,
-// and is offered to every watcher that comes later. Without one there is no icon, and no
+// made only once a tray's watcher is on the session bus and a host has registered with it;
+// Qt offers it to every watcher that comes later. Without one there is no icon, and no
 // complaint.
 class TrayIcon : public QObject {
   Q_OBJECT
@@ -37,7 +37,7 @@ class TrayIcon : public QObject {
   // A watcher is on the bus: asks it whether a host has registered.
   void WatcherAppeared();
   void WatcherGone();
-  // Makes the icon, or offers it anew to a watcher that has come since.
+  // Makes the icon once; a tray is there.
   void Appear();
   void SetShown(bool shown);
 

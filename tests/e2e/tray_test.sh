@@ -195,6 +195,15 @@ kill "$watcher"
 wait "$watcher" 2>/dev/null
 wait_for 10 visible
 check "the tray going brings the window back" "$(visible && echo yes)" yes
+# A panel started anew gets the item again.
+registered=$(registrations)
+start_watcher
+wait_for 10 sh -c "[ \$(grep -c '^registered' '$watch_log') -gt $registered ]"
+check "a watcher started anew gets the item again" "$(registrations)" $((registered + 1))
+wait_for 5 labels_are "Greeting|Q & A|-|Hide Snipcard|Quit|"
+check "with its menu" "$(labels)" "Greeting|Q & A|-|Hide Snipcard|Quit|"
+kill "$watcher"
+wait "$watcher" 2>/dev/null
 click "$app" "menu item" Options
 click "$app" "menu item" "Start at Login"
 wait_for 5 sh -c "! test -e '$entry'"
