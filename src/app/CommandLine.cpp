@@ -10,7 +10,7 @@ namespace {
 constexpr int UsageError = 2;
 
 constexpr const char* Usage =
-    "Usage: snipcard [--folder DIR] [--pick | --list | --print TEXT | --copy TEXT]\n"
+    "Usage: snipcard [--folder DIR] [--autostart] [--pick | --list | --print TEXT | --copy TEXT]\n"
     "       snipcard --version | --help\n"
     "Keeps a short list of text snippets and puts the one you pick on the clipboard.\n"
     "It keeps its files scards.dat, scard.txt and scard.prf in its data folder: DIR with\n"
@@ -26,6 +26,8 @@ constexpr const char* Usage =
     "  --print TEXT  print the body of the entry TEXT names\n"
     "  --copy TEXT   put the body of the entry TEXT names on the clipboard (through the\n"
     "                running Snipcard, started when none runs)\n"
+    "  --autostart   the start at login (Options, Start at Login): with Keep in Tray When\n"
+    "                Closed on, the window starts hidden in the tray when a tray is there\n"
     "  --version     print the version\n"
     "  --help        print this help\n"
     "TEXT names the entry whose title it is; else the one whose title equals it ignoring\n"
@@ -93,6 +95,10 @@ CommandLine ReadCommandLine(int argc, char** argv, std::ostream& out, std::ostre
       out << Usage;
       line.exit_code = 0;
       return line;
+    }
+    if (argument == "--autostart") {
+      line.autostart = true;
+      continue;
     }
     // An action, with its TEXT as the next argument or after '='.
     bool is_action = false;

@@ -24,11 +24,14 @@ struct CommandLine {
   CommandAction action = CommandAction::Run;
   // The TEXT of --print and --copy, as given: it names an entry (see EntryNames.h).
   std::string text;
+  // --autostart: the run was started at login by the autostart entry.
+  bool autostart = false;
 };
 
 // Reads the program's own arguments: --version prints the name and version on out, --help a
-// short usage, --folder DIR names the data folder; --pick, --list, --print TEXT and
-// --copy TEXT (also --print=TEXT) choose the action, at most one of them, each TEXT not
-// empty. A --folder without a folder is told on err. Qt's own options (-platform NAME, say) are
-// left to Qt, other words ignored; any other option is told on err with the usage, exit code 2.
+// short usage, --folder DIR names the data folder, --autostart marks a start at login;
+// --pick, --list, --print TEXT and --copy TEXT (also --print=TEXT) choose the action, at most
+// one of them, each TEXT not empty. A --folder without a folder is told on err. Qt's own
+// options (-platform NAME, say) are left to Qt, other words ignored; any other option is told
+// on err with the usage, exit code 2.
 CommandLine ReadCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err);

@@ -17,5 +17,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   SnipcardApplication application(argc, argv, line.folder, line.action);
+  application.SetAutostart(line.autostart);
   return application.Run();
 }

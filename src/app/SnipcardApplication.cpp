@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QIcon>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "InstanceChannel.h"
 #include "Summon.h"
 #include "TerminationSignals.h"
+#include "TrayIcon.h"
 #include "platform/TextFile.h"
 #include "platform/qt/DesktopLook.h"
 #include "platform/qt/WindowOwner.h"
@@ -128,7 +130,19 @@ std::optional<int> SnipcardApplication::Start() {
   watcher_ = std::make_unique<BookFileWatcher>(QString::fromLocal8Bit(folder_.Path()),
                                                [w = window_.get()] { w->ShowChangedBook(); });
   SetUpSummon();
-  window_->show();
+  // The run ends when the main window closes, and only then: not when the last window
+  // shown closes while the main window is hidden in the tray.
+  QApplication::setQuitOnLastWindowClosed(false);
+  tray_ = std::make_unique<TrayIcon>(*window_);
+  QObject::connect(tray_.get(), &TrayIcon::shownChanged, window_.get(), &MainWindow::SetTrayShown);
+  if (autostart_ && window_->KeepsInTray() && action_ == CommandAction::Run) {
+    // At login the panel often comes after the programs: the window waits for it a while.
+    QTimer::singleShot(tray_wait_, window_.get(), [w = window_.get()] {
+      if (!w->TrayShown()) w->show();
+    });
+  } else {
+    window_->show();
+  }
   if (action_ == CommandAction::Pick) summon_->Summon({activation_token_, startup_id_, 0});
   return std::nullopt;
 }

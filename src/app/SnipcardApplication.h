@@ -20,6 +20,7 @@ class InstanceServer;
 class MainWindow;
 class Summoner;
 class UserSettings;
+class TrayIcon;
 
 // The program: Qt's application object on the chosen display platform, the data folder, the
 // lock and the channel that keep it to one run per folder, and the windows, made in that
@@ -45,6 +46,11 @@ class SnipcardApplication {
   std::optional<int> Start();
   // How long Start waits for a running instance to answer; ten seconds unless set.
   void SetHandOverWait(int milliseconds) { hand_over_wait_ = milliseconds; }
+  // The run was started at login by the autostart entry: with "Keep in Tray When Closed" on
+  // it starts hidden in the tray, and shows its window only when no tray has shown the icon
+  // within the wait (SetTrayWait; five seconds unless set).
+  void SetAutostart(bool autostart) { autostart_ = autostart; }
+  void SetTrayWait(int milliseconds) { tray_wait_ = milliseconds; }
   // Start, then the event loop until the main window has closed; the exit code.
   int Run();
 
@@ -64,6 +70,8 @@ class SnipcardApplication {
   // What a launcher gave this start to come forward with, read before Qt takes it.
   QByteArray activation_token_;
   QByteArray startup_id_;
+  bool autostart_ = false;
+  int tray_wait_ = 5000;  // milliseconds
   DisplayPlatformArguments arguments_;
   QApplication qt_;
   DataFolder folder_;
@@ -77,4 +85,5 @@ class SnipcardApplication {
   std::unique_ptr<AboutWindow> about_;
   std::unique_ptr<HelpViewer> help_;
   std::unique_ptr<BookFileWatcher> watcher_;
+  std::unique_ptr<TrayIcon> tray_;
 };

@@ -74,6 +74,7 @@ void MainWindow::BindEvents() {
     return [this, command] {
       guard_.Guarded(command);
       UpdateUndoDelete();
+      Q_EMIT bookChanged();
     };
   };
   connect(c.NewButton, &QPushButton::clicked, this, guarded([this] { NewEntry(); }));
@@ -99,9 +100,15 @@ void MainWindow::BindEvents() {
   connect(c.AlwaysOnTopItem, &QAction::triggered, this, guarded([this] { AlwaysOnTop(); }));
   connect(c.MinimizeButton, &QPushButton::clicked, this, guarded([this] { showMinimized(); }));
 
-  auto exit = guarded([this] { SaveAndClose(); });
-  connect(c.ExitButton, &QPushButton::clicked, this, exit);
-  connect(c.ExitItem, &QAction::triggered, this, exit);
+  // "X" is the window's close button; "Exit" always ends the run.
+  connect(c.ExitButton, &QPushButton::clicked, this, guarded([this] {
+            if (ClosesToTray())
+              HideToTray();
+            else
+              SaveAndClose();
+          }));
+  connect(c.ExitItem, &QAction::triggered, this, guarded([this] { SaveAndClose(); }));
+  BindTrayOptions();
 
   // F1 anywhere in the window asks for the contents, as the help icon does.
   auto help = guarded([this] { Q_EMIT helpRequested(HelpTopic::Contents); });
@@ -222,7 +229,9 @@ void MainWindow::AlwaysOnTop() {
 
 bool MainWindow::EnterKeyPress(char key) {
   bool pass = false;
-  return guard_.Guarded([&] { pass = book_.SaveOnEnter(key); }) && pass;
+  bool done = guard_.Guarded([&] { pass = book_.SaveOnEnter(key); });
+  if (key == '\r') Q_EMIT bookChanged();
+  return done && pass;
 }
 
 void MainWindow::OpenMenuBar() {
@@ -246,6 +255,7 @@ void MainWindow::SaveAndClose() {
   // window closes all the same. The close writes the preferences once more, with the same
   // content, unless this write just failed: one box for one failure.
   if (!guard_.Guarded([this] { SavePreferences(); })) preferences_failed_ = true;
+  ending_ = true;
   close();
 }
 
@@ -258,10 +268,16 @@ void MainWindow::SavePreferences() {
 
 void MainWindow::CloseWithoutAsking() {
   unsaved_settled_ = true;
+  ending_ = true;
   close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!ending_ && ClosesToTray()) {
+    event->ignore();
+    HideToTray();
+    return;
+  }
   if (!SettleBeforeClosing()) {
     event->ignore();
     return;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "AutostartEntry.h"
 #include "DisplayModes.h"
 #include "ErrorGuard.h"
 #include "HelpTopic.h"
 #include "MainWindowBookView.h"
 #include "MainWindowControls.h"
+#include "UserSettings.h"
 #include "WindowState.h"
 #include "book/EntryBook.h"
 #include "platform/DataFolder.h"
@@ -44,6 +46,27 @@ class MainWindow : public TopLevelWindow {
   bool Summoned() const { return summoned_; }
   // The Options menu, for the items of the parts the program adds to it.
   QMenu* OptionsMenu() const { return controls_.OptionsMenu; }
+  // The tray's side of the window (MainWindowTray.cpp).
+  // Puts entry n's body on the clipboard as a pick of it does, but leaves the window, its
+  // fields and the entry it shows as they are; an empty body leaves the clipboard alone.
+  void OfferEntry(int n);
+  // Whether a tray shows Snipcard's icon. A window hidden when the tray goes comes back:
+  // the tray is never the only way in.
+  void SetTrayShown(bool shown);
+  bool TrayShown() const { return tray_shown_; }
+  // "Keep in Tray When Closed" as stored in the user's settings.
+  bool KeepsInTray() const { return settings_.KeepInTrayWhenClosed(); }
+  // Whether X and the frame's close button hide the window rather than end the run: the
+  // option is on and a tray shows the icon.
+  bool ClosesToTray() const { return tray_shown_ && KeepsInTray(); }
+  // Hides the window, writing the preferences as a close does; unsaved text stays in the
+  // fields.
+  void HideToTray();
+  // Shows the window as it was, restored, raised and active.
+  void ShowFromTray();
+  // Ends the run as File › Exit does. A hidden window that holds unsaved text is shown
+  // first, so that the question about it comes with it.
+  void Exit();
 
   // The book as the window shows it, and the window's own state.
   const EntryBook& Book() const { return book_; }
@@ -59,6 +82,8 @@ class MainWindow : public TopLevelWindow {
   // While summoned: an entry was chosen, its body is on the clipboard; or Esc was pressed.
   void summonedPick();
   void summonedEscape();
+  // After every command, and whenever the book was read anew: its titles may differ.
+  void bookChanged();
 
  protected:
   // FormClose: every close of the window writes the preferences.
@@ -103,6 +128,10 @@ class MainWindow : public TopLevelWindow {
   void OpenMenuBar();
   // Writes the preferences from the window's place and state.
   void SavePreferences();
+  // "Keep in Tray When Closed" and "Start at Login", their marks read anew as the menu
+  // opens (MainWindowTray.cpp).
+  void BindTrayOptions();
+  void UpdateTrayOptions();
 
   // The folder of the book's files.
   DataFolder folder_;
@@ -117,4 +146,10 @@ class MainWindow : public TopLevelWindow {
   bool summoned_ = false;
   // Esc ends a summon; at other times the key is left to the window as it was.
   QShortcut* summon_escape_ = nullptr;
+  // The user's settings and autostart entry, shared with every run of any folder.
+  UserSettings settings_;
+  AutostartEntry autostart_;
+  bool tray_shown_ = false;
+  // Set once the run is to end: the close that follows hides nothing.
+  bool ending_ = false;
 };

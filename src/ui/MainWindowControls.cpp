@@ -158,6 +158,11 @@ void MainWindowControls::Build(QMainWindow* window) {
   AlwaysOnTopItem->setCheckable(true);
   ToggleDisplayItem =
       MakeItem(OptionsMenu, "ToggleBigSmasllScreenSize1", "&Toggle Big/Small Screen Size");
+  OptionsMenu->addSeparator();
+  KeepInTrayItem = MakeItem(OptionsMenu, "KeepInTray1", "&Keep in Tray When Closed");
+  KeepInTrayItem->setCheckable(true);
+  StartAtLoginItem = MakeItem(OptionsMenu, "StartAtLogin1", "Start at &Login");
+  StartAtLoginItem->setCheckable(true);
   HelpMenu = MakeMenu(MenuBar, "Help1", "&Help");
   ContentsItem = MakeItem(HelpMenu, "About1", "&Contents");
   AboutItem = MakeItem(HelpMenu, "About2", "&About");

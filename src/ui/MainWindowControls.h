@@ -49,6 +49,8 @@ struct MainWindowControls {
   QMenu* OptionsMenu = nullptr;          // Option1
   QAction* AlwaysOnTopItem = nullptr;    // AlwaysOnTop1
   QAction* ToggleDisplayItem = nullptr;  // ToggleBigSmasllScreenSize1
+  QAction* KeepInTrayItem = nullptr;     // KeepInTray1: checked as read when the menu opens
+  QAction* StartAtLoginItem = nullptr;   // StartAtLogin1: likewise, from the autostart entry
   QMenu* HelpMenu = nullptr;             // Help1
   QAction* ContentsItem = nullptr;       // About1
   QAction* AboutItem = nullptr;          // About2

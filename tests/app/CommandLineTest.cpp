@@ -11,11 +11,13 @@ TEST(CommandLine, AnswersVersionAndHelpTakesTheFolderAndLeavesTheRest) {
     int code;  // -1: the run goes on
     const char* printed;
     const char* folder;
+    bool autostart = false;
   } cases[] = {
       {{"snipcard", "--version"}, 0, "Snipcard 1.2.0.0 (product version 1.0.0.0)\n", "."},
       {{"snipcard", "--help"},
        0,
-       "Usage: snipcard [--folder DIR] [--pick | --list | --print TEXT | --copy TEXT]\n",
+       "Usage: snipcard [--folder DIR] [--autostart] [--pick | --list | --print TEXT | --copy "
+       "TEXT]\n",
        "."},
       {{"snipcard"}, -1, "", "."},
       {{"snipcard", "scard.txt"}, -1, "", "."},
@@ -32,6 +34,9 @@ TEST(CommandLine, AnswersVersionAndHelpTakesTheFolderAndLeavesTheRest) {
       {{"snipcard", "--folder"}, 2, "", "."},
       {{"snipcard", "--folder="}, 2, "", "."},
       {{"snipcard", "--folder", "a", "--version"}, 0, "Snipcard 1.2.0.0", "a"},
+      {{"snipcard", "--autostart"}, -1, "", ".", true},
+      {{"snipcard", "--folder", "d", "--autostart"}, -1, "", "d", true},
+      {{"snipcard", "--autostart=yes"}, 2, "", "."},
   };
   for (const auto& c : cases) {
     std::ostringstream out, err;
@@ -42,6 +47,7 @@ TEST(CommandLine, AnswersVersionAndHelpTakesTheFolderAndLeavesTheRest) {
     EXPECT_EQ(line.exit_code.value_or(-1), c.code) << what;
     EXPECT_EQ(out.str().substr(0, std::string(c.printed).size()), c.printed) << what;
     EXPECT_EQ(line.folder, c.folder) << what;
+    EXPECT_EQ(line.autostart, c.autostart) << what;
     EXPECT_EQ(err.str().empty(), c.code != 2) << what;
     if (c.code == 2 && err.str().find("needs a folder") == std::string::npos) {
       EXPECT_NE(err.str().find("Usage: snipcard"), std::string::npos) << what;

@@ -17,8 +17,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <memory>
@@ -31,6 +31,7 @@
 #include "platform/InstanceLock.h"
 #include "support/ScratchDirectory.h"
 #include "ui/MainWindow.h"
+#include "ui/UserSettings.h"
 
 namespace {
 
@@ -42,11 +43,18 @@ class SnipcardApplicationTest : public ::testing::Test {
     previous_runtime_ = qgetenv("XDG_RUNTIME_DIR");
     ::mkdir(Path("runtime").c_str(), 0700);
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(Path("runtime")));
+    // The user's settings and a desktop's tray stay out of reach: no session bus answers.
+    previous_config_ = qgetenv("XDG_CONFIG_HOME");
+    previous_bus_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Path("config")));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString("unix:path=" + Path("no-bus")));
     ::mkdir(Path("data").c_str(), 0755);
   }
   void TearDown() override {
     app_.reset();
     qputenv("XDG_RUNTIME_DIR", previous_runtime_);
+    qputenv("XDG_CONFIG_HOME", previous_config_);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", previous_bus_);
   }
 
   std::string Path(const std::string& name) const { return dir_.Path() + '/' + name; }
@@ -86,7 +94,7 @@ class SnipcardApplicationTest : public ::testing::Test {
   }
 
   ScratchDirectory dir_;
-  QByteArray previous_runtime_;
+  QByteArray previous_runtime_, previous_config_, previous_bus_;
   std::vector<std::string> arguments_;
   std::vector<char*> argv_;
   int argc_ = 0;
@@ -149,6 +157,27 @@ TEST_F(SnipcardApplicationTest, ATerminationSignalClosesAsTheUserDoesWithoutAski
   struct sigaction action = {};
   ::sigaction(SIGTERM, nullptr, &action);
   EXPECT_EQ(action.sa_handler, SIG_DFL);
+}
+
+TEST_F(SnipcardApplicationTest, AStartAtLoginWaitsForATrayOnlyWithKeepInTrayOn) {
+  for (bool keep : {false, true}) {
+    app_.reset();
+    std::string folder = Path(keep ? "kept" : "shown");
+    ::mkdir(folder.c_str(), 0755);
+    UserSettings(QString::fromStdString(Path("config/snipcard/snipcard.conf")))
+        .SetKeepInTrayWhenClosed(keep);
+    SnipcardApplication& app = Make(folder);
+    app.SetAutostart(true);
+    app.SetTrayWait(300);
+    ASSERT_EQ(app.Start(), std::nullopt);
+    auto* form = TopLevel<MainWindow>("Form1");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->isVisible(), !keep) << keep;
+    // No tray comes: the window shows after the wait all the same.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); })) << keep;
+    EXPECT_FALSE(form->TrayShown());
+    EXPECT_FALSE(form->ClosesToTray());
+  }
 }
 
 TEST_F(SnipcardApplicationTest, AFolderThatIsNotThereEndsTheStartAndMakesNothing) {

@@ -1,0 +1,128 @@
+#include "AutostartEntry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace {
+
+// The name the desktop entry of the application menu has: desktops match the two by it.
+const QString EntryName = QStringLiteral("local.snipcard.Snipcard.desktop");
+
+// A boolean of a desktop entry; anything else counts as not given.
+enum class Flag { Unset, True, False };
+Flag ReadFlag(const QString& value) {
+  if (value == QLatin1String("true")) return Flag::True;
+  if (value == QLatin1String("false")) return Flag::False;
+  return Flag::Unset;
+}
+
+// value written as a string of a desktop entry: backslashes and line breaks escaped.
+QString KeyFileString(QString value) {
+  value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+  value.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+  value.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+  value.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+  return value;
+}
+
+}  // namespace
+
+AutostartEntry::AutostartEntry(const QString& path) : path_(path) {}
+
+QString AutostartEntry::DefaultPath() {
+  QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+  // A relative value is invalid by the base-directory rules and is ignored.
+  if (base.isEmpty() || QDir::isRelativePath(base))
+    base = QDir::homePath() + QStringLiteral("/.config");
+  return base + QStringLiteral("/autostart/") + EntryName;
+}
+
+bool AutostartEntry::Enabled() const {
+  QFile file(path_);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+  bool in_entry = false, seen_entry = false;
+  Flag hidden = Flag::Unset, enabled = Flag::Unset;
+  for (QString line : lines) {
+    line = line.trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+    if (line.startsWith(QLatin1Char('['))) {
+      in_entry = line == QLatin1String("[Desktop Entry]");
+      seen_entry = seen_entry || in_entry;
+      continue;
+    }
+    if (!in_entry) continue;
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0) continue;
+    const QString key = line.left(equals).trimmed();
+    const QString value = line.mid(equals + 1).trimmed();
+    if (key == QLatin1String("Hidden")) hidden = ReadFlag(value);
+    if (key == QLatin1String("X-GNOME-Autostart-enabled")) enabled = ReadFlag(value);
+  }
+  return seen_entry && hidden != Flag::True && enabled != Flag::False;
+}
+
+QString AutostartEntry::Enable(const QString& program) const {
+  const QFileInfo place(path_);
+  if (!QDir().mkpath(place.absolutePath()))
+    return QStringLiteral("cannot make the folder ") + place.absolutePath();
+  const QString text =
+      QStringLiteral(
+          "[Desktop Entry]\n"
+          "Type=Application\n"
+          "Version=1.4\n"
+          "Name=Snipcard\n"
+          "Comment=Keep reusable text snippets and put the one you pick on the clipboard\n"
+          "Icon=snipcard\n") +
+      // Once the program is removed, the desktop passes the entry by without a word.
+      QStringLiteral("TryExec=") + KeyFileString(program) + QLatin1Char('\n') +
+      QStringLiteral("Exec=") + KeyFileString(ExecArgument(program)) + QLatin1Char(' ') +
+      QLatin1String(Option) + QLatin1Char('\n') +
+      QStringLiteral(
+          "Terminal=false\n"
+          "X-GNOME-Autostart-enabled=true\n");
+  QSaveFile file(path_);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+    return file.errorString();
+  return {};
+}
+
+QString AutostartEntry::Disable() const {
+  QFile file(path_);
+  if (!file.exists() || file.remove()) return {};
+  return file.errorString();
+}
+
+QString AutostartEntry::InstalledLauncher() {
+  const QString launcher = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                           QStringLiteral("/" SNIPCARD_LAUNCHER_FROM_PROGRAM));
+  // A program run from its build tree has no launcher beside it: the one on PATH is then
+  // the best guess, as it is for the application menu's entry.
+  const QFileInfo found(launcher);
+  if (found.isFile() && found.isExecutable()) return launcher;
+  return QStringLiteral("snipcard");
+}
+
+QString AutostartEntry::ExecArgument(const QString& program) {
+  static const QString Reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+  bool quote = program.isEmpty();
+  for (QChar c : program) quote = quote || Reserved.contains(c);
+  QString argument;
+  if (quote) {
+    argument = QLatin1Char('"');
+    for (QChar c : program) {
+      if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') argument += QLatin1Char('\\');
+      argument += c;
+    }
+    argument += QLatin1Char('"');
+  } else {
+    argument = program;
+  }
+  // A lone "%" would start a field code.
+  argument.replace(QLatin1Char('%'), QLatin1String("%%"));
+  return argument;
+}

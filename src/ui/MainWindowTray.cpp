@@ -1,0 +1,72 @@
+// The main window's side of the tray and of the login start: what the tray's menu asks of
+// the window, closing into the tray, and the two Options items.
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+
+#include "MainWindow.h"
+#include "platform/TextHelpers.h"
+#include "platform/qt/Windows1252.h"
+
+void MainWindow::OfferEntry(int n) {
+  guard_.Guarded([&] {
+    if (n < 1 || n > book_.EntryCount()) return;
+    const std::string body = Trim(book_.ReadBody(n));
+    if (body.empty()) return;
+    // The text as the contents field gives it to the clipboard on a pick: its line ends,
+    // whichever the files hold, as line feeds.
+    QString text = FromWindows1252(body);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+  });
+}
+
+void MainWindow::SetTrayShown(bool shown) {
+  tray_shown_ = shown;
+  if (!shown && isHidden()) ShowFromTray();
+}
+
+void MainWindow::HideToTray() {
+  guard_.Guarded([this] { SavePreferences(); });
+  hide();
+}
+
+void MainWindow::ShowFromTray() {
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+void MainWindow::Exit() {
+  if (isHidden() && book_.HasUnsavedChanges()) ShowFromTray();
+  controls_.ExitItem->trigger();
+}
+
+void MainWindow::BindTrayOptions() {
+  const MainWindowControls& c = controls_;
+  connect(c.OptionsMenu, &QMenu::aboutToShow, this, [this] { UpdateTrayOptions(); });
+  connect(c.KeepInTrayItem, &QAction::triggered, this, [this](bool on) {
+    // The value holds for this run even when the file could not take it.
+    if (!settings_.SetKeepInTrayWhenClosed(on))
+      view_.ShowMessage(ToWindows1252(QStringLiteral("Snipcard cannot write its settings to ") +
+                                      settings_.Path() +
+                                      QStringLiteral(". The setting holds until Snipcard ends.")));
+  });
+  connect(c.StartAtLoginItem, &QAction::triggered, this, [this](bool on) {
+    const QString problem = on ? autostart_.Enable() : autostart_.Disable();
+    if (!problem.isEmpty())
+      view_.ShowMessage(
+          ToWindows1252((on ? QStringLiteral("Snipcard cannot write its autostart entry ")
+                            : QStringLiteral("Snipcard cannot remove its autostart entry ")) +
+                        autostart_.Path() + QStringLiteral(": ") + problem));
+    UpdateTrayOptions();
+  });
+}
+
+void MainWindow::UpdateTrayOptions() {
+  // Another run, or the desktop's own startup settings, may have changed either since.
+  controls_.KeepInTrayItem->setChecked(KeepsInTray());
+  controls_.StartAtLoginItem->setChecked(autostart_.Enabled());
+}
