@@ -197,8 +197,10 @@ void MainWindow::FocusTitleField() {
 }
 
 void MainWindow::ShowChangedBook() {
-  guard_.Guarded([this] { book_.ReloadIfChangedOutside(); });
+  bool reloaded = false;
+  guard_.Guarded([&] { reloaded = book_.ReloadIfChangedOutside(); });
   UpdateUndoDelete();
+  if (reloaded) Q_EMIT bookChanged();
 }
 
 void MainWindow::NewEntry() {
