@@ -13,6 +13,7 @@
 #include "InstanceChannel.h"
 #include "platform/DataFolder.h"
 #include "platform/InstanceLock.h"
+#include "platform/qt/DisplayPlatform.h"
 #include "storage/EntryTextFile.h"
 
 extern char** environ;
@@ -103,11 +104,21 @@ std::optional<int> RunEntryCommand(const CommandLine& line, int argc, char** arg
   const ChannelWords words{request, line.text};
   ChannelAnswer answer = AskInstance(channel, words, AnswerWait, running);
   if (answer.status == ChannelAnswer::Status::NoOne && line.action == CommandAction::Copy) {
+    // A Snipcard that cannot open a display could hold no clipboard.
+    if (std::string problem = DisplayPlatformProblem(argc, argv); !problem.empty()) {
+      err << "snipcard: cannot open a display to hold the clipboard\n" << problem;
+      return 1;
+    }
     if (!StartInstance(line, argc, argv)) {
       err << "snipcard: cannot start Snipcard to hold the clipboard\n";
       return 1;
     }
     answer = AskInstance(channel, words, StartWait, [] { return true; });
+    if (answer.status != ChannelAnswer::Status::Answered) {
+      err << "snipcard: the Snipcard started to hold the clipboard did not answer within "
+          << StartWait / 1000 << " seconds\n";
+      return NoAnswer;
+    }
   }
   if (answer.status == ChannelAnswer::Status::Answered) {
     if (std::optional<int> code = Told(answer, out, err)) return *code;

@@ -25,8 +25,6 @@ class GlobalShortcut : public QObject, public QAbstractNativeEventFilter {
   // Makes keys (QKeySequence's portable text; empty: none) the shortcut, in place of the one
   // before.
   void SetKeys(const QString& keys);
-  // Whether the X11 grab holds the key now.
-  bool Grabbed() const { return grabbed_.has_value(); }
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 

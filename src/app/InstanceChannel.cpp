@@ -20,7 +20,9 @@ namespace {
 // A request or an answer longer than this, its LF counted, is no line of ours: the longest we
 // make is a name or a body of some kilobytes.
 constexpr size_t LongestRequest = 64 * 1024;
-constexpr size_t LongestAnswer = 64 * 1024;
+// An answer holds at most a book's titles or one body: far below this.
+constexpr size_t LongestAnswer = 16 * 1024 * 1024;
+constexpr int AnswerLimit = 1000;   // milliseconds the server spends sending one answer
 constexpr int SilenceLimit = 2000;  // milliseconds a connection may stay without a request
 constexpr size_t MostConnections = 16;
 // How often the server makes sure its socket is still there, and listens again when not.
@@ -253,14 +255,27 @@ void InstanceServer::Receive(int fd) {
     // The handler may run an event loop of its own (a box); the connection stays ours.
     ChannelWords answer = on_request_(*request);
     if (!answer.empty() && connections_.count(fd)) {
-      std::string line = EncodeChannelLine(answer);
-      // The answer is small enough for the socket's buffer; a client that does not read it
-      // loses it.
-      [[maybe_unused]] ssize_t sent =
-          ::send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      SendAnswer(fd, EncodeChannelLine(answer));
     }
   }
   Drop(fd);
+}
+
+void InstanceServer::SendAnswer(int fd, const std::string& line) {
+  // A long answer (the list of a large book) outgrows the socket's buffer: the rest goes as
+  // the client reads, for as long as AnswerLimit; a client that stops reading loses it.
+  QDeadlineTimer deadline(AnswerLimit);
+  size_t done = 0;
+  while (done < line.size() && !deadline.hasExpired()) {
+    ssize_t sent = ::send(fd, line.data() + done, line.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent > 0) {
+      done += static_cast<size_t>(sent);
+      continue;
+    }
+    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return;
+    pollfd ready{fd, POLLOUT, 0};
+    ::poll(&ready, 1, static_cast<int>(deadline.remainingTime()));
+  }
 }
 
 void InstanceServer::Drop(int fd) {
@@ -309,12 +324,17 @@ ChannelAnswer AskOnce(const std::string& path, const std::string& request,
       int n = ::poll(&ready, 1, static_cast<int>(deadline.remainingTime()));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) continue;
-      char buffer[4096];
+      char buffer[1 << 16];
       ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
       if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-      if (got <= 0) break;
+      if (got <= 0) {
+        // An answer cut off is an answer all the same: the request must not be served again.
+        if (!answer.empty()) result.status = ChannelAnswer::Status::TimedOut;
+        break;
+      }
+      const size_t searched = answer.size();
       answer.append(buffer, static_cast<size_t>(got));
-      const size_t end = answer.find('\n');
+      const size_t end = answer.find('\n', searched);
       if (end != std::string::npos || answer.size() > LongestAnswer) {
         std::optional<ChannelWords> words;
         if (end != std::string::npos)
@@ -322,6 +342,8 @@ ChannelAnswer AskOnce(const std::string& path, const std::string& request,
         if (words && !words->empty()) {
           result.status = ChannelAnswer::Status::Answered;
           result.words = std::move(*words);
+        } else {
+          result.status = ChannelAnswer::Status::TimedOut;
         }
         break;
       }

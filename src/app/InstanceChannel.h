@@ -84,6 +84,8 @@ class InstanceServer : public QObject {
   void Accept();
   void Receive(int fd);
   void Drop(int fd);
+  // Sends the whole answer line, waiting for the client to read a long one, within a second.
+  void SendAnswer(int fd, const std::string& line);
 
   std::string name_;
   RequestHandler on_request_;

@@ -76,9 +76,10 @@ void Summoner::GiveBack(bool paste) {
     else
       clipboard->setText(body, QClipboard::Selection);
   }
-  if (was_hidden_)
-    window_.hide();
-  else if (was_minimized_)
+  // Back into the tray it came from; without a tray now the window stays, the only way in.
+  if (was_hidden_) {
+    if (window_.TrayShown()) window_.HideToTray();
+  } else if (was_minimized_)
     window_.showMinimized();
   if (previous_) X11ActivateWindow(previous_, 0, true);
   if (into_previous && paste) {

@@ -28,8 +28,6 @@ class Summoner : public QObject {
   Summoner(MainWindow& window, UserSettings& settings);
 
   void Summon(const SummonRequest& request);
-  // The window that was active at the summon, 0 when none (or another platform).
-  std::uint32_t Previous() const { return previous_; }
 
  private:
   // The summon is over: the window as it was, the focus back where it was; with paste, the

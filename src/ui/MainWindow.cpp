@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -189,6 +190,10 @@ void MainWindow::changeEvent(QEvent* event) {
   // A new application palette (a switch to a dark scheme, say) reaches the window as a
   // change of its own palette; one that comes before the controls exist paints nothing.
   if (event->type() == QEvent::PaletteChange && controls_.ItemNumberBox) display_.PaintColours();
+  // A summon walked away from, the user gone on in another program, is over: a later pick is
+  // an ordinary one and pastes nowhere.
+  if (event->type() == QEvent::ActivationChange && summoned_ && !QApplication::activeWindow())
+    LeaveSummoned();
   TopLevelWindow::changeEvent(event);
 }
 

@@ -29,6 +29,10 @@ void MainWindow::SetTrayShown(bool shown) {
 }
 
 void MainWindow::HideToTray() {
+  // Hidden, the window may next end at a logout, where nobody answers: text not saved is
+  // asked about now, as a close asks, and Cancel keeps the window.
+  bool go_on = false;
+  if (!guard_.Guarded([&] { go_on = book_.SettleUnsavedChanges(); }) || !go_on) return;
   guard_.Guarded([this] { SavePreferences(); });
   hide();
 }
@@ -67,6 +71,7 @@ void MainWindow::BindTrayOptions() {
 
 void MainWindow::UpdateTrayOptions() {
   // Another run, or the desktop's own startup settings, may have changed either since.
+  settings_.Reread();
   controls_.KeepInTrayItem->setChecked(KeepsInTray());
   controls_.StartAtLoginItem->setChecked(autostart_.Enabled());
 }

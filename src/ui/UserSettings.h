@@ -30,6 +30,9 @@ class UserSettings {
   bool KeepInTrayWhenClosed() const;
   bool SetKeepInTrayWhenClosed(bool on);
 
+  // Takes in what another run wrote to the file since.
+  void Reread() { settings_.sync(); }
+
   // The setters return false when the file could not be written; the value holds for this
   // run all the same.
 

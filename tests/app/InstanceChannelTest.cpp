@@ -225,6 +225,8 @@ TEST_F(InstanceChannelTest, RequestsOfWordsAreServedUpToTheirLimit) {
       [&](const ChannelWords& request) -> ChannelWords {
         seen.push_back(request);
         if (request.front() == "silent") return {};
+        // The list of a large book: far more than the socket's buffer holds.
+        if (request.front() == "list") return {"done", "0", std::string(3 << 20, 'L'), ""};
         return {"done", "0", request.back(), ""};
       },
       places_);
@@ -247,6 +249,9 @@ TEST_F(InstanceChannelTest, RequestsOfWordsAreServedUpToTheirLimit) {
   answer = ask({"print", longest});
   ASSERT_EQ(answer.words.size(), 4u);
   EXPECT_TRUE(answer.words[2] == longest);
+  answer = ask({"list"});
+  ASSERT_EQ(answer.words.size(), 4u);
+  EXPECT_EQ(answer.words[2].size(), 3u << 20);
   seen.clear();
   EXPECT_EQ(ask({"print", longest + "x"}).status, ChannelAnswer::Status::NoOne);
   EXPECT_EQ(ask({"silent"}).status, ChannelAnswer::Status::NoOne);

@@ -79,6 +79,19 @@ TEST_F(MainWindowTest, ASummonEndsWithTheEntryChosenOrWithEsc) {
   EXPECT_EQ(picks.count(), 1);
   EXPECT_FALSE(form->Summoned());
   EXPECT_EQ(form->Book().CurrentEntry(), 3);  // Esc chose nothing
+
+  // A summon walked away from, another program taking the focus, is over: the pick after
+  // it is an ordinary one.
+  form->EnterSummoned();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->isActiveWindow(); }));
+  QApplication::setActiveWindow(nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form->Summoned(); }));
+  form->activateWindow();
+  list->lineEdit()->selectAll();
+  QTest::keyClicks(list->lineEdit(), QStringLiteral("sig"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->MatchPopup()->isVisible(); }));
+  QTest::keyClick(list->MatchPopup(), Qt::Key_Return);
+  EXPECT_EQ(picks.count(), 1);
 }
 
 // The Options items stand for the user settings, and write them at once.

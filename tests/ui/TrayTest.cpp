@@ -215,7 +215,8 @@ TEST_F(TrayTest, ClosingHidesOnlyWithTheOptionOnAndATrayThere) {
       MainWindow* form = Start();
       form->SetTrayShown(c.tray);
       QSignalSpy closed(form, &MainWindow::closed);
-      // Typed text is asked about when the window closes, and kept when it hides.
+      // Typed text is asked about whether the window closes or hides: hidden, it may next end
+      // at a logout, where nobody answers. Discarded, it stays in the fields of a hidden window.
       Find<EditField>("Edit1")->setText(QStringLiteral("typed"));
       boxes_.questions.clear();
       boxes_.save_answer = SaveAnswer::Discard;
@@ -227,7 +228,7 @@ TEST_F(TrayTest, ClosingHidesOnlyWithTheOptionOnAndATrayThere) {
         Find<QAction>("Exit1")->trigger();
       EXPECT_TRUE(form->isHidden());
       EXPECT_EQ(closed.count(), hides ? 0 : 1);
-      EXPECT_EQ(boxes_.questions.size(), hides ? 0u : 1u);
+      EXPECT_EQ(boxes_.questions.size(), 1u);
       EXPECT_EQ(ListDirectory(dir_->Path()), "scard.prf scard.txt scards.dat");
       if (hides) {
         EXPECT_EQ(Find<EditField>("Edit1")->text(), QStringLiteral("typed"));
