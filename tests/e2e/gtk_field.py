@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """Another program beside Snipcard, as its users have: a GTK window with one text field,
 told what to do one line at a time on standard input, answering each on standard output.
+The field holds the keyboard focus from the start, as where the user types.
 
     copy TEXT    puts TEXT into the field, selects it and copies it as a user would (the
                  program stays the clipboard's owner and serves it); answers "copied"
     paste        empties the field and pastes the clipboard's text into it; answers the
                  field's text on one line, line breaks written as \\n
+    set TEXT     puts TEXT into the field, the cursor at its end; answers "set"
+    text         answers the field's text on one line, line breaks written as \\n
     quit         ends the program
 """
 import sys
@@ -24,6 +27,7 @@ def main():
     window.set_default_size(400, 40)
     window.connect("destroy", Gtk.main_quit)
     window.show_all()
+    field.grab_focus()
 
     def answer(text):
         sys.stdout.write(text + "\n")
@@ -52,6 +56,13 @@ def main():
                 answer(field.get_text().replace("\n", "\\n"))
 
             Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).request_text(pasted)
+        elif command == "set":
+            field.set_text(argument)
+            field.grab_focus()
+            field.set_position(-1)
+            answer("set")
+        elif command == "text":
+            answer(field.get_text().replace("\n", "\\n"))
         elif command == "quit":
             Gtk.main_quit()
             return False

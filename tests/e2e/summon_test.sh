@@ -49,7 +49,7 @@ active_is() { [ "$(active)" == "$1" ]; }
 minimized() { xwininfo -id "$1" | grep -q 'IsUnMapped\|IsUnviewable'; }
 
 # The other program, told what to do line by line; tell leaves its answer in "answer".
-coproc other { exec /usr/bin/python3 "$e2e_dir/typing_field.py" 2>>"$log"; }
+coproc other { exec /usr/bin/python3 "$e2e_dir/gtk_field.py" 2>>"$log"; }
 tell() {
   answer=
   printf '%s\n' "$1" >&"${other[1]}" && IFS= read -r -t 10 answer <&"${other[0]}"
