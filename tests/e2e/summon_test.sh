@@ -97,9 +97,9 @@ check "the folder after --list and --print alone" "$(folder_state "$data")" "$be
 (cd "$data" && exec "$program") >>"$log" 2>&1 &
 app=$!
 id=$(main_window "$app") || { fail "no main window appeared"; finish "$log"; }
-wait_for 20 xdotool search --onlyvisible --pid "$other_PID" --name '^Typing program$' ||
+wait_for 20 xdotool search --onlyvisible --pid "$other_PID" --name '^Other program$' ||
   { fail "the other program did not show"; finish "$log"; }
-other_id=$(xdotool search --onlyvisible --pid "$other_PID" --name '^Typing program$' | head -1)
+other_id=$(xdotool search --onlyvisible --pid "$other_PID" --name '^Other program$' | head -1)
 xdotool windowmove --sync "$other_id" 500 600
 summon_from_other() {
   xdotool windowactivate --sync "$other_id" >/dev/null 2>&1
