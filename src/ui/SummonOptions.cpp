@@ -27,6 +27,8 @@ void SummonOptions::ChooseShortcut() {
   if (dialog.exec() != QDialog::Accepted) return;
   const QString keys = dialog.Keys().toString(QKeySequence::PortableText);
   settings_.SetShortcut(keys);
+  // A key the user has just chosen is told about when it is taken too.
+  told_taken_ = false;
   Q_EMIT shortcutChanged(keys);
 }
 

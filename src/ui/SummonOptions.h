@@ -19,8 +19,8 @@ class SummonOptions : public QObject {
 
   // Opens the shortcut dialog; OK stores the key and emits shortcutChanged.
   void ChooseShortcut();
-  // Tells, once a run, that keys could not be had because another program holds them, and
-  // offers the shortcut dialog.
+  // Tells that keys could not be had because another program holds them, and offers the
+  // shortcut dialog: once a run, and once more after each key chosen in the dialog.
   void TellShortcutTaken(const QString& keys);
 
   QAction* ShortcutItem() const { return shortcut_item_; }
