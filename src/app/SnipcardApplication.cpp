@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QIcon>
 #include <QTimer>
@@ -187,9 +186,9 @@ ChannelWords SnipcardApplication::Serve(const ChannelWords& request) {
     EntryCommandOutcome outcome = AnswerEntryCommand(
         action, request[1], book.EntryCount(), [&](int n) { return book.ReadTitle(n); },
         [&](int n) { return book.ReadBody(n); });
-    if (action == CommandAction::Copy && outcome.entry)
-      QGuiApplication::clipboard()->setText(
-          QString::fromStdString(BodyAsUtf8(book.ReadBody(outcome.entry))));
+    // The body goes to the clipboard as a pick of it from the tray puts it there: an empty
+    // one leaves the clipboard alone.
+    if (action == CommandAction::Copy && outcome.entry) window_->OfferEntry(outcome.entry);
     return {"done", std::to_string(outcome.exit_code), outcome.out, outcome.err};
   } catch (const std::exception&) {
     return {};

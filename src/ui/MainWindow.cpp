@@ -177,6 +177,7 @@ void MainWindow::BindSummonEvents() {
 
 void MainWindow::EnterSummoned() {
   summoned_ = true;
+  summon_came_forward_ = isActiveWindow();
   summon_escape_->setEnabled(true);
   FindEntry();
 }
@@ -190,10 +191,15 @@ void MainWindow::changeEvent(QEvent* event) {
   // A new application palette (a switch to a dark scheme, say) reaches the window as a
   // change of its own palette; one that comes before the controls exist paints nothing.
   if (event->type() == QEvent::PaletteChange && controls_.ItemNumberBox) display_.PaintColours();
-  // A summon walked away from, the user gone on in another program, is over: a later pick is
-  // an ordinary one and pastes nowhere.
-  if (event->type() == QEvent::ActivationChange && summoned_ && !QApplication::activeWindow())
-    LeaveSummoned();
+  // A summon walked away from, the user gone on in another program once the window had come
+  // forward, is over: a later pick is an ordinary one and pastes nowhere. (A deactivation
+  // from before the summon may still arrive after it began.)
+  if (event->type() == QEvent::ActivationChange && summoned_) {
+    if (isActiveWindow())
+      summon_came_forward_ = true;
+    else if (summon_came_forward_ && !QApplication::activeWindow())
+      LeaveSummoned();
+  }
   TopLevelWindow::changeEvent(event);
 }
 

@@ -144,6 +144,8 @@ class MainWindow : public TopLevelWindow {
   bool preferences_failed_ = false;
   bool unsaved_settled_ = false;
   bool summoned_ = false;
+  // Whether the window has been the active one since the summon began.
+  bool summon_came_forward_ = false;
   // Esc ends a summon; at other times the key is left to the window as it was.
   QShortcut* summon_escape_ = nullptr;
   // The user's settings and autostart entry, shared with every run of any folder.
