@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <utility>
 
-BookFileWatcher::BookFileWatcher(const QString& folder, std::function<void()> on_settled,
+BookFileWatcher::BookFileWatcher(const QString& folder, std::function<bool()> on_settled,
                                  QObject* parent)
     : QObject(parent), folder_(folder), on_settled_(std::move(on_settled)) {
   settle_.setSingleShot(true);
@@ -28,6 +28,9 @@ void BookFileWatcher::Watch() {
     const QString target = info.canonicalFilePath();
     if (!target.isEmpty()) paths << target << QFileInfo(target).absolutePath();
   }
+  // A file watched by a path that now names another file (a replace while something held the
+  // old one open keeps Qt's watch on the old one) is watched anew.
+  if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
   const QStringList watched = Watched();
   QStringList fresh;
   for (const QString& path : paths)
@@ -38,14 +41,14 @@ void BookFileWatcher::Watch() {
 }
 
 void BookFileWatcher::Changed() {
-  settle_.start();
+  settle_.start(SettleMilliseconds);
 }
 
 void BookFileWatcher::Settled() {
   if (QApplication::activeModalWidget()) {
-    settle_.start();
+    settle_.start(SettleMilliseconds);
     return;
   }
   Watch();
-  on_settled_();
+  if (on_settled_()) settle_.start(RetryMilliseconds);
 }

@@ -10,12 +10,15 @@
 // bringing in another machine's version, an editor saving), and runs on_settled once the
 // changes have settled: no further one for SettleMilliseconds. While a box is open it waits
 // until the box is closed, so that nothing changes under a question. The program's own writes
-// are seen too; telling them apart is the caller's part.
+// are seen too; telling them apart is the caller's part. on_settled returns true while the
+// change still waits to be shown (the fields hold unsaved text): it runs again every
+// RetryMilliseconds until it returns false, so a change waits no longer than the text does.
 class BookFileWatcher : public QObject {
  public:
   static constexpr int SettleMilliseconds = 300;
+  static constexpr int RetryMilliseconds = 1000;
 
-  BookFileWatcher(const QString& folder, std::function<void()> on_settled,
+  BookFileWatcher(const QString& folder, std::function<bool()> on_settled,
                   QObject* parent = nullptr);
 
   // The paths watched now.
@@ -30,7 +33,7 @@ class BookFileWatcher : public QObject {
   void Settled();
 
   QString folder_;
-  std::function<void()> on_settled_;
+  std::function<bool()> on_settled_;
   QFileSystemWatcher watcher_;
   QTimer settle_;
 };

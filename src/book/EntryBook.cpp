@@ -49,19 +49,26 @@ bool EntryBook::Commit(Change change, bool rewrite_text, bool keep_typed) {
       old.push_back(At(slots_, n).get());
   }
   ReplacedSlots replaced;
-  std::uint64_t written_hash = 0;
+  std::optional<FileSnapshot> written_text;
   auto write_slots = [&] {
+    // Writing the new file takes a moment, in which a sync tool may have put its own in place:
+    // looked at once more, right before anything is replaced.
+    if (rewrite_text && opened_ && TextFileChangedOutside()) throw ChangedWhileWriting{};
     if (!written.empty()) WriteSlots(folder_, change.first, written, &replaced, old.size());
   };
   try {
     // The slots are written once the new text file is complete, right before it replaces
     // the old one: only a failure of that last step leaves both files to put back.
     if (rewrite_text)
-      written_hash = ExportText(
+      written_text = ExportText(
           folder_, revision_, change.count, [&](int n) { return At(change.all, n).get(); },
           write_slots);
     else
       write_slots();
+  } catch (const ChangedWhileWriting&) {
+    // Nothing was replaced, and the new file is gone with its writer.
+    ReloadFromOutside(keep_typed, true);
+    return false;
   } catch (...) {
     // Both files go back to what they held: the text file was never replaced, and the slot
     // file gets its old bytes back.
@@ -78,7 +85,7 @@ bool EntryBook::Commit(Change change, bool rewrite_text, bool keep_typed) {
   slots_ = std::move(change.all);
   count_ = change.count;
   current_ = change.current;
-  RecordVersions(rewrite_text, written_hash);
+  RecordVersions(written_text);
   if (missing) view_.ShowMessage(WrittenAgainText);
   return true;
 }
@@ -94,10 +101,6 @@ bool EntryBook::CheckFiles(bool* missing) {
   const std::string text = folder_.File(EntryTextFileName);
   std::optional<FileSnapshot> now = CurrentSnapshot(fs, text);
   *missing = !now;
-  if (text_version_pending_ && now) {
-    text_version_ = now;
-    text_version_pending_ = false;
-  }
   if (now) {
     if (!text_version_) return false;
     // Decided before the bytes are compared: a change after the comparison could otherwise
@@ -129,21 +132,15 @@ bool EntryBook::CheckedBeforeWriting(bool keep_typed) {
   return false;
 }
 
-void EntryBook::RecordVersions(bool text, std::uint64_t written_hash) {
+void EntryBook::RecordVersions(const std::optional<FileSnapshot>& written_text) {
   // The write is done: a version that cannot be read now is taken at the next check instead.
-  FileSystem& fs = folder_.Files();
   try {
-    slot_version_ = StatSnapshot(fs, folder_.File(SlotFileName));
+    slot_version_ = StatSnapshot(folder_.Files(), folder_.File(SlotFileName));
   } catch (const IoError&) {
     slot_version_.reset();
   }
-  if (!text) return;
-  try {
-    text_version_ = WrittenSnapshot(fs, folder_.File(EntryTextFileName), written_hash);
-    text_version_pending_ = false;
-  } catch (const IoError&) {
-    text_version_pending_ = true;
-  }
+  if (!written_text) return;
+  text_version_ = written_text;
 }
 
 bool EntryBook::TextFileChangedOutside() const {
@@ -160,7 +157,9 @@ bool EntryBook::ReloadIfChangedOutside() {
   return true;
 }
 
-int EntryBook::NumberOfTitle(const std::string& title) const {
+int EntryBook::NumberOfTitle(const std::string& title, int preferred) const {
+  if (preferred >= 1 && preferred <= count_ && Trim(ReadTitle(preferred)) == title)
+    return preferred;
   for (int n = 1; n <= count_; ++n)
     if (Trim(ReadTitle(n)) == title) return n;
   return 0;
@@ -201,8 +200,11 @@ void EntryBook::ReloadFromOutside(bool keep_typed, bool after_command) {
     opened_ = true;
     throw;
   }
-  int n = NumberOfTitle(shown);
-  if (n == 0 && number <= count_) n = number;
+  // The entry shown is found again by its title; an entry not yet added has none to find.
+  int n = pending_before ? 0 : NumberOfTitle(shown, number);
+  // Typed text whose entry is gone waits in an entry not yet added: left on whatever entry
+  // now has its number, the next save would write over that one.
+  if (n == 0 && !typed && number <= count_) n = number;
   if (n == 0 && typed) {
     // The entry is gone: the text goes into a new entry, not yet added to the book, which the
     // next save adds.
@@ -261,7 +263,6 @@ void EntryBook::OpenFrom(ImportFindings& found, const Change* keep) {
       },
       &found);
   text_version_ = version;
-  text_version_pending_ = false;
   int imported = Size(change.all) - 1;
   std::vector<std::string> notices;
   if (exists && imported == 0) {

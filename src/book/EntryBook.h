@@ -145,6 +145,8 @@ class EntryBook {
     int count = 0;
     int current = 1;
   };
+  // Thrown inside a commit when scard.txt changed outside while its new version was written.
+  struct ChangedWhileWriting {};
 
   // OpenEntries, telling found what the import found even when it throws. keep, when given,
   // is the book read before: a file from which no entry can be read is set aside and that
@@ -167,16 +169,17 @@ class EntryBook {
   // What the check before the write and its notice: false, once the book is read again, when
   // scard.txt changed outside.
   bool CheckedBeforeWriting(bool keep_typed);
-  // Notes the versions of the files as this run has just written them, scard.txt (when text)
-  // with the hash of the bytes written.
-  void RecordVersions(bool text, std::uint64_t written_hash);
+  // Notes the versions of the files as this run has just written them: scards.dat, and
+  // scard.txt as written (written_text) when it was.
+  void RecordVersions(const std::optional<FileSnapshot>& written_text);
   // Reads the book again from scard.txt; when keep_typed, unsaved text in the fields stays
   // in them. after_command: a command was not carried out, which a box says.
   void ReloadFromOutside(bool keep_typed, bool after_command);
   // Gives up the entry not yet added, showing the last entry's number and list item.
   void DropPendingEntry();
-  // The number of the first entry whose title, trimmed, is title; 0 when none.
-  int NumberOfTitle(const std::string& title) const;
+  // The number of an entry whose title, trimmed, is title: preferred when its title is, else
+  // the first; 0 when none.
+  int NumberOfTitle(const std::string& title, int preferred) const;
   // The conflict copies beside scard.txt not told of before in this run, as a notice.
   void AddConflictNotice(std::vector<std::string>& notices);
   const EntrySlot& SlotOf(int n) const;
@@ -214,7 +217,5 @@ class EntryBook {
   // The fields show an entry CurrentEntry = EntryCount + 1 that the book does not hold yet:
   // the text of an entry that another program's version no longer has. Its save adds it.
   bool pending_new_ = false;
-  // The last write's version of scard.txt could not be read: the next check takes it.
-  bool text_version_pending_ = false;
   std::set<std::string> told_copies_;
 };

@@ -102,6 +102,16 @@ bool EntryBook::SaveCurrentEntry() {
 
 void EntryBook::DeleteCurrentEntry() {
   if (RefusedBeforeOpening()) return;
+  if (pending_new_) {
+    // An entry not yet added is given up, once its text is settled, rather than a stored one
+    // that is not shown deleted in its place; saved, it is deleted as any entry is.
+    const int count_before = count_;
+    if (!SettleUnsavedChanges()) return;
+    if (count_ == count_before) {
+      Display(current_, false);
+      return;
+    }
+  }
   if (count_ == 1) {
     view_.ShowMessage(SingleEntryText);
     return;

@@ -142,10 +142,9 @@ bool SameSnapshot(FileSystem& fs, const std::string& path, const FileSnapshot& k
   return *content == *known.content;
 }
 
-std::optional<FileSnapshot> WrittenSnapshot(FileSystem& fs, const std::string& path,
-                                            std::uint64_t content) {
-  std::optional<FileSnapshot> snapshot = StatSnapshot(fs, path);
-  if (snapshot && Young(snapshot->modified)) snapshot->content = content;
+FileSnapshot WrittenSnapshot(const struct stat& status, std::uint64_t content) {
+  FileSnapshot snapshot = FromStat(status);
+  if (Young(snapshot.modified)) snapshot.content = content;
   return snapshot;
 }
 

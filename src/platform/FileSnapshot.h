@@ -55,10 +55,10 @@ std::optional<FileSnapshot> CurrentSnapshot(FileSystem& fs, const std::string& p
 // The same from stat(2) alone, without a hash: for a file only this program writes.
 std::optional<FileSnapshot> StatSnapshot(FileSystem& fs, const std::string& path);
 
-// The snapshot of the file at path that this program has just written with bytes of hash
-// content: the hash is kept as CurrentSnapshot would keep it, without reading the file back.
-std::optional<FileSnapshot> WrittenSnapshot(FileSystem& fs, const std::string& path,
-                                            std::uint64_t content);
+// The snapshot of a file that this program has just written with bytes of hash content, from
+// the status of its descriptor once the last byte was synced: the hash is kept as
+// CurrentSnapshot would keep it, without reading the file back. A rename keeps all of it.
+FileSnapshot WrittenSnapshot(const struct stat& status, std::uint64_t content);
 
 // Whether another change to the file would now give it another time stamp than snapshot's:
 // once a check taken after that has found the same bytes, the hash is no longer needed.

@@ -34,8 +34,17 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Follows symbolic links from path to the file they finally name (which need not exist),
-// so that the replacement lands on the target and the link stays a link.
+void SyncFolder(FileSystem& fs, const std::string& folder) {
+  // The new file is already in place under its name; a folder that cannot be opened or
+  // synced (some file systems refuse) leaves nothing to report.
+  int fd = fs.Open(folder, O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) return;
+  fs.Sync(fd);
+  fs.Close(fd);
+}
+
+}  // namespace
+
 std::string ResolveLinks(FileSystem& fs, const std::string& path) {
   std::string current = path;
   for (int depth = 0; depth < MaxLinkDepth; ++depth) {
@@ -47,17 +56,6 @@ std::string ResolveLinks(FileSystem& fs, const std::string& path) {
   }
   ThrowFileError("readlink", path, ELOOP);
 }
-
-void SyncFolder(FileSystem& fs, const std::string& folder) {
-  // The new file is already in place under its name; a folder that cannot be opened or
-  // synced (some file systems refuse) leaves nothing to report.
-  int fd = fs.Open(folder, O_RDONLY | O_DIRECTORY, 0);
-  if (fd < 0) return;
-  fs.Sync(fd);
-  fs.Close(fd);
-}
-
-}  // namespace
 
 mode_t NewFileMode(FileSystem& fs, const std::string& path) {
   const std::string folder = FolderOf(path);
@@ -216,12 +214,18 @@ void TextFileWriter::Close(const std::function<void()>& before_replace) {
   fd_ = -1;
   int error = 0;
   const char* failed = "fsync";
+  struct stat status {};
   if (fs_.Sync(fd) != 0) error = errno;
+  if (error == 0 && fs_.StatOpen(fd, &status) != 0) {
+    error = errno;
+    failed = "fstat";
+  }
   if (fs_.Close(fd) != 0 && error == 0) {
     error = errno;
     failed = "close";
   }
   if (error != 0) ThrowFileError(failed, target_, error);
+  written_ = WrittenSnapshot(status, hash_.Value());
   if (before_replace) before_replace();
   if (fs_.Rename(temporary_, target_) != 0) ThrowFileError("rename", target_, errno);
   temporary_.clear();

@@ -91,6 +91,9 @@ class TextFileWriter {
 
   // The hash (ContentHash) of every byte written so far.
   std::uint64_t WrittenHash() const { return hash_.Value(); }
+  // After Close: the new file's version as written, taken from its own descriptor, so that
+  // a file another program renames into its place just after is never taken for it.
+  const FileSnapshot& Written() const { return written_; }
 
  private:
   void Flush();
@@ -98,10 +101,16 @@ class TextFileWriter {
   FileSystem& fs_;
   std::string target_;
   std::string temporary_;
+  FileSnapshot written_;
   int fd_ = -1;
   std::string buffer_;
   ContentHash hash_;
 };
+
+// The file that path finally names, symbolic links followed (it need not exist): where a
+// replacement goes, so that a link stays a link. Throws IoError on a link that cannot be read
+// or a loop.
+std::string ResolveLinks(FileSystem& fs, const std::string& path);
 
 // Removes from folder the temporary files that a TextFileWriter for one of names left behind
 // when its process died before it could finish: ".NAME.new-PID-N". Only for a caller that

@@ -190,8 +190,8 @@ std::vector<std::string> BodyPieces(const std::string& body) {
   return pieces;
 }
 
-std::uint64_t ExportText(const DataFolder& folder, const std::string& revision, int count,
-                         const SlotAt& slot, const std::function<void()>& before_replace) {
+FileSnapshot ExportText(const DataFolder& folder, const std::string& revision, int count,
+                        const SlotAt& slot, const std::function<void()>& before_replace) {
   TextFileWriter file(folder.Files());
   file.Rewrite(folder.File(EntryTextFileName));
   file.WriteLine(HeaderLine);
@@ -206,18 +206,21 @@ std::uint64_t ExportText(const DataFolder& folder, const std::string& revision, 
     file.WriteLine(EndMarker);
   }
   file.Close(before_replace);
-  return file.WrittenHash();
+  return file.Written();
 }
 
 std::string SetAsideTextFile(const DataFolder& folder) {
   FileSystem& fs = folder.Files();
-  std::string path = folder.File(EntryTextFileName);
+  const std::string link = folder.File(EntryTextFileName);
+  // A scard.txt that links into a synced folder stays a link: the file it names is set aside
+  // beside itself, and the book written next takes its place there.
+  const std::string path = ResolveLinks(fs, link);
   for (int n = 1;; ++n) {
-    std::string name = std::string(EntryTextFileName) + ".bak" + (n > 1 ? DecimalText(n) : "");
+    std::string kept = path + ".bak" + (n > 1 ? DecimalText(n) : "");
     struct stat info;
-    if (fs.LinkStat(folder.File(name), &info) == 0) continue;
-    if (fs.Rename(path, folder.File(name)) != 0) ThrowFileError("rename", path, errno);
-    return name;
+    if (fs.LinkStat(kept, &info) == 0) continue;
+    if (fs.Rename(path, kept) != 0) ThrowFileError("rename", link, errno);
+    return path == link ? kept.substr(folder.File("").size()) : kept;
   }
 }
 

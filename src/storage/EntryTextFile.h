@@ -9,6 +9,7 @@
 
 #include "SlotFile.h"
 #include "platform/DataFolder.h"
+#include "platform/FileSnapshot.h"
 
 // The entry text file: the lasting, human-readable copy of all entries, rewritten in full
 // after every change and read back at start-up.
@@ -39,9 +40,9 @@ using SlotAt = std::function<const EntrySlot*(int n)>;
 // Rewrites the whole file in folder with revision on line 2 and slots 1 to count. The old
 // file is replaced only once the new one is complete; on failure it stays as it was.
 // before_replace, when given, runs between the two: when it throws, the old file stays.
-// Returns the hash (ContentHash) of the bytes written.
-std::uint64_t ExportText(const DataFolder& folder, const std::string& revision, int count,
-                         const SlotAt& slot, const std::function<void()>& before_replace = {});
+// Returns the new file's version as written (TextFileWriter::Written).
+FileSnapshot ExportText(const DataFolder& folder, const std::string& revision, int count,
+                        const SlotAt& slot, const std::function<void()>& before_replace = {});
 
 // What an import read that the slots do not keep, and what the file's bytes look like. A cut
 // counts only when what it drops holds a character above code 32: blanks at the end of a line or
@@ -74,7 +75,8 @@ bool ImportText(const DataFolder& folder, const std::function<void(EntrySlot&& s
 
 // Renames the entry text file in folder to the first free name of scard.txt.bak,
 // scard.txt.bak2, ... and returns that name, so that a file the program cannot read is
-// kept, not overwritten.
+// kept, not overwritten. Where scard.txt is a symbolic link, the file it names is renamed
+// beside itself instead (its path + ".bak", ...), the link left in place, and that path returned.
 std::string SetAsideTextFile(const DataFolder& folder);
 
 // Copies the entry text file in folder, byte for byte and with its permission bits, to

@@ -207,11 +207,15 @@ void MainWindow::FocusTitleField() {
   view_.FocusTitle();
 }
 
-void MainWindow::ShowChangedBook() {
-  bool reloaded = false;
-  guard_.Guarded([&] { reloaded = book_.ReloadIfChangedOutside(); });
+bool MainWindow::ShowChangedBook() {
+  bool reloaded = false, waiting = false;
+  guard_.Guarded([&] {
+    reloaded = book_.ReloadIfChangedOutside();
+    waiting = !reloaded && book_.TextFileChangedOutside();
+  });
   UpdateUndoDelete();
   if (reloaded) Q_EMIT bookChanged();
+  return waiting;
 }
 
 void MainWindow::NewEntry() {

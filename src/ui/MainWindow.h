@@ -32,8 +32,9 @@ class MainWindow : public TopLevelWindow {
   // Gives the keyboard focus to the title field, making the window the active one.
   void FocusTitleField();
   // Shows the book as scard.txt holds it now when another program changed the file and the
-  // fields hold nothing unsaved (see EntryBook::ReloadIfChangedOutside).
-  void ShowChangedBook();
+  // fields hold nothing unsaved (see EntryBook::ReloadIfChangedOutside). Returns whether such
+  // a change still waits, the fields holding unsaved text.
+  bool ShowChangedBook();
   // Closes the window as its close button does, but without the question about unsaved text
   // and without saving it: for an end that no one may be there to answer (a signal).
   void CloseWithoutAsking();

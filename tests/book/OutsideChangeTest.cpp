@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "BookFixture.h"
 #include "book/BookMessages.h"
@@ -152,6 +153,79 @@ TEST_F(OutsideChangeTest, TypedTextWhoseEntryIsGoneGoesIntoANewEntryNotYetAdded)
   }
 }
 
+TEST_F(OutsideChangeTest, TypedTextIsNeverLeftOnAnotherEntry) {
+  // Entry 3, "t3", is gone from their version, whose entry 3 is "y3": the typed text waits in
+  // an entry not yet added, and stays there through a second outside version, though that
+  // one holds an entry without a title.
+  OpenBook(Ours);
+  view_.selected = 2;
+  book_.SelectEntry();
+  view_.title = "typed";
+  WriteOutside(TextFileOf(Theirs), Way::Rename);
+  EXPECT_FALSE(book_.SaveCurrentEntry());
+  EXPECT_EQ(view_.item_number, "4");
+  EXPECT_EQ(view_.title, "typed");
+  const Entries again = {{"", "untitled"}, {"y2", "x2"}};
+  WriteOutside(TextFileOf(again), Way::Rename);
+  EXPECT_FALSE(book_.SaveCurrentEntry());
+  EXPECT_EQ(FileBytes(File("scard.txt")), TextFileOf(again));
+  EXPECT_EQ(view_.item_number, "3");
+  EXPECT_EQ(view_.title, "typed");
+  EXPECT_TRUE(book_.SaveCurrentEntry());
+  EXPECT_EQ(Exported(), (Entries{{"", "untitled"}, {"y2", "x2"}, {"typed", "b3"}}));
+}
+
+TEST_F(OutsideChangeTest, DelOnAnEntryNotYetAddedGivesItUpAndDeletesNoOther) {
+  for (SaveAnswer answer : {SaveAnswer::Discard, SaveAnswer::Save}) {
+    SCOPED_TRACE(answer == SaveAnswer::Save ? "saved first" : "given up");
+    ScratchDirectory dir;
+    FakeView view;
+    EntryBook book(view, DataFolder(dir.Path()));
+    PutFile(dir.File("scard.txt"), TextFileOf(Ours));
+    book.OpenEntries();
+    view.selected = 2;
+    book.SelectEntry();  // "t3", gone from their version
+    view.title = "typed";
+    ::WriteOutside(dir.File("scard.txt"), TextFileOf(Theirs), Way::Rename);
+    ASSERT_FALSE(book.SaveCurrentEntry());
+    view.save_answer = answer;
+    book.DeleteCurrentEntry();
+    EXPECT_EQ(::Exported(DataFolder(dir.Path())), Theirs);
+    EXPECT_EQ(book.CurrentEntry(), 3);
+    EXPECT_EQ(view.title, "y3");
+    // Saved, the entry was added and then deleted as any entry is, and comes back by Undo.
+    EXPECT_EQ(book.CanUndoDelete(), answer == SaveAnswer::Save);
+  }
+}
+
+TEST_F(OutsideChangeTest, AVersionPutInPlaceWhileTheNewFileIsWrittenIsNotReplaced) {
+  // A sync tool's rename lands after the check and before the new file takes the old one's
+  // place: in the moment the new file is being synced.
+  class RenameDuringSync : public FileSystem {
+   public:
+    std::function<void()> during_sync;
+    int Sync(int fd) override {
+      if (auto act = std::exchange(during_sync, nullptr)) act();
+      return FileSystem::Sync(fd);
+    }
+  } files;
+  ScratchDirectory dir;
+  FakeView view;
+  EntryBook book(view, DataFolder(dir.Path(), files));
+  PutFile(dir.File("scard.txt"), TextFileOf(Ours));
+  book.OpenEntries();
+  view.title = "typed";
+  const std::string theirs = TextFileOf(Theirs);
+  files.during_sync = [&] { ::WriteOutside(dir.File("scard.txt"), theirs, Way::Rename); };
+  EXPECT_FALSE(book.SaveCurrentEntry());
+  EXPECT_EQ(FileBytes(dir.File("scard.txt")), theirs);
+  EXPECT_EQ(EntriesOf(book), Theirs);
+  EXPECT_EQ(view.title, "typed");
+  EXPECT_EQ(::InSlotFile(DataFolder(dir.Path()), 3), Theirs);
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].rfind(ChangedOutsideText, 0), 0u);
+}
+
 TEST_F(OutsideChangeTest, AScardTxtDeletedFromOutsideIsWrittenAgain) {
   for (const Command& command : Commands) {
     SCOPED_TRACE(command.name);
@@ -262,6 +336,29 @@ TEST_F(OutsideChangeTest, AnOutsideFileWithoutEntriesIsKeptAsideAndTheBookWritte
   EXPECT_EQ(FileBytes(File("scard.txt.bak")), "half a file from an editor\n");
   EXPECT_EQ(Exported(), Ours);
   EXPECT_EQ(view_.title, "typed");
+  EXPECT_TRUE(book_.SaveCurrentEntry());
+  EXPECT_EQ(Exported(), (Entries{{"typed", "b1"}, {"t2", "b2"}, {"t3", "b3"}}));
+}
+
+TEST_F(OutsideChangeTest, ALinkedScardTxtStaysALinkWhenItsTargetIsKeptAside) {
+  // scard.txt links into a synced folder, where another program leaves a file without
+  // entries: that file is kept beside itself, and the book goes back through the link.
+  ASSERT_EQ(mkdir(File("synced").c_str(), 0700), 0);
+  PutFile(File("synced/snips.txt"), TextFileOf(Ours));
+  ASSERT_EQ(symlink("synced/snips.txt", File("scard.txt").c_str()), 0);
+  book_.OpenEntries();
+  ::WriteOutside(File("synced/snips.txt"), "half a file from an editor\n", Way::Rename);
+  view_.title = "typed";
+  EXPECT_FALSE(book_.SaveCurrentEntry());
+  struct stat link {};
+  ASSERT_EQ(lstat(File("scard.txt").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(FileBytes(File("synced/snips.txt.bak")), "half a file from an editor\n");
+  ASSERT_FALSE(view_.messages.empty());
+  EXPECT_NE(view_.messages.front().find(File("synced/snips.txt.bak")), std::string::npos)
+      << view_.messages.front();
+  EXPECT_EQ(::Exported(DataFolder(File("synced"))), Entries{});  // no scard.txt of its own
+  EXPECT_EQ(FileBytes(File("synced/snips.txt")), TextFileOf(Ours));
   EXPECT_TRUE(book_.SaveCurrentEntry());
   EXPECT_EQ(Exported(), (Entries{{"typed", "b1"}, {"t2", "b2"}, {"t3", "b3"}}));
 }

@@ -57,9 +57,11 @@ wait_for 5 title_is "Postal address" || fail "entry 1 not shown at start"
 printf 'mine' | xclip -selection clipboard
 wait_for 5 clipboard_is mine || fail "could not set the clipboard"
 replace "Home address:lane" "Greeting:hello"
-start=$SECONDS
+start=$(date +%s%N)
 wait_for 3 title_is "Home address" || fail "the window did not show the new book"
-[ $((SECONDS - start)) -le 1 ] || fail "the new book took $((SECONDS - start)) s to show"
+took=$((($(date +%s%N) - start) / 1000000))
+[ "$took" -le 1000 ] || fail "the new book took $took ms to show"
+echo "ok: the new book showed after $took ms"
 open_list "$app"
 ui --pid "$app" --wait 5 where "list item" Greeting >/dev/null || fail "the list lacks the new entry"
 xdotool key Escape
@@ -67,7 +69,8 @@ check "the clipboard after the replace" "$(clipboard)" mine
 check "the conflict copy" "$(cat "$data/$conflict")" "another machine's book"
 
 # 3. A title typed, then the file replaced again before the save: the save stores nothing,
-#    says so and keeps the typed title; the next save stores it into the second version.
+#    says so and keeps the typed title; the next save stores it into the second version, as
+#    an entry of its own, since the entry it was typed over is not in that version.
 click "$app" "text" Title
 xdotool key ctrl+a
 xdotool type --delay 20 "Typed title"
@@ -85,7 +88,7 @@ check "scard.txt after the refused save" "$(md5sum <"$data/scard.txt")" "$second
 check "the title field after the refused save" "$(ui --pid "$app" value text Title)" "Typed title"
 click "$app" "push button" SAV
 wait_for 5 grep -q "^title    =Typed title" "$data/scard.txt" || fail "the second save stored nothing"
-check "titles after the second save" "$(titles)" "Typed title|Fourth|"
+check "titles after the second save" "$(titles)" "Third|Fourth|Typed title|"
 check "no box after the second save" \
   "$(xdotool search --all --onlyvisible --pid "$app" --name '^Snipcard$' || echo none)" none
 

@@ -38,7 +38,7 @@ TEST(FileSnapshotTest, AFileJustWrittenIsKnownByItsBytesWithoutReadingItBack) {
   writer.WriteLine("line one");
   writer.WriteLine("line two");
   writer.Close();
-  std::optional<FileSnapshot> written = WrittenSnapshot(PosixFiles(), path, writer.WrittenHash());
+  std::optional<FileSnapshot> written = writer.Written();
   std::optional<FileSnapshot> read = CurrentSnapshot(PosixFiles(), path);
   ASSERT_TRUE(written && read && written->content && read->content);
   EXPECT_EQ(*written->content, *read->content);
