@@ -15,9 +15,9 @@ bool EndsWith(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-// The folder of the file that path finally names when it is a symbolic link; empty when it is
-// none or the links go round.
-std::string LinkTargetFolder(FileSystem& fs, std::filesystem::path path) {
+// The file that path finally names when it is a symbolic link; empty when it is none or the
+// links go round.
+std::filesystem::path LinkTarget(FileSystem& fs, std::filesystem::path path) {
   bool linked = false;
   std::string target;
   for (int hops = 0; hops < 16 && fs.ReadLink(path.string(), &target); ++hops) {
@@ -27,35 +27,39 @@ std::string LinkTargetFolder(FileSystem& fs, std::filesystem::path path) {
   }
   if (!linked) return {};
   if (fs.ReadLink(path.string(), &target)) return {};
-  return path.parent_path().lexically_normal().string();
+  return path.lexically_normal();
 }
 
-void AddCopiesIn(FileSystem& fs, const std::string& folder, bool by_path,
+void AddCopiesIn(FileSystem& fs, const std::string& folder, const std::string& file, bool by_path,
                  std::vector<std::string>& found) {
   std::vector<std::string> names;
   if (!fs.ListFolder(folder, &names)) return;
   std::sort(names.begin(), names.end());
   for (const std::string& name : names)
-    if (IsConflictCopyName(name)) found.push_back(by_path ? folder + "/" + name : name);
+    if (IsConflictCopyName(name, file)) found.push_back(by_path ? folder + "/" + name : name);
 }
 
 }  // namespace
 
-bool IsConflictCopyName(std::string_view name) {
-  if (!EndsWith(name, ".txt") || name == EntryTextFileName) return false;
-  if (StartsWith(name, "scard.sync-conflict-")) return true;
-  // The copy's name keeps the file's and adds the conflict in parentheses.
-  if (!StartsWith(name, "scard (") || !EndsWith(name, ").txt")) return false;
-  std::string_view inside = name.substr(7, name.size() - 7 - 5);
-  return inside.find("conflicted copy") != std::string_view::npos;
+bool IsConflictCopyName(std::string_view name, std::string_view file) {
+  // The copy's name keeps the file's stem and extension and puts the conflict between them.
+  const std::size_t dot = file.rfind('.');
+  const std::string_view stem = file.substr(0, dot), extension = file.substr(stem.size());
+  if (name.size() <= file.size() || !EndsWith(name, extension) || !StartsWith(name, stem))
+    return false;
+  const std::string_view middle = name.substr(stem.size(), name.size() - file.size());
+  if (StartsWith(middle, ".sync-conflict-")) return true;
+  return StartsWith(middle, " (") && EndsWith(middle, ")") &&
+         middle.find("conflicted copy") != std::string_view::npos;
 }
 
 std::vector<std::string> FindConflictCopies(const DataFolder& folder) {
   FileSystem& fs = folder.Files();
   std::vector<std::string> found;
-  AddCopiesIn(fs, folder.Path(), false, found);
-  std::string beside = LinkTargetFolder(fs, folder.File(EntryTextFileName));
-  std::filesystem::path own = std::filesystem::path(folder.Path()).lexically_normal();
-  if (!beside.empty() && std::filesystem::path(beside) != own) AddCopiesIn(fs, beside, true, found);
+  AddCopiesIn(fs, folder.Path(), EntryTextFileName, false, found);
+  const std::filesystem::path target = LinkTarget(fs, folder.File(EntryTextFileName));
+  const std::filesystem::path own = std::filesystem::path(folder.Path()).lexically_normal();
+  if (!target.empty() && target.parent_path() != own)
+    AddCopiesIn(fs, target.parent_path().string(), target.filename().string(), true, found);
   return found;
 }

@@ -4,14 +4,16 @@
 #include <string_view>
 #include <vector>
 
+#include "EntryTextFile.h"
 #include "platform/DataFolder.h"
 
 // The copies of the entry text file that sync tools keep beside it when two machines changed
 // it at once: the losing side of the conflict, which Snipcard never reads, deletes or writes.
 
-// Whether name is such a copy of scard.txt: scard.sync-conflict-*.txt, or
-// "scard (* conflicted copy *).txt" and "scard (conflicted copy *).txt".
-bool IsConflictCopyName(std::string_view name);
+// Whether name is such a copy of the file named file (scard.txt unless given):
+// scard.sync-conflict-*.txt, or "scard (* conflicted copy *).txt" and
+// "scard (conflicted copy *).txt"; for another file its own name and extension in their place.
+bool IsConflictCopyName(std::string_view name, std::string_view file = EntryTextFileName);
 
 // The conflict copies in folder, by name, sorted, and beside the file that scard.txt links to
 // when it is a symbolic link into another folder, by full path. Folders that cannot be listed

@@ -38,6 +38,17 @@ TEST(ConflictCopiesTest, CopiesBesideTheLinkTargetAreFoundByTheirPath) {
   EXPECT_EQ(FindConflictCopies(DataFolder(dir.File("data"))),
             (std::vector<std::string>{"scard (conflicted copy 1).txt",
                                       dir.File("synced/scard.sync-conflict-1.txt")}));
+
+  // A link to a file of another name: its copies carry that name.
+  PutFile(dir.File("synced/snips.txt"), "");
+  PutFile(dir.File("synced/snips.sync-conflict-2.txt"), "");
+  PutFile(dir.File("synced/snips (Jo's conflicted copy 2).txt"), "");
+  ASSERT_EQ(unlink(dir.File("data/scard.txt").c_str()), 0);
+  ASSERT_EQ(symlink("../synced/snips.txt", dir.File("data/scard.txt").c_str()), 0);
+  EXPECT_EQ(FindConflictCopies(DataFolder(dir.File("data"))),
+            (std::vector<std::string>{"scard (conflicted copy 1).txt",
+                                      dir.File("synced/snips (Jo's conflicted copy 2).txt"),
+                                      dir.File("synced/snips.sync-conflict-2.txt")}));
 }
 
 }  // namespace
