@@ -444,6 +444,32 @@ TEST_F(MainWindowTest, ExitClosesAlsoWhenThePreferencesCannotBeWritten) {
   }
 }
 
+TEST_F(MainWindowTest, AFolderGoneFailsTheSaveNamingItAndXStillCloses) {
+  NewFolder();
+  MainWindow* form = Start();
+  const std::string moved = dir_->Path() + ".moved";
+  ASSERT_EQ(std::rename(dir_->Path().c_str(), moved.c_str()), 0);
+  auto* title = Find<QLineEdit>("Edit1");
+  title->setText(QStringLiteral("typed"));
+  boxes_.shown.clear();
+  Click(Find<QPushButton>("Button2"));  // SAV
+  ASSERT_EQ(boxes_.Errors().size(), 1u);
+  // The second line names the folder and the folder it was in.
+  const std::string path = dir_->Path();
+  const std::size_t slash = path.rfind('/');
+  EXPECT_EQ(boxes_.Errors().front(), std::string(FolderGoneText) + ".\n" + path.substr(slash + 1) +
+                                         " in " + path.substr(0, slash) + ": " +
+                                         std::strerror(ENOENT));
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(title->text(), QStringLiteral("typed"));
+  // The question about the typed text comes first; given up, X closes the window.
+  boxes_.save_answer = SaveAnswer::Discard;
+  Click(Find<QPushButton>("Button7"));
+  EXPECT_FALSE(form->isVisible());
+  form_.reset();
+  ASSERT_EQ(std::rename(moved.c_str(), dir_->Path().c_str()), 0);
+}
+
 // Closing with X, its 1st, 2nd, ... file operation failing once or from then on: the
 // window closes, the error shown is the failure's own, and scard.prf is the old file or
 // the new one, never anything between.
