@@ -5,6 +5,11 @@
                                             registered; prints "watching" once it is, and
                                             "registered NAME PATH" for each item
   status_notifier_watcher.py items          the items registered, one "NAME PATH" a line
+  status_notifier_watcher.py items-of PID   the bus names under which process PID offers
+                                            an item, registered or not, one a line: each of
+                                            its names of the form org.kde.StatusNotifierItem-*
+                                            (older Qt) and each that serves the item's
+                                            interface at /StatusNotifierItem
   status_notifier_watcher.py labels         the labels of the first item's menu, one a line,
                                             as a host shows them ("-" for a separator)
   status_notifier_watcher.py click LABEL    sends the menu item LABEL the event "clicked"
@@ -103,6 +108,32 @@ def items(bus):
     return found
 
 
+def bus_call(bus, method, args, reply_type):
+    return call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                method, args, reply_type).unpack()[0]
+
+
+def serves_item(bus, name):
+    try:
+        xml = call(bus, name, "/StatusNotifierItem", "org.freedesktop.DBus.Introspectable",
+                   "Introspect", None, "(s)").unpack()[0]
+    except GLib.Error:
+        return False
+    return any(i.name == ITEM for i in Gio.DBusNodeInfo.new_for_xml(xml).interfaces)
+
+
+def items_of(bus, pid):
+    found = []
+    for name in sorted(bus_call(bus, "ListNames", None, "(as)")):
+        try:
+            owner = bus_call(bus, "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)), "(u)")
+        except GLib.Error:
+            continue  # gone meanwhile
+        if owner == pid and (name.startswith(ITEM + "-") or serves_item(bus, name)):
+            found.append(name)
+    return found
+
+
 def menu(bus):
     """The first item's bus name and menu path, and its menu's top-level entries as
     (id, properties)."""
@@ -175,6 +206,9 @@ def main():
     if command == "items":
         for name, path in items(bus):
             print(name, path)
+    elif command == "items-of":
+        for name in items_of(bus, int(sys.argv[2])):
+            print(name)
     elif command == "labels":
         for _, properties in menu(bus)[2]:
             if properties.get("visible", True):

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The installed program with a tray on a session bus of its own (a stand-in watcher and
 # host, status_notifier_watcher.py), in a real X session: the item registers, also with a
-# watcher that comes later; its menu as a host reads it (com.canonical.dbusmenu) follows the
-# book; a title chosen there puts the body on the clipboard as another program reads it;
-# Keep in Tray When Closed, Show and Quit; Start at Login and a start from its entry.
+# watcher that comes later, and without a watcher there is none; its menu as a host reads
+# it (com.canonical.dbusmenu) follows the book; a title chosen there puts the body on the
+# clipboard as another program reads it; Keep in Tray When Closed, Show and Quit; Start at Login and a start from its entry.
 #   tray_test.sh PROGRAM BUILD_DIR
 # With SNIPCARD_E2E_SHOTS naming a folder, the tray's menu as a host shows it is saved there
 # as tray-menu.png.
@@ -45,6 +45,8 @@ tray() { "$watcher_program" "$@"; }
 labels() { tray labels 2>/dev/null | tr '\n' '|'; }
 labels_are() { [ "$(labels)" == "$1" ]; }
 registrations() { grep -c '^registered' "$watch_log"; }
+# The bus names under which process $1 offers an item, one a line.
+items_of() { tray items-of "$1" || echo "the bus's names could not be read"; }
 start_watcher() {
   "$watcher_program" serve >>"$watch_log" 2>&1 &
   watcher=$!
@@ -65,13 +67,14 @@ prefs_written() { [ -s "$data/scard.prf" ]; }
 began=$(date +%s%N)
 start_app
 id=$(main_window "$app") || { fail "no main window appeared"; finish "$log"; }
-check "without a tray no item is on the bus" "$(tray items 2>/dev/null)" ""
-check "without a tray nothing is said" "$(cat "$log")" ""
 left=$((2000 - ($(date +%s%N) - began) / 1000000))
 [ "$left" -gt 0 ] && sleep "$(printf '%d.%03d' $((left / 1000)) $((left % 1000)))"
+check "without a tray the program offers no item on the bus" "$(items_of "$app")" ""
+check "without a tray nothing is said on the standard error" "$(cat "$log")" ""
 start_watcher
 wait_for 10 grep -q '^registered' "$watch_log"
 check "a watcher two seconds later gets the item" "$(registrations)" 1
+check "the item is the program's" "$(items_of "$app" | grep -q . && echo yes)" yes
 wait_for 5 labels_are "Greeting|Q & A|-|Hide Snipcard|Quit|"
 check "the menu: titles, then Hide and Quit" "$(labels)" "Greeting|Q & A|-|Hide Snipcard|Quit|"
 
