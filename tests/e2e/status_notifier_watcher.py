@@ -1,9 +1,16 @@
 #!/usr/bin/python3
 """A stand-in for the desktop's tray on the session bus, and a host's view of its items.
 
-  status_notifier_watcher.py serve          owns org.kde.StatusNotifierWatcher with a host
+  status_notifier_watcher.py serve [--host-after SECONDS]
+                                            owns org.kde.StatusNotifierWatcher with a host
                                             registered; prints "watching" once it is, and
-                                            "registered NAME PATH" for each item
+                                            "registered NAME PATH" for each item. With
+                                            --host-after the host registers SECONDS after
+                                            the name is owned, as a panel that starts late
+                                            does: until then IsStatusNotifierHostRegistered
+                                            is false, each read of it printed as "asked
+                                            false"; then "host registered" is printed and
+                                            StatusNotifierHostRegistered sent
   status_notifier_watcher.py items          the items registered, one "NAME PATH" a line
   status_notifier_watcher.py items-of PID   the bus names under which process PID offers
                                             an item, registered or not, one a line: each of
@@ -46,9 +53,10 @@ WATCHER_XML = """
 """
 
 
-def serve():
+def serve(host_after=None):
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     items = []  # "NAME/PATH" as watchers list them
+    host = {"registered": host_after is None}
     info = Gio.DBusNodeInfo.new_for_xml(WATCHER_XML).interfaces[0]
 
     def on_call(connection, sender, path, interface, method, params, invocation):
@@ -68,7 +76,9 @@ def serve():
         if name == "RegisteredStatusNotifierItems":
             return GLib.Variant("as", items)
         if name == "IsStatusNotifierHostRegistered":
-            return GLib.Variant("b", True)
+            if not host["registered"]:
+                print("asked false", flush=True)
+            return GLib.Variant("b", host["registered"])
         return GLib.Variant("i", 0)
 
     def on_vanished(connection, name):
@@ -84,8 +94,16 @@ def serve():
                          on_vanished(c, params.unpack()[0]))
     loop = GLib.MainLoop()
 
+    def register_host():
+        host["registered"] = True
+        print("host registered", flush=True)
+        bus.emit_signal(None, WATCHER_PATH, WATCHER, "StatusNotifierHostRegistered", None)
+        return False
+
     def acquired(connection, name):
         print("watching", flush=True)
+        if host_after is not None:
+            GLib.timeout_add(int(host_after * 1000), register_host)
 
     Gio.bus_own_name_on_connection(bus, WATCHER, Gio.BusNameOwnerFlags.NONE, acquired,
                                    lambda c, n: loop.quit())
@@ -200,7 +218,12 @@ def show_menu(bus):
 def main():
     command = sys.argv[1] if len(sys.argv) > 1 else "serve"
     if command == "serve":
-        serve()
+        if sys.argv[2:3] == ["--host-after"] and len(sys.argv) == 4:
+            serve(float(sys.argv[3]))
+        elif len(sys.argv) == 2:
+            serve()
+        else:
+            sys.exit(__doc__)
         return
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     if command == "items":
