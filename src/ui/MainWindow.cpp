@@ -74,8 +74,7 @@ void MainWindow::BindEvents() {
   auto guarded = [this](std::function<void()> command) {
     return [this, command] {
       guard_.Guarded(command);
-      UpdateUndoDelete();
-      Q_EMIT bookChanged();
+      BookMayHaveChanged();
     };
   };
   connect(c.NewButton, &QPushButton::clicked, this, guarded([this] { NewEntry(); }));
@@ -101,14 +100,15 @@ void MainWindow::BindEvents() {
   connect(c.AlwaysOnTopItem, &QAction::triggered, this, guarded([this] { AlwaysOnTop(); }));
   connect(c.MinimizeButton, &QPushButton::clicked, this, guarded([this] { showMinimized(); }));
 
-  // "X" is the window's close button; "Exit" always ends the run.
-  connect(c.ExitButton, &QPushButton::clicked, this, guarded([this] {
-            if (ClosesToTray())
-              HideToTray();
-            else
-              SaveAndClose();
-          }));
-  connect(c.ExitItem, &QAction::triggered, this, guarded([this] { SaveAndClose(); }));
+  // "X" is the window's close button; "Exit" always ends the run. Both guard their steps and
+  // tell of a changed book themselves (SettleUnsavedText).
+  connect(c.ExitButton, &QPushButton::clicked, this, [this] {
+    if (ClosesToTray())
+      HideToTray();
+    else
+      SaveAndClose();
+  });
+  connect(c.ExitItem, &QAction::triggered, this, [this] { SaveAndClose(); });
   BindTrayOptions();
 
   // F1 anywhere in the window asks for the contents, as the help icon does.
@@ -239,6 +239,11 @@ void MainWindow::UpdateUndoDelete() {
   controls_.UndoDeleteItem->setEnabled(book_.CanUndoDelete());
 }
 
+void MainWindow::BookMayHaveChanged() {
+  UpdateUndoDelete();
+  Q_EMIT bookChanged();
+}
+
 void MainWindow::AlwaysOnTop() {
   controls_.AlwaysOnTopItem->setChecked(!controls_.AlwaysOnTopItem->isChecked());
   display_.ToggleOnTop();
@@ -257,11 +262,22 @@ void MainWindow::OpenMenuBar() {
     controls_.MenuBar->setActiveAction(controls_.FileMenu->menuAction());
 }
 
+bool MainWindow::SettleUnsavedText() {
+  bool asked = false, go_on = false;
+  const bool done = guard_.Guarded([&] {
+    asked = book_.HasUnsavedChanges();
+    go_on = book_.SettleUnsavedChanges();
+  });
+  // Only a question can lead to a save, or to the book read anew when a save finds its files
+  // changed by another program, and either may change the titles.
+  if (asked) BookMayHaveChanged();
+  return done && go_on;
+}
+
 bool MainWindow::SettleBeforeClosing() {
   if (unsaved_settled_) return true;
   // A save that fails is shown, and the window stays with the text still in its fields.
-  bool go_on = false;
-  if (!guard_.Guarded([&] { go_on = book_.SettleUnsavedChanges(); }) || !go_on) return false;
+  if (!SettleUnsavedText()) return false;
   unsaved_settled_ = true;
   return true;
 }

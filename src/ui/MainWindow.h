@@ -60,8 +60,8 @@ class MainWindow : public TopLevelWindow {
   // Whether X and the frame's close button hide the window rather than end the run: the
   // option is on and a tray shows the icon.
   bool ClosesToTray() const { return tray_shown_ && KeepsInTray(); }
-  // Hides the window, writing the preferences as a close does; unsaved text stays in the
-  // fields.
+  // Hides the window, first asking about unsaved text as a close does (Cancel keeps the
+  // window) and writing the preferences as a close does; discarded text stays in the fields.
   void HideToTray();
   // Shows the window as it was, restored, raised and active.
   void ShowFromTray();
@@ -83,7 +83,8 @@ class MainWindow : public TopLevelWindow {
   // While summoned: an entry was chosen, its body is on the clipboard; or Esc was pressed.
   void summonedPick();
   void summonedEscape();
-  // After every command, and whenever the book was read anew: its titles may differ.
+  // After every command, every question about unsaved text (a save may follow), and whenever
+  // the book was read anew: its titles may differ.
   void bookChanged();
 
  protected:
@@ -114,6 +115,12 @@ class MainWindow : public TopLevelWindow {
   void FindEntry();
   // "Undo Delete" is offered while there is a delete to undo.
   void UpdateUndoDelete();
+  // After anything that may have changed the book: Undo Delete and bookChanged follow.
+  void BookMayHaveChanged();
+  // Asks what to do with text typed and not saved, if there is any, through the guard, and
+  // then tells of a book that may have changed. Returns false when the text stays unsettled:
+  // the user cancelled, or the save failed.
+  bool SettleUnsavedText();
   // Closing first asks what to do with text typed and not saved. Returns false when the
   // window stays: the user cancelled, or the save failed. Once settled, a close in progress
   // asks no more.

@@ -31,8 +31,7 @@ void MainWindow::SetTrayShown(bool shown) {
 void MainWindow::HideToTray() {
   // Hidden, the window may next end at a logout, where nobody answers: text not saved is
   // asked about now, as a close asks, and Cancel keeps the window.
-  bool go_on = false;
-  if (!guard_.Guarded([&] { go_on = book_.SettleUnsavedChanges(); }) || !go_on) return;
+  if (!SettleUnsavedText()) return;
   guard_.Guarded([this] { SavePreferences(); });
   hide();
 }

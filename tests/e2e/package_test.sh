@@ -48,6 +48,11 @@ check "lintian has neither errors nor warnings" "$(grep -c '^[EW]: ' "$work/pack
 grep '^[IPX]: ' "$work/package.log"
 check "file name" "$(basename "$package")" "snipcard_$(sed -n 's/^project(Snipcard VERSION \([^ ]*\).*/\1/p' \
   "$root/CMakeLists.txt")_$(dpkg --print-architecture).deb"
+# The names in a field of the control file, one a line, without versions or alternatives.
+control_names() { dpkg-deb -f "$package" "$1" | sed 's/([^)]*)//g; s/[, |]\+/\n/g'; }
+check "Depends names the Qt widgets library" "$(control_names Depends | grep -cx libqt6widgets6)" 1
+# Qt's Wayland platform is a plugin no library links: dpkg-shlibdeps does not see it.
+check "Recommends names Qt's Wayland platform" "$(control_names Recommends | grep -cx qt6-wayland)" 1
 
 # 2. Installed with apt, it brings its files and the libraries it needs.
 ours=1

@@ -1,10 +1,22 @@
 #!/usr/bin/python3
 """A stand-in for the desktop's tray on the session bus, and a host's view of its items.
 
-  status_notifier_watcher.py serve          owns org.kde.StatusNotifierWatcher with a host
+  status_notifier_watcher.py serve [--host-after SECONDS]
+                                            owns org.kde.StatusNotifierWatcher with a host
                                             registered; prints "watching" once it is, and
-                                            "registered NAME PATH" for each item
+                                            "registered NAME PATH" for each item. With
+                                            --host-after the host registers SECONDS after
+                                            the name is owned, as a panel that starts late
+                                            does: until then IsStatusNotifierHostRegistered
+                                            is false, each read of it printed as "asked
+                                            false"; then "host registered" is printed and
+                                            StatusNotifierHostRegistered sent
   status_notifier_watcher.py items          the items registered, one "NAME PATH" a line
+  status_notifier_watcher.py items-of PID   the bus names under which process PID offers
+                                            an item, registered or not, one a line: each of
+                                            its names of the form org.kde.StatusNotifierItem-*
+                                            (older Qt) and each that serves the item's
+                                            interface at /StatusNotifierItem
   status_notifier_watcher.py labels         the labels of the first item's menu, one a line,
                                             as a host shows them ("-" for a separator)
   status_notifier_watcher.py click LABEL    sends the menu item LABEL the event "clicked"
@@ -41,9 +53,10 @@ WATCHER_XML = """
 """
 
 
-def serve():
+def serve(host_after=None):
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     items = []  # "NAME/PATH" as watchers list them
+    host = {"registered": host_after is None}
     info = Gio.DBusNodeInfo.new_for_xml(WATCHER_XML).interfaces[0]
 
     def on_call(connection, sender, path, interface, method, params, invocation):
@@ -63,7 +76,9 @@ def serve():
         if name == "RegisteredStatusNotifierItems":
             return GLib.Variant("as", items)
         if name == "IsStatusNotifierHostRegistered":
-            return GLib.Variant("b", True)
+            if not host["registered"]:
+                print("asked false", flush=True)
+            return GLib.Variant("b", host["registered"])
         return GLib.Variant("i", 0)
 
     def on_vanished(connection, name):
@@ -79,8 +94,16 @@ def serve():
                          on_vanished(c, params.unpack()[0]))
     loop = GLib.MainLoop()
 
+    def register_host():
+        host["registered"] = True
+        print("host registered", flush=True)
+        bus.emit_signal(None, WATCHER_PATH, WATCHER, "StatusNotifierHostRegistered", None)
+        return False
+
     def acquired(connection, name):
         print("watching", flush=True)
+        if host_after is not None:
+            GLib.timeout_add(int(host_after * 1000), register_host)
 
     Gio.bus_own_name_on_connection(bus, WATCHER, Gio.BusNameOwnerFlags.NONE, acquired,
                                    lambda c, n: loop.quit())
@@ -100,6 +123,32 @@ def items(bus):
     for entry in reply.unpack()[0]:
         at = entry.index("/")
         found.append((entry[:at], entry[at:]))
+    return found
+
+
+def bus_call(bus, method, args, reply_type):
+    return call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                method, args, reply_type).unpack()[0]
+
+
+def serves_item(bus, name):
+    try:
+        xml = call(bus, name, "/StatusNotifierItem", "org.freedesktop.DBus.Introspectable",
+                   "Introspect", None, "(s)").unpack()[0]
+    except GLib.Error:
+        return False
+    return any(i.name == ITEM for i in Gio.DBusNodeInfo.new_for_xml(xml).interfaces)
+
+
+def items_of(bus, pid):
+    found = []
+    for name in sorted(bus_call(bus, "ListNames", None, "(as)")):
+        try:
+            owner = bus_call(bus, "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)), "(u)")
+        except GLib.Error:
+            continue  # gone meanwhile
+        if owner == pid and (name.startswith(ITEM + "-") or serves_item(bus, name)):
+            found.append(name)
     return found
 
 
@@ -169,12 +218,20 @@ def show_menu(bus):
 def main():
     command = sys.argv[1] if len(sys.argv) > 1 else "serve"
     if command == "serve":
-        serve()
+        if sys.argv[2:3] == ["--host-after"] and len(sys.argv) == 4:
+            serve(float(sys.argv[3]))
+        elif len(sys.argv) == 2:
+            serve()
+        else:
+            sys.exit(__doc__)
         return
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     if command == "items":
         for name, path in items(bus):
             print(name, path)
+    elif command == "items-of":
+        for name in items_of(bus, int(sys.argv[2])):
+            print(name)
     elif command == "labels":
         for _, properties in menu(bus)[2]:
             if properties.get("visible", True):

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed program with a tray on a session bus of its own (a stand-in watcher and
 # host, status_notifier_watcher.py), in a real X session: the item registers, also with a
-# watcher that comes later; its menu as a host reads it (com.canonical.dbusmenu) follows the
+# watcher that comes later and with a host that registers after its watcher, and without a
+# watcher there is none; its menu as a host reads it (com.canonical.dbusmenu) follows the
 # book; a title chosen there puts the body on the clipboard as another program reads it;
 # Keep in Tray When Closed, Show and Quit; Start at Login and a start from its entry.
 #   tray_test.sh PROGRAM BUILD_DIR
@@ -45,8 +46,11 @@ tray() { "$watcher_program" "$@"; }
 labels() { tray labels 2>/dev/null | tr '\n' '|'; }
 labels_are() { [ "$(labels)" == "$1" ]; }
 registrations() { grep -c '^registered' "$watch_log"; }
+# The bus names under which process $1 offers an item, one a line.
+items_of() { tray items-of "$1" || echo "the bus's names could not be read"; }
+# start_watcher [ARGS...]: the stand-in, serving with ARGS.
 start_watcher() {
-  "$watcher_program" serve >>"$watch_log" 2>&1 &
+  "$watcher_program" serve "$@" >>"$watch_log" 2>&1 &
   watcher=$!
   wait_for 5 grep -q watching "$watch_log" || fail "the stand-in watcher did not start"
 }
@@ -65,13 +69,14 @@ prefs_written() { [ -s "$data/scard.prf" ]; }
 began=$(date +%s%N)
 start_app
 id=$(main_window "$app") || { fail "no main window appeared"; finish "$log"; }
-check "without a tray no item is on the bus" "$(tray items 2>/dev/null)" ""
-check "without a tray nothing is said" "$(cat "$log")" ""
 left=$((2000 - ($(date +%s%N) - began) / 1000000))
 [ "$left" -gt 0 ] && sleep "$(printf '%d.%03d' $((left / 1000)) $((left % 1000)))"
+check "without a tray the program offers no item on the bus" "$(items_of "$app")" ""
+check "without a tray nothing is said on the standard error" "$(cat "$log")" ""
 start_watcher
 wait_for 10 grep -q '^registered' "$watch_log"
 check "a watcher two seconds later gets the item" "$(registrations)" 1
+check "the item is the program's" "$(items_of "$app" | grep -q . && echo yes)" yes
 wait_for 5 labels_are "Greeting|Q & A|-|Hide Snipcard|Quit|"
 check "the menu: titles, then Hide and Quit" "$(labels)" "Greeting|Q & A|-|Hide Snipcard|Quit|"
 
@@ -211,5 +216,29 @@ check "Start at Login again removes the entry" "$(test -e "$entry" && echo yes |
 # Without a tray X ends the run, the option on or not.
 click "$app" "push button" X
 wait_for 10 ended "$app" || fail "X did not end the run without a tray"
+wait "$app" 2>/dev/null
+
+# 8. A panel that starts after the program, its watcher on the bus two seconds before its
+#    host registers: the program, asking while there is no host, waits for the host, and
+#    the item registers once it has.
+: >"$watch_log"
+start_app
+id=$(main_window "$app") || { fail "no main window at the start before the panel"; finish "$log"; }
+start_watcher --host-after 2
+wait_for 5 grep -q '^asked false' "$watch_log"
+check "the program asked before the host registered" \
+  "$(grep -q '^asked false' "$watch_log" && echo yes)" yes
+check "no item before the host" "$(registrations)" 0
+wait_for 10 grep -q '^registered' "$watch_log"
+# The host's registration and the item's, in the order they came.
+order() { sed -n 's/^\(host registered\|registered\).*/\1/p' "$watch_log" | tr '\n' '|'; }
+check "the item registers once the host does" "$(order)" "host registered|registered|"
+wait_for 5 labels_are "Greeting|Q & A|-|Hide Snipcard|Quit|"
+check "with its menu" "$(labels)" "Greeting|Q & A|-|Hide Snipcard|Quit|"
+tray click Quit
+wait_for 10 ended "$app" || fail "Quit did not end the run after a late host"
+wait "$app" 2>/dev/null
+kill "$watcher"
+wait "$watcher" 2>/dev/null
 check "nothing was said on the standard error" "$(cat "$log")" ""
 finish "$log"

@@ -240,6 +240,34 @@ TEST_F(TrayTest, ClosingHidesOnlyWithTheOptionOnAndATrayThere) {
   }
 }
 
+TEST_F(TrayTest, AHideThatSavesTheTypedTextShowsItInTheMenu) {
+  for (const char* way : {"frame", "left click", "Hide", "X"}) {
+    SCOPED_TRACE(way);
+    menu_.reset();
+    NewFolder();
+    PutFile(File("scard.txt"), TextFileOf({{"one", "1"}, {"two", "2"}}));
+    UserSettings().SetKeepInTrayWhenClosed(true);
+    MainWindow* form = StartWithMenu();
+    form->SetTrayShown(true);
+    Find<EditField>("Edit1")->setText(QStringLiteral("renamed"));
+    boxes_.questions.clear();
+    boxes_.save_answer = SaveAnswer::Save;
+    QSignalSpy changes(form, &MainWindow::bookChanged);
+    if (std::string(way) == "frame")
+      form->close();
+    else if (std::string(way) == "left click")
+      menu_->ToggleWindow();
+    else if (std::string(way) == "Hide")
+      menu_->findChild<QAction*>(QStringLiteral("TrayShow"))->trigger();
+    else
+      Click(Find<QPushButton>("Button7"));
+    EXPECT_TRUE(form->isHidden());
+    EXPECT_EQ(boxes_.questions.size(), 1u);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"renamed", "two"}));
+    EXPECT_EQ(changes.count(), 1);
+  }
+}
+
 TEST_F(TrayTest, TheOptionsItemsWriteTheSettingsAndTheAutostartEntry) {
   MainWindow* form = Start();
   auto* options = Find<QMenu>("Option1");
