@@ -52,8 +52,9 @@ bool EntryBook::Commit(Change change, bool rewrite_text, bool keep_typed) {
   std::optional<FileSnapshot> written_text;
   auto write_slots = [&] {
     // Writing the new file takes a moment, in which a sync tool may have put its own in place:
-    // looked at once more, right before anything is replaced.
-    if (rewrite_text && opened_ && TextFileChangedOutside()) throw ChangedWhileWriting{};
+    // looked at once more, right before anything is replaced. The check has just seen the
+    // bytes, so the file's identity, size and time tell enough now.
+    if (rewrite_text && opened_ && !UnchangedSinceCheck(missing)) throw ChangedWhileWriting{};
     if (!written.empty()) WriteSlots(folder_, change.first, written, &replaced, old.size());
   };
   try {
@@ -123,6 +124,12 @@ bool EntryBook::CheckFiles(bool* missing) {
     slot_version_ = StatSnapshot(fs, slots);
   }
   return true;
+}
+
+bool EntryBook::UnchangedSinceCheck(bool missing) const {
+  std::optional<FileSnapshot> now = StatSnapshot(folder_.Files(), folder_.File(EntryTextFileName));
+  if (!now || missing) return !now && missing;
+  return text_version_ && SameFileAndTime(*text_version_, *now);
 }
 
 bool EntryBook::CheckedBeforeWriting(bool keep_typed) {

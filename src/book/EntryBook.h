@@ -166,6 +166,9 @@ class EntryBook {
   // changed outside; rewrites the slot file whole when it did. *missing tells whether
   // scard.txt is gone.
   bool CheckFiles(bool* missing);
+  // Whether scard.txt is as CheckFiles, which told missing, last found it: by the file's
+  // identity, size and time stamp alone.
+  bool UnchangedSinceCheck(bool missing) const;
   // What the check before the write and its notice: false, once the book is read again, when
   // scard.txt changed outside.
   bool CheckedBeforeWriting(bool keep_typed);

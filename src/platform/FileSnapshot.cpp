@@ -118,12 +118,14 @@ std::optional<FileSnapshot> StatSnapshot(FileSystem& fs, const std::string& path
   return FromStat(info);
 }
 
+bool SameFileAndTime(const FileSnapshot& a, const FileSnapshot& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
 bool SameSnapshot(FileSystem& fs, const std::string& path, const FileSnapshot& known,
                   const FileSnapshot& now) {
-  if (known.device != now.device || known.inode != now.inode || known.size != now.size ||
-      known.modified.tv_sec != now.modified.tv_sec ||
-      known.modified.tv_nsec != now.modified.tv_nsec)
-    return false;
+  if (!SameFileAndTime(known, now)) return false;
   if (!known.content) return true;
   // Taken while the file was young: only its bytes can tell a later change in the same tick.
   std::optional<std::uint64_t> content = now.content;

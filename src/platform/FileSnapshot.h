@@ -64,6 +64,9 @@ FileSnapshot WrittenSnapshot(const struct stat& status, std::uint64_t content);
 // once a check taken after that has found the same bytes, the hash is no longer needed.
 bool TimeStampSettled(const FileSnapshot& snapshot);
 
+// Whether a and b are the same file with the same size and time stamp; their bytes unread.
+bool SameFileAndTime(const FileSnapshot& a, const FileSnapshot& b);
+
 // Whether now is known: the same file, size and time, and, where known kept a hash, the same
 // bytes.
 bool SameSnapshot(FileSystem& fs, const std::string& path, const FileSnapshot& known,
