@@ -33,14 +33,15 @@ screenshot() {
   [ -n "${SNIPCARD_E2E_SHOTS:-}" ] || return 0
   mkdir -p "$SNIPCARD_E2E_SHOTS" && import -window root "$SNIPCARD_E2E_SHOTS/$1.png"
 }
-# A folder with three entries, one of them with a title outside ASCII.
+# A folder with five entries, one of them with a title outside ASCII, one with an empty body.
 make_folder() {
   mkdir -p "$1"
-  printf '%s\r\n' '-- Project Environment Data --' 'Revision = 1.2' 'Number Phrases = 4      ' \
+  printf '%s\r\n' '-- Project Environment Data --' 'Revision = 1.2' 'Number Phrases = 5      ' \
     'title    =Postal address' 'body     =Main street 1' '12345 Town' \
     'endbody  =' 'title    =Signature' 'body     =regards' 'endbody  =' \
     'title    =Grüße' 'body     =Schöne Grüße' 'endbody  =' \
-    'title    =Signature long' 'body     =kind regards' 'endbody  =' |
+    'title    =Signature long' 'body     =kind regards' 'endbody  =' \
+    'title    =Blank' 'body     =' 'endbody  =' |
     iconv -f UTF-8 -t WINDOWS-1252 >"$1/scard.txt"
 }
 folder_state() { (cd "$1" && stat -c '%n %y' . && ls -lA --time-style=full-iso && md5sum ./*) 2>&1; }
@@ -55,6 +56,7 @@ tell() {
   printf '%s\n' "$1" >&"${other[1]}" && IFS= read -r -t 10 answer <&"${other[0]}"
 }
 field_is() { tell text && [ "$answer" == "$1" ]; }
+field_is_not() { tell text && [ "$answer" != "$1" ]; }
 
 data=$work/data
 make_folder "$data"
@@ -62,7 +64,8 @@ make_folder "$data"
 # 1. The command line with no Snipcard running: read from scard.txt, nothing written.
 before=$(folder_state "$data")
 list=$(cd "$data" && "$program" --list)
-check "--list alone" "$list" "$(printf '1\tPostal address\n2\tSignature\n3\tGrüße\n4\tSignature long')"
+check "--list alone" "$list" \
+  "$(printf '1\tPostal address\n2\tSignature\n3\tGrüße\n4\tSignature long\n5\tBlank')"
 # name, exit code, standard output
 print_cases=(
   "Signature|0|regards"
@@ -71,7 +74,8 @@ print_cases=(
   "GRÜSSE|3|"
   "grüße|0|Schöne Grüße"
   "#4|0|kind regards"
-  "#5|3|"
+  "#5|0|"
+  "#6|3|"
   "sign|3|"
   "nothing like it|3|"
 )
@@ -123,6 +127,17 @@ check "pasted into the other program" "$answer" "Dear Sir, regards"
 check "the focus is back in the other program" "$(active_is "$other_id" && echo yes)" yes
 check "the clipboard holds the body" "$(clipboard)" regards
 check "the primary selection holds the body" "$(timeout 5 xclip -o -selection primary)" regards
+
+# 2a'. An entry with an empty body puts nothing on the clipboard: the focus goes back, and
+#      what the clipboard held before is not pasted.
+tell "set untouched"
+summon_from_other
+xdotool type --delay 50 "blank"
+wait_for 5 ui --pid "$app" state "list item" Blank showing
+xdotool key Return
+wait_for 5 active_is "$other_id" || fail "the focus did not go back after an empty entry"
+check "an empty entry pastes nothing" "$(wait_for 1 field_is_not untouched && echo "$answer")" ""
+check "the clipboard after an empty entry" "$(clipboard)" regards
 
 # 2b. Esc hands the focus back without a paste.
 tell "set unchanged"
