@@ -67,9 +67,10 @@ void Summoner::AlertUnlessActive() {
 
 void Summoner::GiveBack(const QString& body) {
   // Without a body offered the clipboard holds what it held before the pick: that is not
-  // the user's choice to paste.
-  const bool into_previous =
-      !body.isEmpty() && previous_ && settings_.PasteIntoPreviousProgram() && X11CanSendKeys();
+  // the user's choice to paste. On XWayland inside a Wayland session keys reach X11 windows
+  // alone, and no program types into another there: the user pastes.
+  const bool into_previous = !body.isEmpty() && previous_ && settings_.PasteIntoPreviousProgram() &&
+                             X11Session() && X11CanSendKeys();
   if (into_previous) {
     // Terminals paste the primary selection on Shift+Insert, the others the clipboard; both
     // hold what the pick offered, whatever took the clipboard since.

@@ -21,10 +21,10 @@ struct SummonRequest {
 // Brings the main window forward from any program, and back: a summon remembers the window
 // that was active and the window's own state, and focuses the entry list's field. The entry
 // chosen next is on the clipboard as a pick leaves it, and the window that was active gets
-// the focus back; on X11, with "Paste Into the Previous Program" on and a body the pick put
-// on the clipboard, that body goes into the primary selection too and Shift+Insert is typed
-// into that window once it is active. Esc gives the focus back without a paste. Either way
-// the window is then as it was (minimized again, say).
+// the focus back; in an X11 session, with "Paste Into the Previous Program" on and a body
+// the pick put on the clipboard, that body goes into the primary selection too and
+// Shift+Insert is typed into that window once it is active. Esc gives the focus back without
+// a paste. Either way the window is then as it was (minimized again, say).
 class Summoner : public QObject {
  public:
   Summoner(MainWindow& window, UserSettings& settings);

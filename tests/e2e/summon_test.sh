@@ -272,8 +272,17 @@ check "BindShortcuts with the configured key" "$(cat "$work/portal.log")" \
   "bound summon CTRL+ALT+Insert"
 xdotool windowactivate --sync "$other_id" >/dev/null 2>&1
 wait_for 5 active_is "$other_id"
+tell "set kept"
 printf 'activate\n' >&8
 wait_for 5 active_is "${portal_id:-none}" || fail "Activated did not bring the window forward"
+# Snipcard on XWayland in a Wayland session types into no other program: the user pastes.
+xdotool type --delay 50 "signa"
+wait_for 5 ui --pid "$portal_app" state "list item" Signature showing
+xdotool key Return
+wait_for 5 clipboard_is regards || fail "the clipboard does not hold the body in a Wayland session"
+wait_for 5 active_is "$other_id" || fail "the focus did not go back in a Wayland session"
+check "nothing is typed into the other program in a Wayland session" \
+  "$(wait_for 1 field_is_not kept && echo "$answer")" ""
 kill "$portal_app" 2>/dev/null
 printf 'quit\n' >&8
 exec 8>&-
