@@ -35,12 +35,15 @@ Summoner::Summoner(MainWindow& window, UserSettings& settings)
 void Summoner::Summon(const SummonRequest& request) {
   wait_.stop();
   if (!window_.Summoned()) {
-    const std::uint32_t active = X11ActiveWindow();
-    previous_ = OwnWindow(active) ? 0 : active;
+    previous_ = 0;
     was_minimized_ = window_.isMinimized();
     // Hidden (kept in the tray, say) is a state of its own to go back to.
     was_hidden_ = !window_.isVisible();
   }
+  // A summon the desktop kept from coming forward is still on when the user summons again
+  // from another program: the paste goes where the user is now.
+  const std::uint32_t active = X11ActiveWindow();
+  if (active && !OwnWindow(active)) previous_ = active;
   if (window_.isMinimized() || !window_.isVisible()) window_.showNormal();
   window_.raise();
   if (RunsOnX11()) {
