@@ -214,10 +214,37 @@ print_all running
 check "--copy with Snipcard running" "$(cd "$data" && "$program" --copy grüße; echo $?)" 0
 wait_for 5 clipboard_is "Schöne Grüße" || fail "--copy did not put the body on the clipboard"
 check "--copy of a name that names nothing" "$(cd "$data" && "$program" --copy zz 2>/dev/null; echo $?)" 3
+empty_told="snipcard: entry 5 'Blank' is empty: the clipboard was left as it was"
+check "--copy of an empty entry" "$(cd "$data" && "$program" --copy blank 2>&1; echo $?)" \
+  "$(printf '%s\n0' "$empty_told")"
+check "the clipboard after --copy of an empty entry" "$(clipboard)" "Schöne Grüße"
 
-# 4. --copy with no Snipcard running starts one that holds the clipboard.
+# 4. --copy with no Snipcard running starts one that holds the clipboard, but only for an
+#    entry with a body: none is started for a name that names none or several, or for an
+#    empty body.
 copy_data=$work/copy
 make_folder "$copy_data"
+# started_in FOLDER: the Snipcards a --copy started there.
+started_in() {
+  local pid
+  for pid in $(pgrep -f "^/proc/self/exe --folder=\.$"); do
+    [ "$(readlink "/proc/$pid/cwd")" == "$1" ] && echo "$pid"
+  done
+}
+# name, exit code, standard error
+copy_cases=(
+  "zz|3|snipcard: no entry is named 'zz'"
+  "sign|3|snipcard: 'sign' names several entries:\n2\tSignature\n4\tSignature long"
+  "blank|0|$empty_told"
+)
+for row in "${copy_cases[@]}"; do
+  IFS='|' read -r name code told <<<"$row"
+  check "--copy '$name' alone" \
+    "$(cd "$copy_data" && timeout 20 "$program" --copy "$name" 2>&1; echo $?)" \
+    "$(printf '%b\n%s' "$told" "$code")"
+  check "--copy '$name' alone starts no Snipcard" "$(started_in "$copy_data")" ""
+done
+check "the clipboard after --copy alone told of nothing to copy" "$(clipboard)" "Schöne Grüße"
 check "--copy alone" "$(cd "$copy_data" && timeout 20 "$program" --copy '#2'; echo $?)" 0
 wait_for 5 clipboard_is regards || fail "--copy alone did not put the body on the clipboard"
 copier=$(pgrep -f -n "^/proc/self/exe --folder=\.$" || true)
