@@ -48,6 +48,9 @@ folder_state() { (cd "$1" && stat -c '%n %y' . && ls -lA --time-style=full-iso &
 active() { xdotool getactivewindow 2>/dev/null; }
 active_is() { [ "$(active)" == "$1" ]; }
 minimized() { xwininfo -id "$1" | grep -q 'IsUnMapped\|IsUnviewable'; }
+# left PID: program PID's main window knows it is no longer the active one. A program that
+# is busy learns it late, and a summon then would meet that old news.
+left() { ! ui --pid "$1" state frame Rudazodor active; }
 
 # The other program, told what to do line by line; tell leaves its answer in "answer".
 coproc other { exec /usr/bin/python3 "$e2e_dir/gtk_field.py" 2>>"$log"; }
@@ -108,6 +111,7 @@ xdotool windowmove --sync "$other_id" 500 600
 summon_from_other() {
   xdotool windowactivate --sync "$other_id" >/dev/null 2>&1
   wait_for 5 active_is "$other_id" || fail "the other program is not active"
+  wait_for 5 left "$app"
   xdotool key --clearmodifiers ctrl+alt+Insert
   wait_for 5 active_is "$id" || { fail "the shortcut did not bring Snipcard forward"; return 1; }
 }
@@ -299,14 +303,18 @@ check "BindShortcuts with the configured key" "$(cat "$work/portal.log")" \
   "bound summon CTRL+ALT+Insert"
 xdotool windowactivate --sync "$other_id" >/dev/null 2>&1
 wait_for 5 active_is "$other_id"
+wait_for 5 left "$portal_app"
 tell "set kept"
 printf 'activate\n' >&8
 wait_for 5 active_is "${portal_id:-none}" || fail "Activated did not bring the window forward"
 # Snipcard on XWayland in a Wayland session types into no other program: the user pastes.
-xdotool type --delay 50 "signa"
-wait_for 5 ui --pid "$portal_app" state "list item" Signature showing
+wait_for 5 ui --pid "$portal_app" state "combo box" "*" focused ||
+  fail "the entry list's field has no focus after Activated"
+xdotool type --delay 50 "grü"
+wait_for 5 ui --pid "$portal_app" state "list item" "Grüße" showing
 xdotool key Return
-wait_for 5 clipboard_is regards || fail "the clipboard does not hold the body in a Wayland session"
+wait_for 5 clipboard_is "Schöne Grüße" ||
+  fail "the clipboard does not hold the body in a Wayland session"
 wait_for 5 active_is "$other_id" || fail "the focus did not go back in a Wayland session"
 check "nothing is typed into the other program in a Wayland session" \
   "$(wait_for 1 field_is_not kept && echo "$answer")" ""
