@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -83,6 +84,47 @@ bool StartInstance(const CommandLine& line, int argc, char** argv) {
   return failed == 0;
 }
 
+// Nobody runs in the folder: the command answered from the entry text file as it lies, read
+// and never written; nothing when the file cannot be read, which err is told.
+std::optional<EntryCommandOutcome> AnswerFromFile(const DataFolder& folder, const CommandLine& line,
+                                                  std::ostream& err) {
+  std::vector<EntrySlot> entries;
+  try {
+    entries = ImportText(folder).value_or(std::vector<EntrySlot>{});
+  } catch (const std::exception& error) {
+    err << "snipcard: cannot read " << EntryTextFileName << " in " << folder.Path() << ": "
+        << error.what() << "\n";
+    return std::nullopt;
+  }
+  return AnswerEntryCommand(
+      line.action, line.text, static_cast<int>(entries.size()),
+      [&](int n) { return entries[static_cast<size_t>(n - 1)].title; },
+      [&](int n) { return StoredBody(entries[static_cast<size_t>(n - 1)]); });
+}
+
+// --copy with nobody running: a Snipcard of the folder started to hold the clipboard, and
+// asked.
+int CopyThroughNewInstance(const CommandLine& line, int argc, char** argv,
+                           const std::string& channel, std::ostream& out, std::ostream& err) {
+  // A Snipcard that cannot open a display could hold no clipboard.
+  if (std::string problem = DisplayPlatformProblem(argc, argv); !problem.empty()) {
+    err << "snipcard: cannot open a display to hold the clipboard\n" << problem;
+    return 1;
+  }
+  if (!StartInstance(line, argc, argv)) {
+    err << "snipcard: cannot start Snipcard to hold the clipboard\n";
+    return 1;
+  }
+  ChannelAnswer answer =
+      AskInstance(channel, {RequestOf(line.action), line.text}, StartWait, [] { return true; });
+  if (answer.status == ChannelAnswer::Status::Answered) {
+    if (std::optional<int> code = Told(answer, out, err)) return *code;
+  }
+  err << "snipcard: the Snipcard started to hold the clipboard did not answer within "
+      << StartWait / 1000 << " seconds\n";
+  return NoAnswer;
+}
+
 }  // namespace
 
 std::optional<int> RunEntryCommand(const CommandLine& line, int argc, char** argv,
@@ -101,25 +143,7 @@ std::optional<int> RunEntryCommand(const CommandLine& line, int argc, char** arg
   auto running = [&folder] {
     return InstanceLock(folder).Result() == InstanceLock::Outcome::HeldElsewhere;
   };
-  const ChannelWords words{request, line.text};
-  ChannelAnswer answer = AskInstance(channel, words, AnswerWait, running);
-  if (answer.status == ChannelAnswer::Status::NoOne && line.action == CommandAction::Copy) {
-    // A Snipcard that cannot open a display could hold no clipboard.
-    if (std::string problem = DisplayPlatformProblem(argc, argv); !problem.empty()) {
-      err << "snipcard: cannot open a display to hold the clipboard\n" << problem;
-      return 1;
-    }
-    if (!StartInstance(line, argc, argv)) {
-      err << "snipcard: cannot start Snipcard to hold the clipboard\n";
-      return 1;
-    }
-    answer = AskInstance(channel, words, StartWait, [] { return true; });
-    if (answer.status != ChannelAnswer::Status::Answered) {
-      err << "snipcard: the Snipcard started to hold the clipboard did not answer within "
-          << StartWait / 1000 << " seconds\n";
-      return NoAnswer;
-    }
-  }
+  ChannelAnswer answer = AskInstance(channel, {request, line.text}, AnswerWait, running);
   if (answer.status == ChannelAnswer::Status::Answered) {
     if (std::optional<int> code = Told(answer, out, err)) return *code;
   }
@@ -127,20 +151,13 @@ std::optional<int> RunEntryCommand(const CommandLine& line, int argc, char** arg
     err << "snipcard: the running Snipcard of this folder did not answer within 2 seconds\n";
     return NoAnswer;
   }
-  // Nobody runs here: the entry text file as it lies, read and never written.
-  std::vector<EntrySlot> entries;
-  try {
-    entries = ImportText(folder).value_or(std::vector<EntrySlot>{});
-  } catch (const std::exception& error) {
-    err << "snipcard: cannot read " << EntryTextFileName << " in " << folder.Path() << ": "
-        << error.what() << "\n";
-    return 1;
-  }
-  EntryCommandOutcome outcome = AnswerEntryCommand(
-      line.action, line.text, static_cast<int>(entries.size()),
-      [&](int n) { return entries[static_cast<size_t>(n - 1)].title; },
-      [&](int n) { return StoredBody(entries[static_cast<size_t>(n - 1)]); });
-  out << outcome.out;
-  err << outcome.err;
-  return outcome.exit_code;
+  std::optional<EntryCommandOutcome> outcome = AnswerFromFile(folder, line, err);
+  if (!outcome) return 1;
+  // A Snipcard is started only to hold a body: a name that names no entry or several, or an
+  // empty body, is told as the running one would tell it, and nothing is left running.
+  if (line.action == CommandAction::Copy && outcome->exit_code == 0 && outcome->entry)
+    return CopyThroughNewInstance(line, argc, argv, channel, out, err);
+  out << outcome->out;
+  err << outcome->err;
+  return outcome->exit_code;
 }

@@ -6,13 +6,15 @@
 #include "CommandLine.h"
 
 // The command side of --list, --print TEXT and --copy TEXT: asks the running Snipcard of the
-// folder over the instance channel; when none runs, --list and --print read scard.txt
-// without writing any file, and --copy starts a Snipcard of the folder (the clipboard needs
-// a living owner) and asks it. Returns the exit code (see CommandLine.cpp's usage), having
-// written the answer to out and what went wrong to err; nothing for an action it does not
-// serve. program is the path to start for --copy, with arguments (Qt's) passed on to it.
+// folder over the instance channel; when none runs, each reads scard.txt without writing any
+// file, and --copy of an entry with a body then starts a Snipcard of the folder (the
+// clipboard needs a living owner) and asks it. Returns the exit code (see CommandLine.cpp's
+// usage), having written the answer to out and what went wrong to err; nothing for an action
+// it does not serve. argv holds the arguments (Qt's among them) passed on to a Snipcard
+// started for --copy.
 std::optional<int> RunEntryCommand(const CommandLine& line, int argc, char** argv,
                                    std::ostream& out, std::ostream& err);
 
-// The exit code when the running Snipcard did not answer within two seconds.
+// The exit code when the running Snipcard did not answer within two seconds, or the one
+// started for --copy not within ten.
 inline constexpr int NoAnswer = 4;

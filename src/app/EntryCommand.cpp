@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "book/EntryNames.h"
+#include "platform/TextHelpers.h"
 #include "platform/qt/Windows1252.h"
 
 namespace {
@@ -46,7 +47,16 @@ EntryCommandOutcome AnswerEntryCommand(CommandAction action, const std::string& 
     }
     return outcome;
   }
-  outcome.entry = found.front();
-  if (action == CommandAction::Print) outcome.out = BodyAsUtf8(body_of(outcome.entry));
+  const int n = found.front();
+  if (action == CommandAction::Print) {
+    outcome.out = BodyAsUtf8(body_of(n));
+  } else if (Trim(body_of(n)).empty()) {
+    // A pick of such an entry leaves the clipboard alone; so does --copy, and says so.
+    outcome.err = "snipcard: entry " + std::to_string(n) + " '" +
+                  Utf8(TrimmedTitle(titles[n - 1])) +
+                  "' is empty: the clipboard was left as it was\n";
+    return outcome;
+  }
+  outcome.entry = n;
   return outcome;
 }

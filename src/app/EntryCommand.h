@@ -9,7 +9,8 @@
 // the running Snipcard over its book and by a start that reads scard.txt itself.
 
 // What a command came to: its exit code, what goes to standard output and to standard error
-// (UTF-8), and for --copy the entry whose body to copy (0 when none).
+// (UTF-8), and the entry named: for --copy the one whose body to copy (0 when none, also when
+// the body named is empty, which err tells: there is nothing to copy, code 0).
 struct EntryCommandOutcome {
   int exit_code = 0;
   std::string out;
@@ -24,7 +25,8 @@ inline constexpr int NoSuchEntry = 3;
 // entries whose titles and bodies (Windows-1252, as stored) title_of(n) and body_of(n) give,
 // for n from 1. --list prints "N<tab>title" lines, trimmed; --print the body with LF line
 // ends and nothing added. A name that names no entry or several is told on err (code 3), the
-// several with their numbers and titles.
+// several with their numbers and titles. A body is empty as a pick sees it: nothing but
+// blanks and line ends.
 EntryCommandOutcome AnswerEntryCommand(CommandAction action, const std::string& text, int count,
                                        const std::function<std::string(int n)>& title_of,
                                        const std::function<std::string(int n)>& body_of);

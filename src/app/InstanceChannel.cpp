@@ -101,6 +101,7 @@ std::string InstanceChannelName(const struct stat& folder) {
 }
 
 struct InstanceServer::Connection {
+  int fd = -1;
   QSocketNotifier* notifier = nullptr;
   QTimer* silence = nullptr;
   std::string received;
@@ -219,32 +220,36 @@ void InstanceServer::Accept() {
       ::close(fd);
       continue;
     }
+    const std::uint64_t serial = ++last_serial_;
     auto connection = std::make_unique<Connection>();
+    connection->fd = fd;
     connection->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(connection->notifier, &QSocketNotifier::activated, this, [this, fd] { Receive(fd); });
+    connect(connection->notifier, &QSocketNotifier::activated, this,
+            [this, serial] { Receive(serial); });
     connection->silence = new QTimer(this);
     connection->silence->setSingleShot(true);
-    connect(connection->silence, &QTimer::timeout, this, [this, fd] { Drop(fd); });
+    connect(connection->silence, &QTimer::timeout, this, [this, serial] { Drop(serial); });
     connection->silence->start(SilenceLimit);
-    connections_[fd] = std::move(connection);
+    connections_[serial] = std::move(connection);
   }
 }
 
-void InstanceServer::Receive(int fd) {
-  auto found = connections_.find(fd);
+void InstanceServer::Receive(std::uint64_t serial) {
+  auto found = connections_.find(serial);
   if (found == connections_.end()) return;
   Connection& connection = *found->second;
+  const int fd = connection.fd;
   char buffer[4096];
   ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
   if (n <= 0) {
-    Drop(fd);
+    Drop(serial);
     return;
   }
   connection.received.append(buffer, static_cast<size_t>(n));
   const size_t end = connection.received.find('\n');
   if (end == std::string::npos) {
-    if (connection.received.size() >= LongestRequest) Drop(fd);
+    if (connection.received.size() >= LongestRequest) Drop(serial);
     return;
   }
   // One request, and nothing after it, is served; the connection ends either way.
@@ -252,13 +257,15 @@ void InstanceServer::Receive(int fd) {
   if (end + 1 == connection.received.size() && end + 1 <= LongestRequest)
     request = DecodeChannelLine(std::string_view(connection.received).substr(0, end));
   if (request && !request->empty() && on_request_) {
-    // The handler may run an event loop of its own (a box); the connection stays ours.
+    // The handler may run an event loop of its own (a box) for as long as the user takes:
+    // meanwhile the connection is neither read nor timed out, so it stays open and its
+    // number stays its own, and the answer goes to the client that asked.
+    connection.notifier->setEnabled(false);
+    connection.silence->stop();
     ChannelWords answer = on_request_(*request);
-    if (!answer.empty() && connections_.count(fd)) {
-      SendAnswer(fd, EncodeChannelLine(answer));
-    }
+    if (!answer.empty() && connections_.count(serial)) SendAnswer(fd, EncodeChannelLine(answer));
   }
-  Drop(fd);
+  Drop(serial);
 }
 
 void InstanceServer::SendAnswer(int fd, const std::string& line) {
@@ -278,8 +285,8 @@ void InstanceServer::SendAnswer(int fd, const std::string& line) {
   }
 }
 
-void InstanceServer::Drop(int fd) {
-  auto found = connections_.find(fd);
+void InstanceServer::Drop(std::uint64_t serial) {
+  auto found = connections_.find(serial);
   if (found == connections_.end()) return;
   std::unique_ptr<Connection> connection = std::move(found->second);
   connections_.erase(found);
@@ -290,7 +297,7 @@ void InstanceServer::Drop(int fd) {
   connection->silence->stop();
   connection->silence->disconnect(this);
   connection->silence->deleteLater();
-  ::close(fd);
+  ::close(connection->fd);
 }
 
 namespace {

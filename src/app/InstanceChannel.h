@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,8 +57,9 @@ std::string InstanceChannelName(const struct stat& folder);
 // no answer). Holding the folder's lock, it replaces whatever an ended run left at the
 // socket's path. A connection may carry one request line of up to 64 KiB: one that sends
 // more or something after it, stays silent for two seconds or comes from another user is
-// dropped unserved, and at most a few are kept at once. When listening fails or the socket
-// goes away, it listens again a little later.
+// dropped unserved, and at most a few are kept at once. While on_request runs (it may wait
+// for the user) its connection is kept as it is, and the answer goes to it alone. When
+// listening fails or the socket goes away, it listens again a little later.
 class InstanceServer : public QObject {
  public:
   using RequestHandler = std::function<ChannelWords(const ChannelWords& request)>;
@@ -82,8 +84,10 @@ class InstanceServer : public QObject {
   // Listens again when the socket's path no longer leads to this server's socket.
   void CheckSocket();
   void Accept();
-  void Receive(int fd);
-  void Drop(int fd);
+  // A connection is known by a serial number of its own, never by its descriptor, which a
+  // later connection may get once this one is closed.
+  void Receive(std::uint64_t serial);
+  void Drop(std::uint64_t serial);
   // Sends the whole answer line, waiting for the client to read a long one, within a second.
   void SendAnswer(int fd, const std::string& line);
 
@@ -94,7 +98,8 @@ class InstanceServer : public QObject {
   struct stat bound_ {};
   int listen_fd_ = -1;
   std::unique_ptr<QSocketNotifier> listen_notifier_;
-  std::map<int, std::unique_ptr<Connection>> connections_;
+  std::map<std::uint64_t, std::unique_ptr<Connection>> connections_;
+  std::uint64_t last_serial_ = 0;
   QTimer check_;
   QTimer resume_;
   std::string problem_;

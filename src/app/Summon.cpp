@@ -27,19 +27,23 @@ Summoner::Summoner(MainWindow& window, UserSettings& settings)
     : QObject(&window), window_(window), settings_(settings) {
   wait_.setInterval(PollInterval);
   connect(&wait_, &QTimer::timeout, this, [this] { PasteWhenActive(); });
-  connect(&window_, &MainWindow::summonedPick, this, [this] { GiveBack(true); });
-  connect(&window_, &MainWindow::summonedEscape, this, [this] { GiveBack(false); });
+  connect(&window_, &MainWindow::summonedPick, this,
+          [this](const QString& offered) { GiveBack(offered); });
+  connect(&window_, &MainWindow::summonedEscape, this, [this] { GiveBack({}); });
 }
 
 void Summoner::Summon(const SummonRequest& request) {
   wait_.stop();
   if (!window_.Summoned()) {
-    const std::uint32_t active = X11ActiveWindow();
-    previous_ = OwnWindow(active) ? 0 : active;
+    previous_ = 0;
     was_minimized_ = window_.isMinimized();
     // Hidden (kept in the tray, say) is a state of its own to go back to.
     was_hidden_ = !window_.isVisible();
   }
+  // A summon the desktop kept from coming forward is still on when the user summons again
+  // from another program: the paste goes where the user is now.
+  const std::uint32_t active = X11ActiveWindow();
+  if (active && !OwnWindow(active)) previous_ = active;
   if (window_.isMinimized() || !window_.isVisible()) window_.showNormal();
   window_.raise();
   if (RunsOnX11()) {
@@ -64,17 +68,18 @@ void Summoner::AlertUnlessActive() {
   if (window_.Summoned() && !window_.isActiveWindow()) QApplication::alert(&window_);
 }
 
-void Summoner::GiveBack(bool paste) {
-  const bool into_previous =
-      paste && previous_ && settings_.PasteIntoPreviousProgram() && X11CanSendKeys();
-  QClipboard* clipboard = QGuiApplication::clipboard();
+void Summoner::GiveBack(const QString& body) {
+  // Without a body offered the clipboard holds what it held before the pick: that is not
+  // the user's choice to paste. On XWayland inside a Wayland session keys reach X11 windows
+  // alone, and no program types into another there: the user pastes.
+  const bool into_previous = !body.isEmpty() && previous_ && settings_.PasteIntoPreviousProgram() &&
+                             X11Session() && X11CanSendKeys();
   if (into_previous) {
-    // Terminals paste the primary selection on Shift+Insert, the others the clipboard.
-    const QString body = clipboard->text(QClipboard::Clipboard);
-    if (body.isEmpty())
-      paste = false;
-    else
-      clipboard->setText(body, QClipboard::Selection);
+    // Terminals paste the primary selection on Shift+Insert, the others the clipboard; both
+    // hold what the pick offered, whatever took the clipboard since.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(body, QClipboard::Clipboard);
+    clipboard->setText(body, QClipboard::Selection);
   }
   // Back into the tray it came from; without a tray now the window stays, the only way in.
   if (was_hidden_) {
@@ -82,7 +87,7 @@ void Summoner::GiveBack(bool paste) {
   } else if (was_minimized_)
     window_.showMinimized();
   if (previous_) X11ActivateWindow(previous_, 0, true);
-  if (into_previous && paste) {
+  if (into_previous) {
     tries_ = 0;
     wait_.start();
   }

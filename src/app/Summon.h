@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <cstdint>
 
@@ -19,10 +20,11 @@ struct SummonRequest {
 
 // Brings the main window forward from any program, and back: a summon remembers the window
 // that was active and the window's own state, and focuses the entry list's field. The entry
-// chosen next is on the clipboard as a pick leaves it; on X11, with "Paste Into the Previous
-// Program" on, it goes into the primary selection too, the window that was active gets the
-// focus back and Shift+Insert is typed into it once it is active. Esc gives the focus back
-// without a paste. Either way the window is then as it was (minimized again, say).
+// chosen next is on the clipboard as a pick leaves it, and the window that was active gets
+// the focus back; in an X11 session, with "Paste Into the Previous Program" on and a body
+// the pick put on the clipboard, that body goes into the primary selection too and
+// Shift+Insert is typed into that window once it is active. Esc gives the focus back without
+// a paste. Either way the window is then as it was (minimized again, say).
 class Summoner : public QObject {
  public:
   Summoner(MainWindow& window, UserSettings& settings);
@@ -30,9 +32,9 @@ class Summoner : public QObject {
   void Summon(const SummonRequest& request);
 
  private:
-  // The summon is over: the window as it was, the focus back where it was; with paste, the
-  // body typed in there once that window is active.
-  void GiveBack(bool paste);
+  // The summon is over: the window as it was, the focus back where it was; with a body (the
+  // text the pick put on the clipboard), that body typed in there once that window is active.
+  void GiveBack(const QString& body);
   void PasteWhenActive();
   // When the desktop kept the window from coming forward, it asks for attention instead.
   void AlertUnlessActive();

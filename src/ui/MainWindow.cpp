@@ -82,7 +82,11 @@ void MainWindow::BindEvents() {
   connect(c.DeleteButton, &QPushButton::clicked, this,
           guarded([this] { book_.DeleteCurrentEntry(); }));
   connect(c.PasteButton, &QPushButton::clicked, this, guarded([this] { PasteEntry(); }));
-  connect(c.EntryList, &DropDownList::picked, this, guarded([this] { book_.SelectEntry(); }));
+  // What an earlier command offered is not this pick's: the summon pastes only what it offers.
+  connect(c.EntryList, &DropDownList::picked, this, guarded([this] {
+            view_.TakeOffered();
+            book_.SelectEntry();
+          }));
   connect(c.NewItem, &QAction::triggered, this, guarded([this] { NewEntry(); }));
   connect(c.SaveItem, &QAction::triggered, this, guarded([this] { book_.SaveCurrentEntry(); }));
   connect(c.UndoDeleteItem, &QAction::triggered, this, guarded([this] { book_.UndoDelete(); }));
@@ -151,9 +155,10 @@ void MainWindow::BindSummonEvents() {
   // After the book's own handling of the pick: a pick it refused (unsaved text kept) does not
   // end the summon.
   connect(controls_.EntryList, &DropDownList::picked, this, [this](int index) {
+    const QString offered = view_.TakeOffered();
     if (!summoned_ || book_.CurrentEntry() != index + 1) return;
     LeaveSummoned();
-    Q_EMIT summonedPick();
+    Q_EMIT summonedPick(offered);
   });
   summon_escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   summon_escape_->setEnabled(false);

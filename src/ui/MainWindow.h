@@ -80,8 +80,10 @@ class MainWindow : public TopLevelWindow {
   void aboutRequested();
   // The window has closed, its preferences written: the run ends.
   void closed();
-  // While summoned: an entry was chosen, its body is on the clipboard; or Esc was pressed.
-  void summonedPick();
+  // While summoned: an entry was chosen, and offered is the text its pick put on the
+  // clipboard, empty when the pick put nothing there (an empty body, or the entry whose
+  // unsaved edits the fields hold); or Esc was pressed.
+  void summonedPick(const QString& offered);
   void summonedEscape();
   // After every command, every question about unsaved text (a save may follow), and whenever
   // the book was read anew: its titles may differ.

@@ -53,7 +53,7 @@ int MainWindowBookView::UnstorableClipboardCharacters() const {
 }
 void MainWindowBookView::OfferContents() {
   controls_.ContentsField->selectAll();
-  controls_.ContentsField->CopyToClipboard();
+  offered_ = controls_.ContentsField->CopyToClipboard();
 }
 
 void MainWindowBookView::SetItemNumber(const std::string& caption) {

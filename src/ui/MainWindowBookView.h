@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MainWindowControls.h"
@@ -49,6 +50,10 @@ class MainWindowBookView : public BookView {
   // every body once per key.
   QString SearchedBody(int index, const std::function<std::string(int n)>& read_body) const;
 
+  // The text OfferContents last put on the clipboard, forgotten once taken: empty when
+  // nothing was offered since, as when the contents were empty.
+  QString TakeOffered() { return std::exchange(offered_, QString()); }
+
  private:
   // The items changed: the bodies are read anew at the next search.
   void ForgetBodies() { bodies_.clear(); }
@@ -58,4 +63,5 @@ class MainWindowBookView : public BookView {
   MessageBoxes& boxes_;
   QWidget* window_;
   mutable std::vector<QString> bodies_;
+  QString offered_;
 };

@@ -59,13 +59,14 @@ int MemoField::UnstorableCharacters() const {
   return ::UnstorableCharacters(WithCrLf(document()->toRawText()));
 }
 
-void MemoField::CopyToClipboard() {
+QString MemoField::CopyToClipboard() {
   QTextCursor cursor = textCursor();
-  if (!cursor.hasSelection()) return;
+  if (!cursor.hasSelection()) return {};
   QString text = cursor.selectedText();
   text.replace(QChar::ParagraphSeparator, u'\n');
   text.replace(QChar::LineSeparator, u'\n');
   QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+  return text;
 }
 
 void MemoField::insertFromMimeData(const QMimeData* source) {

@@ -26,9 +26,9 @@ class MemoField : public QPlainTextEdit {
   void SetWindows1252Text(const std::string& text);
   // How many of its characters, as the user sees them, the entry files cannot hold.
   int UnstorableCharacters() const;
-  // Puts the selected text on the clipboard as plain text; with nothing selected the
-  // clipboard keeps what it holds.
-  void CopyToClipboard();
+  // Puts the selected text on the clipboard as plain text and returns it; with nothing
+  // selected the clipboard keeps what it holds, and the text returned is empty.
+  QString CopyToClipboard();
   // text as the field gives it back once it holds it: Windows-1252 bytes, every line end
   // (CR LF, CR, LF, Unicode line and paragraph separators) as CR LF.
   static std::string AsWindows1252Text(const QString& text);

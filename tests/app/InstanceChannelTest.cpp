@@ -34,15 +34,40 @@ struct stat StatOf(const std::string& path) {
   return info;
 }
 
-// A client of the test's own: connected to path, or -1.
-int Connect(const std::string& path) {
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// Connects the socket fd to path.
+bool ConnectTo(int fd, const std::string& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+  return ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
+// A client of the test's own: connected to path, or -1.
+int Connect(const std::string& path) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (ConnectTo(fd, path)) return fd;
   ::close(fd);
   return -1;
+}
+
+// What the server sends on fd up to the end of a line or of the connection, within three
+// seconds; this thread's event loop serves meanwhile.
+std::string AnswerOn(int fd) {
+  std::string got;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 3000) {
+    char buffer[256];
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) break;
+    if (n < 0) {
+      QTest::qWait(5);
+      continue;
+    }
+    got.append(buffer, static_cast<size_t>(n));
+    if (got.back() == '\n') break;
+  }
+  return got;
 }
 
 // True once the server has closed fd: a read sees the end or a reset.
@@ -403,6 +428,51 @@ TEST_F(InstanceChannelTest, ALongOrSilentOrSecondRequestIsDroppedUnserved) {
   EXPECT_TRUE(Ask(10000));
   EXPECT_EQ(requests, 1);
   for (int fd : silent) ::close(fd);
+}
+
+// The handler may run an event loop of its own (a box) for longer than the silence allowed,
+// while its client goes and another comes, perhaps on the descriptor the first one had: the
+// answer reaches the one that asked, and only it.
+TEST_F(InstanceChannelTest, AnAnswerGoesOnlyToTheConnectionThatAsked) {
+  std::unique_ptr<InstanceServer> server;
+  int first = -1;
+  int second = -1;
+  bool gone_served = false;
+  server = std::make_unique<InstanceServer>(
+      name_,
+      [&](const ChannelWords& request) -> ChannelWords {
+        if (request.front() == "long") QTest::qWait(2500);
+        if (request.front() == "gone") {
+          // The end of the first client is seen now, or once the request is served.
+          ::shutdown(first, SHUT_RDWR);
+          (void)QTest::qWaitFor([&] { return server->Connections() == 0; }, 500);
+          const int before = server->Connections();
+          EXPECT_TRUE(ConnectTo(second, Socket()));
+          EXPECT_TRUE(QTest::qWaitFor([&] { return server->Connections() > before; }, 2000));
+          gone_served = true;
+        }
+        return {"for", request.front()};
+      },
+      places_);
+  ASSERT_TRUE(server->Listening());
+
+  first = Connect(Socket());
+  ASSERT_GE(first, 0);
+  // Made before the server takes the first one, so that the server's side of the second may
+  // get the number its side of the first had.
+  second = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(::send(first, "gone\n", 5, MSG_NOSIGNAL), 5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gone_served; }, 5000));
+  EXPECT_EQ(::send(second, "next\n", 5, MSG_NOSIGNAL), 5);
+  EXPECT_EQ(AnswerOn(second), "for next\n");
+  ::close(first);
+  ::close(second);
+
+  auto asked = std::async(std::launch::async,
+                          [&] { return AskInstance(name_, {"long"}, 5000, Never, places_); });
+  while (asked.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    QTest::qWait(10);
+  EXPECT_EQ(asked.get().words, (ChannelWords{"for", "long"}));
 }
 
 TEST_F(InstanceChannelTest, RunningOutOfDescriptorsOnceDoesNotEndTheListening) {

@@ -33,20 +33,24 @@ screenshot() {
   [ -n "${SNIPCARD_E2E_SHOTS:-}" ] || return 0
   mkdir -p "$SNIPCARD_E2E_SHOTS" && import -window root "$SNIPCARD_E2E_SHOTS/$1.png"
 }
-# A folder with three entries, one of them with a title outside ASCII.
+# A folder with five entries, one of them with a title outside ASCII, one with an empty body.
 make_folder() {
   mkdir -p "$1"
-  printf '%s\r\n' '-- Project Environment Data --' 'Revision = 1.2' 'Number Phrases = 4      ' \
+  printf '%s\r\n' '-- Project Environment Data --' 'Revision = 1.2' 'Number Phrases = 5      ' \
     'title    =Postal address' 'body     =Main street 1' '12345 Town' \
     'endbody  =' 'title    =Signature' 'body     =regards' 'endbody  =' \
     'title    =Grüße' 'body     =Schöne Grüße' 'endbody  =' \
-    'title    =Signature long' 'body     =kind regards' 'endbody  =' |
+    'title    =Signature long' 'body     =kind regards' 'endbody  =' \
+    'title    =Blank' 'body     =' 'endbody  =' |
     iconv -f UTF-8 -t WINDOWS-1252 >"$1/scard.txt"
 }
 folder_state() { (cd "$1" && stat -c '%n %y' . && ls -lA --time-style=full-iso && md5sum ./*) 2>&1; }
 active() { xdotool getactivewindow 2>/dev/null; }
 active_is() { [ "$(active)" == "$1" ]; }
 minimized() { xwininfo -id "$1" | grep -q 'IsUnMapped\|IsUnviewable'; }
+# left PID: program PID's main window knows it is no longer the active one. A program that
+# is busy learns it late, and a summon then would meet that old news.
+left() { ! ui --pid "$1" state frame Rudazodor active; }
 
 # The other program, told what to do line by line; tell leaves its answer in "answer".
 coproc other { exec /usr/bin/python3 "$e2e_dir/gtk_field.py" 2>>"$log"; }
@@ -55,6 +59,7 @@ tell() {
   printf '%s\n' "$1" >&"${other[1]}" && IFS= read -r -t 10 answer <&"${other[0]}"
 }
 field_is() { tell text && [ "$answer" == "$1" ]; }
+field_is_not() { tell text && [ "$answer" != "$1" ]; }
 
 data=$work/data
 make_folder "$data"
@@ -62,7 +67,8 @@ make_folder "$data"
 # 1. The command line with no Snipcard running: read from scard.txt, nothing written.
 before=$(folder_state "$data")
 list=$(cd "$data" && "$program" --list)
-check "--list alone" "$list" "$(printf '1\tPostal address\n2\tSignature\n3\tGrüße\n4\tSignature long')"
+check "--list alone" "$list" \
+  "$(printf '1\tPostal address\n2\tSignature\n3\tGrüße\n4\tSignature long\n5\tBlank')"
 # name, exit code, standard output
 print_cases=(
   "Signature|0|regards"
@@ -71,7 +77,8 @@ print_cases=(
   "GRÜSSE|3|"
   "grüße|0|Schöne Grüße"
   "#4|0|kind regards"
-  "#5|3|"
+  "#5|0|"
+  "#6|3|"
   "sign|3|"
   "nothing like it|3|"
 )
@@ -104,6 +111,7 @@ xdotool windowmove --sync "$other_id" 500 600
 summon_from_other() {
   xdotool windowactivate --sync "$other_id" >/dev/null 2>&1
   wait_for 5 active_is "$other_id" || fail "the other program is not active"
+  wait_for 5 left "$app"
   xdotool key --clearmodifiers ctrl+alt+Insert
   wait_for 5 active_is "$id" || { fail "the shortcut did not bring Snipcard forward"; return 1; }
 }
@@ -123,6 +131,17 @@ check "pasted into the other program" "$answer" "Dear Sir, regards"
 check "the focus is back in the other program" "$(active_is "$other_id" && echo yes)" yes
 check "the clipboard holds the body" "$(clipboard)" regards
 check "the primary selection holds the body" "$(timeout 5 xclip -o -selection primary)" regards
+
+# 2a'. An entry with an empty body puts nothing on the clipboard: the focus goes back, and
+#      what the clipboard held before is not pasted.
+tell "set untouched"
+summon_from_other
+xdotool type --delay 50 "blank"
+wait_for 5 ui --pid "$app" state "list item" Blank showing
+xdotool key Return
+wait_for 5 active_is "$other_id" || fail "the focus did not go back after an empty entry"
+check "an empty entry pastes nothing" "$(wait_for 1 field_is_not untouched && echo "$answer")" ""
+check "the clipboard after an empty entry" "$(clipboard)" regards
 
 # 2b. Esc hands the focus back without a paste.
 tell "set unchanged"
@@ -199,10 +218,37 @@ print_all running
 check "--copy with Snipcard running" "$(cd "$data" && "$program" --copy grüße; echo $?)" 0
 wait_for 5 clipboard_is "Schöne Grüße" || fail "--copy did not put the body on the clipboard"
 check "--copy of a name that names nothing" "$(cd "$data" && "$program" --copy zz 2>/dev/null; echo $?)" 3
+empty_told="snipcard: entry 5 'Blank' is empty: the clipboard was left as it was"
+check "--copy of an empty entry" "$(cd "$data" && "$program" --copy blank 2>&1; echo $?)" \
+  "$(printf '%s\n0' "$empty_told")"
+check "the clipboard after --copy of an empty entry" "$(clipboard)" "Schöne Grüße"
 
-# 4. --copy with no Snipcard running starts one that holds the clipboard.
+# 4. --copy with no Snipcard running starts one that holds the clipboard, but only for an
+#    entry with a body: none is started for a name that names none or several, or for an
+#    empty body.
 copy_data=$work/copy
 make_folder "$copy_data"
+# started_in FOLDER: the Snipcards a --copy started there.
+started_in() {
+  local pid
+  for pid in $(pgrep -f "^/proc/self/exe --folder=\.$"); do
+    [ "$(readlink "/proc/$pid/cwd")" == "$1" ] && echo "$pid"
+  done
+}
+# name, exit code, standard error
+copy_cases=(
+  "zz|3|snipcard: no entry is named 'zz'"
+  "sign|3|snipcard: 'sign' names several entries:\n2\tSignature\n4\tSignature long"
+  "blank|0|$empty_told"
+)
+for row in "${copy_cases[@]}"; do
+  IFS='|' read -r name code told <<<"$row"
+  check "--copy '$name' alone" \
+    "$(cd "$copy_data" && timeout 20 "$program" --copy "$name" 2>&1; echo $?)" \
+    "$(printf '%b\n%s' "$told" "$code")"
+  check "--copy '$name' alone starts no Snipcard" "$(started_in "$copy_data")" ""
+done
+check "the clipboard after --copy alone told of nothing to copy" "$(clipboard)" "Schöne Grüße"
 check "--copy alone" "$(cd "$copy_data" && timeout 20 "$program" --copy '#2'; echo $?)" 0
 wait_for 5 clipboard_is regards || fail "--copy alone did not put the body on the clipboard"
 copier=$(pgrep -f -n "^/proc/self/exe --folder=\.$" || true)
@@ -257,8 +303,21 @@ check "BindShortcuts with the configured key" "$(cat "$work/portal.log")" \
   "bound summon CTRL+ALT+Insert"
 xdotool windowactivate --sync "$other_id" >/dev/null 2>&1
 wait_for 5 active_is "$other_id"
+wait_for 5 left "$portal_app"
+tell "set kept"
 printf 'activate\n' >&8
 wait_for 5 active_is "${portal_id:-none}" || fail "Activated did not bring the window forward"
+# Snipcard on XWayland in a Wayland session types into no other program: the user pastes.
+wait_for 5 ui --pid "$portal_app" state "combo box" "*" focused ||
+  fail "the entry list's field has no focus after Activated"
+xdotool type --delay 50 "grü"
+wait_for 5 ui --pid "$portal_app" state "list item" "Grüße" showing
+xdotool key Return
+wait_for 5 clipboard_is "Schöne Grüße" ||
+  fail "the clipboard does not hold the body in a Wayland session"
+wait_for 5 active_is "$other_id" || fail "the focus did not go back in a Wayland session"
+check "nothing is typed into the other program in a Wayland session" \
+  "$(wait_for 1 field_is_not kept && echo "$answer")" ""
 kill "$portal_app" 2>/dev/null
 printf 'quit\n' >&8
 exec 8>&-

@@ -11,6 +11,7 @@
 
 #include "MainWindowFixture.h"
 #include "ui/DropDownList.h"
+#include "ui/MemoField.h"
 #include "ui/ShortcutDialog.h"
 #include "ui/SummonOptions.h"
 #include "ui/UserSettings.h"
@@ -92,6 +93,44 @@ TEST_F(MainWindowTest, ASummonEndsWithTheEntryChosenOrWithEsc) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return list->MatchPopup()->isVisible(); }));
   QTest::keyClick(list->MatchPopup(), Qt::Key_Return);
   EXPECT_EQ(picks.count(), 1);
+}
+
+// A summoned pick tells what it put on the clipboard, and nothing when it put nothing there:
+// only that may be pasted into the other program, never what the clipboard held before.
+TEST_F(MainWindowTest, ASummonedPickTellsTheTextItOffered) {
+  PutFile(File("scard.txt"),
+          "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = 3      \r\n"
+          "title    =Signature\r\nbody     =regards\r\nendbody  =\r\n"
+          "title    =Blank\r\nbody     =\r\nendbody  =\r\n"
+          "title    =Closing\r\nbody     =bye\r\nendbody  =\r\n");
+  MainWindow* form = Start();
+  auto* list = Find<DropDownList>("ComboBox1");
+  auto* contents = Find<MemoField>("Memo1");
+  QSignalSpy picks(form, &MainWindow::summonedPick);
+  QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
+  const struct {
+    const char* what;
+    const char* typed;
+    const char* draft;  // typed into the contents field before the summon, unsaved
+    const char* offered;
+    const char* clipboard;
+  } cases[] = {
+      {"an entry with an empty body", "blan", nullptr, "", "held before"},
+      {"an entry with a body", "sig", nullptr, "regards", "regards"},
+      {"another entry with a body", "clo", nullptr, "bye", "bye"},
+      {"the entry whose unsaved edits the fields hold", "clo", "draft", "", "bye"},
+  };
+  for (const auto& c : cases) {
+    if (c.draft) contents->setPlainText(QString::fromLatin1(c.draft));
+    form->EnterSummoned();
+    QTest::keyClicks(list->lineEdit(), QString::fromLatin1(c.typed));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->MatchPopup()->isVisible(); })) << c.what;
+    QTest::keyClick(list->MatchPopup(), Qt::Key_Return);
+    ASSERT_EQ(picks.count(), 1) << c.what;
+    EXPECT_EQ(picks.takeFirst().at(0).toString(), QString::fromLatin1(c.offered)) << c.what;
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromLatin1(c.clipboard)) << c.what;
+  }
+  EXPECT_EQ(contents->toPlainText(), QStringLiteral("draft"));
 }
 
 // The Options items stand for the user settings, and write them at once.
