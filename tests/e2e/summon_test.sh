@@ -353,11 +353,19 @@ wayland_part() {
     XDG_SESSION_TYPE=wayland "$program" --pick >/dev/null 2>&1; echo $?)" 0
   wait_for 5 ui --pid "$wayland_app" state "combo box" "*" focused ||
     fail "the entry list's field has no focus after --pick on Wayland"
-  # Weston takes the keyboard once its window is active and the pointer has entered it.
-  xdotool windowactivate --sync "$output" >/dev/null 2>&1
-  xdotool mousemove --window "$output" 400 250
-  xdotool type --delay 50 "grü"
-  wait_for 5 ui --pid "$wayland_app" state "list item" "Grüße" showing
+  # Weston takes the keyboard once its window is active and the pointer has entered it; on a
+  # busy machine the first keys may still go nowhere, so the typing is tried again, over
+  # whatever reached the field.
+  typed_in() { ui --pid "$wayland_app" state "list item" "Grüße" showing; }
+  for _ in 1 2 3; do
+    xdotool windowactivate --sync "$output" >/dev/null 2>&1
+    xdotool mousemove 0 0
+    xdotool mousemove --window "$output" 400 250
+    xdotool key ctrl+a
+    xdotool type --delay 50 "grü"
+    wait_for 5 typed_in && break
+  done
+  typed_in || fail "typing did not reach the entry list on Wayland"
   xdotool key Return
   wl_clipboard() { WAYLAND_DISPLAY=$socket timeout 5 wl-paste -n 2>/dev/null; }
   wl_clipboard_is() { [ "$(wl_clipboard)" == "$1" ]; }
