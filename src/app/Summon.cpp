@@ -60,7 +60,7 @@ void Summoner::Summon(const SummonRequest& request) {
     qputenv("XDG_ACTIVATION_TOKEN", request.activation_token);
   }
   window_.activateWindow();
-  window_.EnterSummoned();
+  window_.EnterSummoned(active && !OwnWindow(active));
   QTimer::singleShot(AttentionWait, this, [this] { AlertUnlessActive(); });
 }
 

@@ -180,9 +180,11 @@ void MainWindow::BindSummonEvents() {
   });
 }
 
-void MainWindow::EnterSummoned() {
+void MainWindow::EnterSummoned(bool from_another_window) {
   summoned_ = true;
-  summon_came_forward_ = isActiveWindow();
+  // Qt may still take the window for the active one when the user has only just gone to the
+  // other program: its coming forward is then still to come.
+  summon_came_forward_ = isActiveWindow() && !from_another_window;
   summon_escape_->setEnabled(true);
   FindEntry();
 }

@@ -41,8 +41,10 @@ class MainWindow : public TopLevelWindow {
 
   // Summoned from another program: the entry list's field gets the focus with its text
   // selected, and the next entry chosen (summonedPick) or Esc (summonedEscape) ends the
-  // summon; LeaveSummoned ends it without either.
-  void EnterSummoned();
+  // summon; LeaveSummoned ends it without either, and so does the focus going to another
+  // program once the window has come forward. from_another_window: the desktop tells that
+  // another program's window is active, whatever Qt may not have heard yet.
+  void EnterSummoned(bool from_another_window = false);
   void LeaveSummoned();
   bool Summoned() const { return summoned_; }
   // The Options menu, for the items of the parts the program adds to it.

@@ -87,6 +87,17 @@ TEST_F(MainWindowTest, ASummonEndsWithTheEntryChosenOrWithEsc) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->isActiveWindow(); }));
   QApplication::setActiveWindow(nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !form->Summoned(); }));
+  // Summoned from another program before the window heard it had lost the focus: that late
+  // news does not end the summon, only a walk away after the window came forward does.
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->isActiveWindow(); }));
+  form->EnterSummoned(true);
+  QApplication::setActiveWindow(nullptr);
+  EXPECT_TRUE(form->Summoned());
+  QApplication::setActiveWindow(form);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->isActiveWindow(); }));
+  QApplication::setActiveWindow(nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form->Summoned(); }));
   form->activateWindow();
   list->lineEdit()->selectAll();
   QTest::keyClicks(list->lineEdit(), QStringLiteral("sig"));
