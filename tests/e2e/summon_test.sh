@@ -116,6 +116,16 @@ summon_from_other() {
   wait_for 5 active_is "$id" || { fail "the shortcut did not bring Snipcard forward"; return 1; }
 }
 
+# choose PID TYPED ITEM BODY WHEN: TYPED into the summoned window of PID, its match ITEM taken
+# with Enter; BODY is then on the clipboard and the focus back in the other program.
+choose() {
+  xdotool type --delay 50 "$2"
+  wait_for 5 ui --pid "$1" state "list item" "$3" showing
+  xdotool key Return
+  wait_for 5 clipboard_is "$4" || fail "the clipboard does not hold the body $5"
+  wait_for 5 active_is "$other_id" || fail "the focus did not go back $5"
+}
+
 # 2a. The shortcut, a typed part of a title and Enter: pasted into the other field.
 tell "set Dear Sir, "
 summon_from_other
@@ -184,12 +194,7 @@ wait_for 5 grep -q 'PasteIntoPreviousProgram=false' "$XDG_CONFIG_HOME/snipcard/s
   fail "the option was not written to snipcard.conf"
 tell "set kept"
 summon_from_other
-xdotool type --delay 50 "postal"
-wait_for 5 ui --pid "$app" state "list item" "Postal address" showing
-xdotool key Return
-wait_for 5 clipboard_is "$(printf 'Main street 1\n12345 Town')" ||
-  fail "the clipboard does not hold the body"
-wait_for 5 active_is "$other_id" || fail "the focus did not go back with the option off"
+choose "$app" postal "Postal address" "$(printf 'Main street 1\n12345 Town')" "with the option off"
 check "with the option off the field is unchanged" "$(field_is kept && echo yes)" yes
 
 # 2f. Options, Shortcut...: the new key summons at once, the old one no more.
@@ -310,12 +315,7 @@ wait_for 5 active_is "${portal_id:-none}" || fail "Activated did not bring the w
 # Snipcard on XWayland in a Wayland session types into no other program: the user pastes.
 wait_for 5 ui --pid "$portal_app" state "combo box" "*" focused ||
   fail "the entry list's field has no focus after Activated"
-xdotool type --delay 50 "grü"
-wait_for 5 ui --pid "$portal_app" state "list item" "Grüße" showing
-xdotool key Return
-wait_for 5 clipboard_is "Schöne Grüße" ||
-  fail "the clipboard does not hold the body in a Wayland session"
-wait_for 5 active_is "$other_id" || fail "the focus did not go back in a Wayland session"
+choose "$portal_app" "grü" "Grüße" "Schöne Grüße" "in a Wayland session"
 check "nothing is typed into the other program in a Wayland session" \
   "$(wait_for 1 field_is_not kept && echo "$answer")" ""
 kill "$portal_app" 2>/dev/null
