@@ -50,6 +50,17 @@ std::vector<std::string> Titles(const Entries& entries) {
   return titles;
 }
 
+// A folder of its own holding Ours and the book opened from it, for a case of a loop.
+struct OpenedOurs {
+  explicit OpenedOurs(FileSystem& fs = PosixFiles()) : book(view, DataFolder(dir.Path(), fs)) {
+    PutFile(dir.File("scard.txt"), TextFileOf(Ours));
+    book.OpenEntries();
+  }
+  ScratchDirectory dir;
+  FakeView view;
+  EntryBook book;
+};
+
 class OutsideChangeTest : public BookTest {
  protected:
   void WriteOutside(const std::string& bytes, Way way) {
@@ -83,11 +94,10 @@ TEST_F(OutsideChangeTest, NoCommandWritesOverAnOutsideVersionAndTheTypedTextStay
     for (const Command& command : Commands) {
       SCOPED_TRACE(std::string(command.name) +
                    (way == Way::Rename ? " after a rename" : " in place"));
-      ScratchDirectory dir;
-      FakeView view;
-      EntryBook book(view, DataFolder(dir.Path()));
-      PutFile(dir.File("scard.txt"), TextFileOf(Ours));
-      book.OpenEntries();
+      OpenedOurs opened;
+      ScratchDirectory& dir = opened.dir;
+      FakeView& view = opened.view;
+      EntryBook& book = opened.book;
       view.selected = 1;
       book.SelectEntry();  // entry 2, "t2"
       const bool typing = std::string(command.name) == "SAV";
@@ -178,11 +188,10 @@ TEST_F(OutsideChangeTest, TypedTextIsNeverLeftOnAnotherEntry) {
 TEST_F(OutsideChangeTest, DelOnAnEntryNotYetAddedGivesItUpAndDeletesNoOther) {
   for (SaveAnswer answer : {SaveAnswer::Discard, SaveAnswer::Save}) {
     SCOPED_TRACE(answer == SaveAnswer::Save ? "saved first" : "given up");
-    ScratchDirectory dir;
-    FakeView view;
-    EntryBook book(view, DataFolder(dir.Path()));
-    PutFile(dir.File("scard.txt"), TextFileOf(Ours));
-    book.OpenEntries();
+    OpenedOurs opened;
+    ScratchDirectory& dir = opened.dir;
+    FakeView& view = opened.view;
+    EntryBook& book = opened.book;
     view.selected = 2;
     book.SelectEntry();  // "t3", gone from their version
     view.title = "typed";
@@ -209,11 +218,10 @@ TEST_F(OutsideChangeTest, AVersionPutInPlaceWhileTheNewFileIsWrittenIsNotReplace
       return FileSystem::Sync(fd);
     }
   } files;
-  ScratchDirectory dir;
-  FakeView view;
-  EntryBook book(view, DataFolder(dir.Path(), files));
-  PutFile(dir.File("scard.txt"), TextFileOf(Ours));
-  book.OpenEntries();
+  OpenedOurs opened(files);
+  ScratchDirectory& dir = opened.dir;
+  FakeView& view = opened.view;
+  EntryBook& book = opened.book;
   view.title = "typed";
   const std::string theirs = TextFileOf(Theirs);
   files.during_sync = [&] { ::WriteOutside(dir.File("scard.txt"), theirs, Way::Rename); };
@@ -229,11 +237,10 @@ TEST_F(OutsideChangeTest, AVersionPutInPlaceWhileTheNewFileIsWrittenIsNotReplace
 TEST_F(OutsideChangeTest, AScardTxtDeletedFromOutsideIsWrittenAgain) {
   for (const Command& command : Commands) {
     SCOPED_TRACE(command.name);
-    ScratchDirectory dir;
-    FakeView view;
-    EntryBook book(view, DataFolder(dir.Path()));
-    PutFile(dir.File("scard.txt"), TextFileOf(Ours));
-    book.OpenEntries();
+    OpenedOurs opened;
+    ScratchDirectory& dir = opened.dir;
+    FakeView& view = opened.view;
+    EntryBook& book = opened.book;
     ASSERT_EQ(unlink(dir.File("scard.txt").c_str()), 0);
     EXPECT_TRUE(command.run(book, view));
     EXPECT_EQ(view.messages, std::vector<std::string>{WrittenAgainText});
