@@ -1,0 +1,229 @@
+#include "InstanceServer.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+constexpr int AnswerLimit = 1000;   // milliseconds the server spends sending one answer
+constexpr int SilenceLimit = 2000;  // milliseconds a connection may stay without a request
+constexpr size_t MostConnections = 16;
+// How often the server makes sure its socket is still there, and listens again when not.
+constexpr int CheckInterval = 2000;  // milliseconds
+// The pause before accepting again when the process ran out of descriptors.
+constexpr int AcceptPause = 200;  // milliseconds
+
+std::string Errno(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+struct InstanceServer::Connection {
+  int fd = -1;
+  QSocketNotifier* notifier = nullptr;
+  QTimer* silence = nullptr;
+  std::string received;
+};
+
+InstanceServer::InstanceServer(std::string name, std::function<void()> on_request,
+                               ChannelPlaces places, QObject* parent)
+    : InstanceServer(
+          std::move(name),
+          [on_request = std::move(on_request)](const ChannelWords& request) -> ChannelWords {
+            if (request != ChannelWords{ShowRequest}) return {};
+            if (on_request) on_request();
+            return {ShownAnswer};
+          },
+          std::move(places), parent) {}
+
+InstanceServer::InstanceServer(std::string name, RequestHandler on_request, ChannelPlaces places,
+                               QObject* parent)
+    : QObject(parent),
+      name_(std::move(name)),
+      on_request_(std::move(on_request)),
+      places_(std::move(places)) {
+  check_.setInterval(CheckInterval);
+  connect(&check_, &QTimer::timeout, this, [this] {
+    if (Listening())
+      CheckSocket();
+    else
+      Listen();
+  });
+  check_.start();
+  resume_.setSingleShot(true);
+  resume_.setInterval(AcceptPause);
+  connect(&resume_, &QTimer::timeout, this, [this] {
+    if (listen_notifier_) listen_notifier_->setEnabled(true);
+  });
+  Listen();
+}
+
+InstanceServer::~InstanceServer() {
+  while (!connections_.empty()) Drop(connections_.begin()->first);
+  StopListening();
+}
+
+void InstanceServer::Listen() {
+  StopListening();
+  std::string path = ChannelSocketPath(places_, name_, &problem_);
+  if (path.empty()) return;
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    problem_ = Errno("socket");
+    return;
+  }
+  // Holding the folder's lock, this run alone serves the folder: what lies at the path is a
+  // socket an ended run left, or something put there by mistake. A folder is kept, aside.
+  struct stat old {};
+  if (::lstat(path.c_str(), &old) == 0) {
+    if (!S_ISDIR(old.st_mode))
+      ::unlink(path.c_str());
+    else if (::rmdir(path.c_str()) != 0)
+      ::rename(path.c_str(), (path + ".moved-" + std::to_string(::getpid())).c_str());
+  }
+  sockaddr_un address = ChannelSocketAddress(path);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    problem_ = Errno(("bind " + path).c_str());
+    ::close(fd);
+    return;
+  }
+  ::chmod(path.c_str(), 0600);
+  if (::listen(fd, static_cast<int>(MostConnections)) != 0 || ::lstat(path.c_str(), &bound_) != 0) {
+    problem_ = Errno(("listen " + path).c_str());
+    ::unlink(path.c_str());
+    ::close(fd);
+    return;
+  }
+  listen_fd_ = fd;
+  path_ = path;
+  problem_.clear();
+  listen_notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  connect(listen_notifier_.get(), &QSocketNotifier::activated, this, [this] { Accept(); });
+}
+
+void InstanceServer::StopListening() {
+  if (listen_fd_ < 0) return;
+  listen_notifier_.reset();
+  resume_.stop();
+  struct stat now {};
+  // Only this server's own socket is removed, never one that has replaced it since.
+  if (::lstat(path_.c_str(), &now) == 0 && now.st_dev == bound_.st_dev &&
+      now.st_ino == bound_.st_ino)
+    ::unlink(path_.c_str());
+  ::close(listen_fd_);
+  listen_fd_ = -1;
+}
+
+void InstanceServer::CheckSocket() {
+  std::string path = ChannelSocketPath(places_, name_, nullptr);
+  struct stat now {};
+  if (path != path_ || ::lstat(path_.c_str(), &now) != 0 || now.st_dev != bound_.st_dev ||
+      now.st_ino != bound_.st_ino)
+    Listen();
+}
+
+void InstanceServer::Accept() {
+  for (;;) {
+    int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+      // Out of descriptors or memory: the waiting connection keeps the socket readable, so
+      // the notifier rests a moment instead of firing without end.
+      listen_notifier_->setEnabled(false);
+      resume_.start();
+      return;
+    }
+    if (!PeerIsThisUser(fd) || connections_.size() >= MostConnections) {
+      ::close(fd);
+      continue;
+    }
+    const std::uint64_t serial = ++last_serial_;
+    auto connection = std::make_unique<Connection>();
+    connection->fd = fd;
+    connection->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(connection->notifier, &QSocketNotifier::activated, this,
+            [this, serial] { Receive(serial); });
+    connection->silence = new QTimer(this);
+    connection->silence->setSingleShot(true);
+    connect(connection->silence, &QTimer::timeout, this, [this, serial] { Drop(serial); });
+    connection->silence->start(SilenceLimit);
+    connections_[serial] = std::move(connection);
+  }
+}
+
+void InstanceServer::Receive(std::uint64_t serial) {
+  auto found = connections_.find(serial);
+  if (found == connections_.end()) return;
+  Connection& connection = *found->second;
+  const int fd = connection.fd;
+  char buffer[4096];
+  ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+  if (n <= 0) {
+    Drop(serial);
+    return;
+  }
+  connection.received.append(buffer, static_cast<size_t>(n));
+  const size_t end = connection.received.find('\n');
+  if (end == std::string::npos) {
+    if (connection.received.size() >= LongestRequestLine) Drop(serial);
+    return;
+  }
+  // One request, and nothing after it, is served; the connection ends either way.
+  std::optional<ChannelWords> request;
+  if (end + 1 == connection.received.size() && end + 1 <= LongestRequestLine)
+    request = DecodeChannelLine(std::string_view(connection.received).substr(0, end));
+  if (request && !request->empty() && on_request_) {
+    // The handler may run an event loop of its own (a box) for as long as the user takes:
+    // meanwhile the connection is neither read nor timed out, so it stays open and its
+    // number stays its own, and the answer goes to the client that asked.
+    connection.notifier->setEnabled(false);
+    connection.silence->stop();
+    ChannelWords answer = on_request_(*request);
+    if (!answer.empty() && connections_.count(serial)) SendAnswer(fd, EncodeChannelLine(answer));
+  }
+  Drop(serial);
+}
+
+void InstanceServer::SendAnswer(int fd, const std::string& line) {
+  // A long answer (the list of a large book) outgrows the socket's buffer: the rest goes as
+  // the client reads, for as long as AnswerLimit; a client that stops reading loses it.
+  QDeadlineTimer deadline(AnswerLimit);
+  size_t done = 0;
+  while (done < line.size() && !deadline.hasExpired()) {
+    ssize_t sent = ::send(fd, line.data() + done, line.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent > 0) {
+      done += static_cast<size_t>(sent);
+      continue;
+    }
+    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return;
+    pollfd ready{fd, POLLOUT, 0};
+    ::poll(&ready, 1, static_cast<int>(deadline.remainingTime()));
+  }
+}
+
+void InstanceServer::Drop(std::uint64_t serial) {
+  auto found = connections_.find(serial);
+  if (found == connections_.end()) return;
+  std::unique_ptr<Connection> connection = std::move(found->second);
+  connections_.erase(found);
+  // Either may be the sender of the signal being handled: it goes once that is over.
+  connection->notifier->setEnabled(false);
+  connection->notifier->disconnect(this);
+  connection->notifier->deleteLater();
+  connection->silence->stop();
+  connection->silence->disconnect(this);
+  connection->silence->deleteLater();
+  ::close(connection->fd);
+}
