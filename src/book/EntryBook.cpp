@@ -65,7 +65,8 @@ bool EntryBook::Commit(Change change, bool rewrite_text, bool keep_typed) {
 }
 
 bool EntryBook::CheckedBeforeWriting(bool keep_typed) {
-  if (!state_.opened || store_.Check(state_.entries) != BookStore::Found::ChangedOutside) return true;
+  if (!state_.opened || store_.Check(state_.entries) != BookStore::Found::ChangedOutside)
+    return true;
   ReloadFromOutside(keep_typed, true);
   return false;
 }
@@ -195,7 +196,8 @@ EntryBook::State EntryBook::ReadBook(ImportFindings& found, const State* keep,
     // The text file is what was just read: only the slot file is rebuilt from it.
     (void)Write(book, std::move(change), false, unchecked);
   } else if (keep) {
-    Change again{{keep->entries, 1, keep->count, keep->count}, std::min(keep->current, keep->count)};
+    Change again{{keep->entries, 1, keep->count, keep->count},
+                 std::min(keep->current, keep->count)};
     (void)Write(book, std::move(again), true, unchecked);
   } else {
     view_.SetTitleText("a");

@@ -159,7 +159,7 @@ class EntryBook {
   // All the book holds. A book read from the files is built aside as a state of its own, and
   // becomes the book's in one assignment once it stands: a read that fails leaves the old one.
   struct State {
-    Slots entries;  // slot n of entry n
+    Slots entries;  // index n holds entry n
     int count = 0;
     int current = 1;
     std::string revision = "1.2";
@@ -183,8 +183,8 @@ class EntryBook {
   bool RefusedBeforeOpening();
   // A change that puts slot into slot n, the book then holding count entries.
   Change Replacing(int n, Slot slot, int count, int current) const;
-  // Writes change to the files, and when they took it makes it book's slots, count and
-  // current entry. Throws IoError; book keeps its state then.
+  // Writes change to the files, and once they took it makes it the slots, count and current
+  // entry of book. Throws IoError; book keeps its state then.
   BookStore::Committed Write(State& book, Change change, bool rewrite_text, BookStore::Guard guard);
   // Writes change to the slot file and, when rewrite_text, the entry text file, then makes
   // it the book's state. On failure both files are put back as they were, as far as the
