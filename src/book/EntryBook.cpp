@@ -1,23 +1,26 @@
+// The entry book: its commands, opening it and reading it again, and showing it through the
+// view. Every file operation goes through its BookStore.
 #include "EntryBook.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <ctime>
 #include <new>
 #include <stdexcept>
 
 #include "BookMessages.h"
+#include "PastedText.h"
 #include "platform/IoError.h"
 #include "platform/TextHelpers.h"
-#include "storage/ConflictCopies.h"
-#include "storage/EntryTextFile.h"
-#include "storage/SlotFile.h"
 
-EntryBook::EntryBook(BookView& view, const DataFolder& folder) : view_(view), folder_(folder) {}
+namespace {
+constexpr char CR = '\r';
+}
+
+EntryBook::EntryBook(BookView& view, const DataFolder& folder) : view_(view), store_(folder) {}
 
 const EntrySlot& EntryBook::SlotOf(int n) const {
-  if (n < 1 || n >= Size(slots_) || !At(slots_, n)) throw IoError(ErrorReadBeyondEnd);
-  return *At(slots_, n);
+  const Slots& entries = state_.entries;
+  if (n < 1 || n >= Size(entries) || !At(entries, n)) throw IoError(ErrorReadBeyondEnd);
+  return *At(entries, n);
 }
 
 std::string EntryBook::ReadTitle(int n) const {
@@ -29,145 +32,59 @@ std::string EntryBook::ReadBody(int n) const {
 }
 
 EntryBook::Change EntryBook::Replacing(int n, Slot slot, int count, int current) const {
-  Change change{slots_, n, n, count, current};
+  Change change{{state_.entries, n, n, count}, current};
   if (Size(change.all) <= n) change.all.resize(static_cast<std::size_t>(n) + 1);
   At(change.all, n) = std::move(slot);
   return change;
 }
 
+BookStore::Committed EntryBook::Write(State& book, Change change, bool rewrite_text,
+                                      BookStore::Guard guard) {
+  const BookStore::Committed done =
+      store_.Commit(book.entries, change, book.revision, rewrite_text, guard);
+  if (done == BookStore::Committed::ChangedOutside) return done;
+  book.entries = std::move(change.all);
+  book.count = change.count;
+  book.current = change.current;
+  return done;
+}
+
 bool EntryBook::Commit(Change change, bool rewrite_text, bool keep_typed) {
-  bool missing = false;
-  if (opened_ && !CheckFiles(&missing)) {
-    ReloadFromOutside(keep_typed, true);
-    return false;
-  }
-  std::vector<const EntrySlot*> written, old;
-  for (int n = change.first; n <= change.last; ++n) {
-    written.push_back(At(change.all, n).get());
-    // The slots the book knows lead the range; past them the file's bytes are kept aside.
-    if (old.size() + 1 == written.size() && n < Size(slots_) && At(slots_, n))
-      old.push_back(At(slots_, n).get());
-  }
-  ReplacedSlots replaced;
-  std::optional<FileSnapshot> written_text;
-  auto write_slots = [&] {
-    // Writing the new file takes a moment, in which a sync tool may have put its own in place:
-    // looked at once more, right before anything is replaced. The check has just seen the
-    // bytes, so the file's identity, size and time tell enough now.
-    if (rewrite_text && opened_ && !UnchangedSinceCheck(missing)) throw ChangedWhileWriting{};
-    if (!written.empty()) WriteSlots(folder_, change.first, written, &replaced, old.size());
-  };
-  try {
-    // The slots are written once the new text file is complete, right before it replaces
-    // the old one: only a failure of that last step leaves both files to put back.
-    if (rewrite_text)
-      written_text = ExportText(
-          folder_, revision_, change.count, [&](int n) { return At(change.all, n).get(); },
-          write_slots);
-    else
-      write_slots();
-  } catch (const ChangedWhileWriting&) {
-    // Nothing was replaced, and the new file is gone with its writer.
-    ReloadFromOutside(keep_typed, true);
-    return false;
-  } catch (...) {
-    // Both files go back to what they held: the text file was never replaced, and the slot
-    // file gets its old bytes back.
-    try {
-      RestoreSlots(folder_, change.first, old, replaced);
-    } catch (...) {
-      // What cannot be put back stays in the working copy; the text file, which the next
-      // start reads, is the old one all the same.
-    }
-    // Whatever the slot file holds now, the next write makes it the book's again.
-    slot_version_.reset();
-    throw;
-  }
-  slots_ = std::move(change.all);
-  count_ = change.count;
-  current_ = change.current;
-  RecordVersions(written_text);
-  if (missing) view_.ShowMessage(WrittenAgainText);
-  return true;
-}
-
-bool EntryBook::CheckFiles(bool* missing) {
-  FileSystem& fs = folder_.Files();
-  std::optional<FileSnapshot> folder = StatSnapshot(fs, folder_.Path());
-  if (!folder || !folder_version_ || folder->device != folder_version_->device ||
-      folder->inode != folder_version_->inode) {
-    IoError error = FileError("stat", folder_.Path(), ENOENT);
-    throw IoError(error.Code(), FolderGoneText, error.Operation(), error.Path(), error.Errno());
-  }
-  const std::string text = folder_.File(EntryTextFileName);
-  std::optional<FileSnapshot> now = CurrentSnapshot(fs, text);
-  *missing = !now;
-  if (now) {
-    if (!text_version_) return false;
-    // Decided before the bytes are compared: a change after the comparison could otherwise
-    // still keep the time stamp.
-    const bool settled = TimeStampSettled(*text_version_);
-    if (!SameSnapshot(fs, text, *text_version_, *now)) return false;
-    if (settled) text_version_->content.reset();
-  }
-  // The slot file is only a working copy of the book, which holds all of it: one that changed
-  // from outside, or was cut or removed, is simply made the book's again.
-  const std::string slots = folder_.File(SlotFileName);
-  std::optional<FileSnapshot> dat = StatSnapshot(fs, slots);
-  if (!slot_version_ || !dat || !SameSnapshot(fs, slots, *slot_version_, *dat)) {
-    std::vector<const EntrySlot*> all;
-    for (int n = 1; n < Size(slots_); ++n) {
-      if (!At(slots_, n)) break;
-      all.push_back(At(slots_, n).get());
-    }
-    RewriteSlotFile(folder_, all);
-    slot_version_ = StatSnapshot(fs, slots);
+  const BookStore::Guard guard = state_.opened ? BookStore::Guard::Check : BookStore::Guard::None;
+  switch (Write(state_, std::move(change), rewrite_text, guard)) {
+    case BookStore::Committed::ChangedOutside:
+      ReloadFromOutside(keep_typed, true);
+      return false;
+    case BookStore::Committed::WrittenAnew:
+      view_.ShowMessage(WrittenAgainText);
+      break;
+    case BookStore::Committed::Written:
+      break;
   }
   return true;
-}
-
-bool EntryBook::UnchangedSinceCheck(bool missing) const {
-  std::optional<FileSnapshot> now = StatSnapshot(folder_.Files(), folder_.File(EntryTextFileName));
-  if (!now || missing) return !now && missing;
-  return text_version_ && SameFileAndTime(*text_version_, *now);
 }
 
 bool EntryBook::CheckedBeforeWriting(bool keep_typed) {
-  bool missing = false;
-  if (!opened_ || CheckFiles(&missing)) return true;
+  if (!state_.opened || store_.Check(state_.entries) != BookStore::Found::ChangedOutside)
+    return true;
   ReloadFromOutside(keep_typed, true);
   return false;
 }
 
-void EntryBook::RecordVersions(const std::optional<FileSnapshot>& written_text) {
-  // The write is done: a version that cannot be read now is taken at the next check instead.
-  try {
-    slot_version_ = StatSnapshot(folder_.Files(), folder_.File(SlotFileName));
-  } catch (const IoError&) {
-    slot_version_.reset();
-  }
-  if (!written_text) return;
-  text_version_ = written_text;
-}
-
 bool EntryBook::TextFileChangedOutside() const {
-  if (!opened_) return false;
-  FileSystem& fs = folder_.Files();
-  const std::string text = folder_.File(EntryTextFileName);
-  std::optional<FileSnapshot> now = CurrentSnapshot(fs, text);
-  return now && !(text_version_ && SameSnapshot(fs, text, *text_version_, *now));
+  return state_.opened && store_.TextChangedOutside();
 }
 
 bool EntryBook::ReloadIfChangedOutside() {
-  if (!opened_ || HasUnsavedChanges() || !TextFileChangedOutside()) return false;
+  if (!state_.opened || HasUnsavedChanges() || !TextFileChangedOutside()) return false;
   ReloadFromOutside(false, false);
   return true;
 }
 
 int EntryBook::NumberOfTitle(const std::string& title, int preferred) const {
-  if (preferred >= 1 && preferred <= count_ && Trim(ReadTitle(preferred)) == title)
+  if (preferred >= 1 && preferred <= state_.count && Trim(ReadTitle(preferred)) == title)
     return preferred;
-  for (int n = 1; n <= count_; ++n)
+  for (int n = 1; n <= state_.count; ++n)
     if (Trim(ReadTitle(n)) == title) return n;
   return 0;
 }
@@ -176,55 +93,46 @@ void EntryBook::ReloadFromOutside(bool keep_typed, bool after_command) {
   // The fields' text that is not stored goes over into the book as it is now.
   const bool typed = keep_typed && HasUnsavedChanges();
   const std::string title = view_.TitleText(), contents = view_.ContentsText();
-  const std::string shown = pending_new_ ? std::string() : Trim(ReadTitle(current_));
-  const int number = current_;
-  const bool pending_before = pending_new_;
-  pending_new_ = false;
+  const bool pending_before = state_.pending_new;
+  const std::string shown = pending_before ? std::string() : Trim(ReadTitle(state_.current));
+  const int number = state_.current;
 
-  Change before{slots_, 1, count_, count_, std::min(current_, count_)};
-  std::optional<FileSnapshot> text_before = text_version_;
-  std::optional<Deleted> deleted_before = std::move(deleted_);
-  std::optional<Shown> pasted_before = std::move(pasted_);
-  deleted_.reset();
-  pasted_.reset();
-  opened_ = false;
+  const BookStore::Mark mark = store_.Marked();
+  ImportFindings found;
+  std::vector<std::string> notices;
+  State book;
+  // While it is read the book counts as not opened: nothing that a box lets run meanwhile
+  // reads it or writes it.
+  state_.opened = false;
   try {
-    slots_ = Slots();
-    ImportFindings found;
-    OpenFrom(found, &before);
+    book = ReadBook(found, &state_, notices);
   } catch (...) {
     // The book shown stays, and with it the version it was read from: the next command finds
     // the change again.
-    slots_ = std::move(before.all);
-    count_ = before.count;
-    current_ = before.current;
-    text_version_ = text_before;
-    slot_version_.reset();
-    deleted_ = std::move(deleted_before);
-    pasted_ = std::move(pasted_before);
-    pending_new_ = pending_before;
-    current_ = number;
-    opened_ = true;
+    state_.opened = true;
+    store_.ReturnTo(mark);
     throw;
   }
+  Adopt(std::move(book), notices);
+
   // The entry shown is found again by its title; an entry not yet added has none to find.
   int n = pending_before ? 0 : NumberOfTitle(shown, number);
   // Typed text whose entry is gone waits in an entry not yet added: left on whatever entry
   // now has its number, the next save would write over that one.
-  if (n == 0 && !typed && number <= count_) n = number;
+  if (n == 0 && !typed && number <= state_.count) n = number;
   if (n == 0 && typed) {
     // The entry is gone: the text goes into a new entry, not yet added to the book, which the
     // next save adds.
-    current_ = count_ + 1;
-    pending_new_ = true;
-    view_.SetItemNumber(DecimalText(current_));
+    state_.current = state_.count + 1;
+    state_.pending_new = true;
+    view_.SetItemNumber(DecimalText(state_.current));
     view_.SelectListItem(-1);
     if (after_command) view_.FocusTitle();
   } else {
-    current_ = n > 0 ? n : std::min(number, count_);
+    state_.current = n > 0 ? n : std::min(number, state_.count);
     // A book read again while the user works in another program leaves the focus there.
-    Display(current_, false, after_command);
-    view_.SelectListItem(current_ - 1);
+    Display(state_.current, false, after_command);
+    view_.SelectListItem(state_.current - 1);
   }
   if (typed) {
     view_.SetTitleText(title);
@@ -236,7 +144,7 @@ void EntryBook::ReloadFromOutside(bool keep_typed, bool after_command) {
 
 void EntryBook::AddConflictNotice(std::vector<std::string>& notices) {
   std::vector<std::string> fresh;
-  for (const std::string& name : FindConflictCopies(folder_))
+  for (const std::string& name : store_.ConflictCopies())
     if (told_copies_.insert(name).second) fresh.push_back(name);
   if (!fresh.empty()) notices.push_back(ConflictCopiesText(fresh));
 }
@@ -244,74 +152,77 @@ void EntryBook::AddConflictNotice(std::vector<std::string>& notices) {
 void EntryBook::OpenEntries() {
   ImportFindings found;
   try {
-    OpenFrom(found);
+    std::vector<std::string> notices;
+    State book = ReadBook(found, nullptr, notices);
+    Adopt(std::move(book), notices);
   } catch (const std::bad_alloc&) {
     // What the import had built is freed by now, which leaves room for the message; the book
     // is left as before the start.
-    slots_ = Slots();
-    count_ = 0;
-    current_ = 1;
+    state_ = State();
     throw std::runtime_error(OutOfMemoryText(found.size));
   }
 }
 
-void EntryBook::OpenFrom(ImportFindings& found, const Change* keep) {
-  FileSystem& fs = folder_.Files();
-  folder_version_ = StatSnapshot(fs, folder_.Path());
-  // The version before the read is the one noted: a change while the file is read makes it
-  // differ, so that the next command reads the file again rather than write over it.
-  std::optional<FileSnapshot> version = CurrentSnapshot(fs, folder_.File(EntryTextFileName));
+EntryBook::State EntryBook::ReadBook(ImportFindings& found, const State* keep,
+                                     std::vector<std::string>& notices) {
+  State book;
   Change change;
   change.all.emplace_back();  // slot 0
-  bool exists = ImportText(
-      folder_,
+  const bool exists = store_.Read(
       [&](EntrySlot&& slot) {
         change.all.push_back(std::make_shared<const EntrySlot>(std::move(slot)));
       },
-      &found);
-  text_version_ = version;
-  int imported = Size(change.all) - 1;
-  std::vector<std::string> notices;
+      found);
+  const int imported = Size(change.all) - 1;
   if (exists && imported == 0) {
     // The program never writes a file without an entry: this one was written by something
     // else (another line-end convention, say), so it is kept before a new book is begun, or
     // before the book read earlier is written again.
-    std::string kept = SetAsideTextFile(folder_);
+    std::string kept = store_.SetAsideText();
     std::string text = keep ? std::string(NoEntryReadOutsideText) + kept + "." + BookKeptText
                             : std::string(NoEntryReadText) + kept + ".";
     if (found.looks_like_utf8) text += std::string("\n\n") + Utf8TextFileText;
     view_.ShowMessage(text);
   }
+  // The files are the ones just read: nothing to check them against before the write.
+  const BookStore::Guard unchecked = BookStore::Guard::None;
   if (imported > 0) {
     // Every command rewrites the text file from the book: what the book could not take is
     // copied aside first, while the file still holds it.
-    if (found.Cut())
-      notices.push_back(CutOnStartText(found, KeepTextFileCopy(folder_, std::time(nullptr))));
+    if (found.Cut()) notices.push_back(CutOnStartText(found, store_.KeepTextCopy()));
     if (found.looks_like_utf8) notices.emplace_back(Utf8TextFileText);
     change.first = 1;
     change.last = change.count = imported;
     // The text file is what was just read: only the slot file is rebuilt from it.
-    (void)Commit(std::move(change), false);
+    (void)Write(book, std::move(change), false, unchecked);
   } else if (keep) {
-    (void)Commit(*keep);
+    Change again{{keep->entries, 1, keep->count, keep->count},
+                 std::min(keep->current, keep->count)};
+    (void)Write(book, std::move(again), true, unchecked);
   } else {
     view_.SetTitleText("a");
     view_.SetContentsText("b");
-    (void)Commit(Replacing(
-        1, std::make_shared<const EntrySlot>(MakeSlot(view_.TitleText(), view_.ContentsText())), 1,
-        1));
+    Slot first =
+        std::make_shared<const EntrySlot>(MakeSlot(view_.TitleText(), view_.ContentsText()));
+    (void)Write(book, Change{{Slots{nullptr, std::move(first)}, 1, 1, 1}, 1}, true, unchecked);
   }
   AddConflictNotice(notices);
-  // One box for all that the start found, once the book stands.
+  return book;
+}
+
+void EntryBook::Adopt(State book, const std::vector<std::string>& notices) {
+  // One box for all that the read found, once the book stands.
   if (!notices.empty()) {
     std::string text = notices.front();
     for (std::size_t i = 1; i < notices.size(); ++i) text += "\n\n" + notices[i];
     view_.ShowMessage(text);
   }
-  // The user's clipboard stays as it was: only a pick or a delete offers an entry.
-  Display(current_, false);
+  state_ = std::move(book);
+  // The user's clipboard stays as it was: only a pick or a delete offers an entry. The focus
+  // moves only once the book is open.
+  Display(state_.current, false, false);
   FillEntryList();
-  opened_ = true;
+  state_.opened = true;
 }
 
 void EntryBook::Display(int n, bool offer, bool focus) {
@@ -320,8 +231,8 @@ void EntryBook::Display(int n, bool offer, bool focus) {
   view_.SetTitleText(title);
   view_.SetContentsText(body);
   if (offer && !body.empty()) view_.OfferContents();
-  view_.SetItemNumber(DecimalText(current_));
-  if (opened_ && focus) view_.FocusTitle();
+  view_.SetItemNumber(DecimalText(state_.current));
+  if (state_.opened && focus) view_.FocusTitle();
 }
 
 void EntryBook::ShowEntry(int n) {
@@ -330,8 +241,238 @@ void EntryBook::ShowEntry(int n) {
 
 void EntryBook::FillEntryList() {
   std::vector<std::string> titles;
-  titles.reserve(count_ > 0 ? static_cast<std::size_t>(count_) : 0);
-  for (int i = 1; i <= count_; ++i) titles.push_back(Trim(SlotOf(i).title));
+  titles.reserve(state_.count > 0 ? static_cast<std::size_t>(state_.count) : 0);
+  for (int i = 1; i <= state_.count; ++i) titles.push_back(Trim(SlotOf(i).title));
   view_.SetListItems(titles);
-  view_.SelectListItem(current_ - 1);
+  view_.SelectListItem(state_.current - 1);
+}
+
+bool EntryBook::RefusedBeforeOpening() {
+  // A book that was never opened must not be written back over the stored entries.
+  if (state_.opened) return false;
+  view_.ShowMessage(BookNotOpenText);
+  return true;
+}
+
+bool EntryBook::HasUnsavedChanges() const {
+  if (!state_.opened) return false;
+  std::string title = view_.TitleText(), contents = view_.ContentsText();
+  if (state_.pasted && state_.pasted->number == state_.current && state_.pasted->title == title &&
+      state_.pasted->contents == contents)
+    return false;
+  EntrySlot typed = MakeSlot(Trim(title), Trim(contents));
+  // An entry not yet added holds nothing.
+  if (state_.pending_new) return !Trim(typed.title).empty() || !Trim(StoredBody(typed)).empty();
+  return Trim(typed.title) != Trim(ReadTitle(state_.current)) ||
+         Trim(StoredBody(typed)) != Trim(ReadBody(state_.current));
+}
+
+void EntryBook::DropPendingEntry() {
+  if (!state_.pending_new) return;
+  state_.pending_new = false;
+  state_.current = state_.count;
+  view_.SelectListItem(state_.current - 1);
+  view_.SetItemNumber(DecimalText(state_.current));
+}
+
+bool EntryBook::SettleUnsavedChanges() {
+  // An entry not yet added is saved or given up here, like any other edit.
+  if (!HasUnsavedChanges()) {
+    DropPendingEntry();
+    return true;
+  }
+  switch (view_.AskToSaveChanges(SaveChangesText(state_.current))) {
+    case SaveAnswer::Save:
+      return SaveCurrentEntry();
+    case SaveAnswer::Discard:
+      DropPendingEntry();
+      return true;
+    case SaveAnswer::Cancel:
+      break;
+  }
+  return false;
+}
+
+bool EntryBook::NewEntry() {
+  if (RefusedBeforeOpening()) return false;
+  if (state_.count >= MaxNewEntries) {
+    view_.ShowMessage(TooManyEntriesText);
+    return false;
+  }
+  if (!SettleUnsavedChanges()) return false;
+  int n = state_.count + 1;
+  if (!Commit(Replacing(n, std::make_shared<const EntrySlot>(MakeSlot("", "")), n, n)))
+    return false;
+  view_.SetItemNumber(DecimalText(state_.current));
+  view_.SetTitleText("");
+  view_.SetContentsText("");
+  view_.AddListItem("");
+  view_.SelectListItem(state_.current - 1);
+  return true;
+}
+
+bool EntryBook::SaveCurrentEntry() {
+  if (RefusedBeforeOpening()) return false;
+  int unstorable = view_.UnstorableCharacters();
+  if (unstorable > 0 && !view_.ConfirmSave(UnstorableQuestionText(unstorable))) return false;
+  std::string body = Trim(view_.ContentsText());
+  if (body.size() > MaxBodyLength) view_.ShowMessage(ShortenedText);
+  auto slot = std::make_shared<const EntrySlot>(MakeSlot(Trim(view_.TitleText()), body));
+  // A pending entry is added by its first save.
+  const bool adding = state_.pending_new;
+  if (!Commit(
+          Replacing(state_.current, slot, adding ? state_.current : state_.count, state_.current)))
+    return false;
+  if (adding) {
+    state_.pending_new = false;
+    view_.AddListItem(Trim(slot->title));
+  } else {
+    view_.RenameListItem(state_.current - 1, Trim(slot->title));
+  }
+  view_.SelectListItem(state_.current - 1);
+  if (unstorable > 0) {
+    // The fields would otherwise go on showing characters the book does not hold.
+    view_.SetTitleText(Trim(ReadTitle(state_.current)));
+    view_.SetContentsText(Trim(ReadBody(state_.current)));
+  }
+  return true;
+}
+
+void EntryBook::DeleteCurrentEntry() {
+  if (RefusedBeforeOpening()) return;
+  if (state_.pending_new) {
+    // An entry not yet added is given up, once its text is settled, rather than a stored one
+    // that is not shown deleted in its place; saved, it is deleted as any entry is.
+    const int count_before = state_.count;
+    if (!SettleUnsavedChanges()) return;
+    if (state_.count == count_before) {
+      Display(state_.current, false);
+      return;
+    }
+  }
+  if (state_.count == 1) {
+    view_.ShowMessage(SingleEntryText);
+    return;
+  }
+  if (!SettleUnsavedChanges()) return;
+  // Every later entry moves one slot down as it reads back: its title as stored, its body
+  // without trailing blanks. The old last slot stays in the file as it was.
+  int n = state_.current;
+  Change change{{state_.entries, n, state_.count - 1, state_.count - 1}, state_.current};
+  Deleted deleted{n, At(state_.entries, n), {}, {}};
+  for (int i = n; i < state_.count; ++i) {
+    const Slot& next = At(state_.entries, i + 1);
+    At(change.all, i) =
+        ReadsBackAsWritten(*next)
+            ? next
+            : std::make_shared<const EntrySlot>(MakeSlot(next->title, StoredBody(*next)));
+    deleted.made.push_back(At(change.all, i));
+    deleted.moved.push_back(next);
+  }
+  if (change.current > change.count) change.current = change.count;
+  if (!Commit(std::move(change))) return;
+  state_.deleted = std::move(deleted);
+  view_.RemoveListItem(n - 1);
+  view_.SelectListItem(state_.current - 1);
+  ShowEntry(state_.current);
+}
+
+bool EntryBook::CanUndoDelete() const {
+  return state_.opened && state_.deleted.has_value();
+}
+
+void EntryBook::UndoDelete() {
+  if (!CanUndoDelete() || !SettleUnsavedChanges()) return;
+  const Deleted& deleted = *state_.deleted;
+  // Only a delete shrinks the book, and it replaces what is remembered; the end is where an
+  // entry goes whose number no longer exists all the same.
+  int n = std::min(deleted.number, state_.count + 1);
+  int count = state_.count + 1;
+  Change change{{state_.entries, n, count, count}, n};
+  if (Size(change.all) <= count) change.all.resize(static_cast<std::size_t>(count) + 1);
+  At(change.all, n) = deleted.entry;
+  for (int i = n; i < count; ++i) {
+    const Slot& slot = At(state_.entries, i);
+    auto k = static_cast<std::size_t>(i - n);
+    // An entry that the delete moved down and nothing has touched since goes back up as the
+    // slot it was, not as the one it read back as: both files return to their bytes.
+    At(change.all, i + 1) =
+        k < deleted.made.size() && deleted.made[k] == slot ? deleted.moved[k] : slot;
+  }
+  if (!Commit(std::move(change))) return;
+  state_.deleted.reset();
+  Display(state_.current, false);
+  FillEntryList();
+}
+
+bool EntryBook::PasteEntry() {
+  if (RefusedBeforeOpening()) return false;
+  // Title and body come from the clipboard's text itself, not from the field, which shows
+  // only its beginning. Without text there is nothing to make an entry of, and the fields'
+  // edits are no reason to ask about.
+  std::string pasted = view_.ClipboardText();
+  if (pasted.empty()) {
+    view_.ShowMessage(NoClipboardTextText);
+    return false;
+  }
+  if (!SettleUnsavedChanges()) return false;
+  // The fields are about to show the clipboard's text: a book changed outside is read again
+  // while they still show what they did.
+  if (!CheckedBeforeWriting(true)) return false;
+  int unstorable = view_.UnstorableClipboardCharacters();
+  std::string title_before = view_.TitleText();
+  std::string contents_before = view_.ContentsText();
+  try {
+    view_.SetContentsText(pasted.substr(0, ShownPasteLength));
+    std::string title = Trim(CleanPastedText(pasted.substr(0, PastedTitleLength), false));
+    view_.SetTitleText(title);
+    std::string body = Trim(CleanPastedText(pasted, true));
+    if (body.size() > MaxBodyLength) view_.ShowMessage(ShortenedText);
+    int n = state_.count + 1;
+    // Should the book have changed outside since, the fields show the clipboard's text, which
+    // is not the user's to keep: the book read again shows its own entry.
+    if (!Commit(Replacing(n, std::make_shared<const EntrySlot>(MakeSlot(title, body)), n, n), true,
+                false))
+      return false;
+  } catch (...) {
+    view_.SetTitleText(title_before);
+    view_.SetContentsText(contents_before);
+    throw;
+  }
+  view_.AddListItem(Trim(ReadTitle(state_.current)));
+  view_.SelectListItem(state_.current - 1);
+  view_.SetItemNumber(DecimalText(state_.current));
+  state_.pasted = Shown{state_.current, view_.TitleText(), view_.ContentsText()};
+  if (unstorable > 0) view_.ShowMessage(UnstorableText(unstorable));
+  return true;
+}
+
+void EntryBook::SelectEntry() {
+  int index = view_.SelectedListItem();
+  if (index < 0 || index >= state_.count) return;
+  if (HasUnsavedChanges()) {
+    // Picking the entry whose edits the fields hold keeps them: showing it again would
+    // throw them away, and there is nothing else to go to.
+    if (index + 1 == state_.current) return;
+    bool go_on = false;
+    try {
+      go_on = SettleUnsavedChanges();
+    } catch (...) {
+      view_.SelectListItem(state_.current - 1);
+      throw;
+    }
+    // A save selects the saved entry in the list: the pick is selected again.
+    view_.SelectListItem(go_on ? index : state_.current - 1);
+    if (!go_on) return;
+  }
+  state_.pending_new = false;
+  state_.current = index + 1;
+  ShowEntry(state_.current);
+}
+
+bool EntryBook::SaveOnEnter(char key) {
+  if (key != CR) return true;
+  if (!SaveCurrentEntry()) return false;
+  view_.FocusContents();
+  return true;
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "BookStore.h"
 #include "BookView.h"
 #include "platform/DataFolder.h"
-#include "platform/FileSnapshot.h"
 #include "storage/EntryTextFile.h"
 #include "storage/SlotFile.h"
 
@@ -35,24 +35,25 @@ inline constexpr std::size_t ShownPasteLength = 64 * 1024;
 // read again from the file, as a start reads it, and shown, with a box that says so. Text in
 // the fields that was not stored stays in them, so that the command given once more stores it
 // into the new version. A scard.txt that is gone is written anew, and the user told. The slot
-// file is the book's working copy: when it changed from outside it is rewritten whole.
+// file is the book's working copy: when it changed from outside it is rewritten whole. The files,
+// and what tells another program's change, are the book's BookStore's.
 class EntryBook {
  public:
   // A book shown through view, its files in folder; nothing is read before OpenEntries.
   EntryBook(BookView& view, const DataFolder& folder);
 
   // The folder of the entry files, whose file system every file operation goes through.
-  const DataFolder& Folder() const { return folder_; }
+  const DataFolder& Folder() const { return store_.Folder(); }
 
   // Number of entries: entries 1 to EntryCount exist in both entry files.
-  int EntryCount() const { return count_; }
+  int EntryCount() const { return state_.count; }
   // Number of the entry shown and selected.
-  int CurrentEntry() const { return current_; }
+  int CurrentEntry() const { return state_.current; }
   // Written into line 2 of the entry text file.
-  const std::string& Revision() const { return revision_; }
+  const std::string& Revision() const { return state_.revision; }
   // True once OpenEntries has run to its end. Before, showing an entry leaves the focus
   // alone and every command that would write the entry files is refused.
-  bool Opened() const { return opened_; }
+  bool Opened() const { return state_.opened; }
 
   // The title of slot n as stored, untrimmed; its body without trailing characters of
   // code 32 or below. Throw code 100 ("Read beyond end of file") for a slot not written.
@@ -128,53 +129,72 @@ class EntryBook {
   bool ReloadIfChangedOutside();
 
  private:
-  using Slot = std::shared_ptr<const EntrySlot>;
-  using Slots = std::vector<Slot>;  // index n holds slot n; slot 0 is never written
+  using Slot = BookStore::Slot;
+  using Slots = BookStore::Slots;
 
   // Slot n of all, and how many there are, in the entry numbers' type.
   static Slot& At(Slots& all, int n) { return all[static_cast<std::size_t>(n)]; }
   static const Slot& At(const Slots& all, int n) { return all[static_cast<std::size_t>(n)]; }
   static int Size(const Slots& all) { return static_cast<int>(all.size()); }
 
-  // A new state of the book: all its slots, of which first to last (inclusive) differ
-  // from the slot file.
-  struct Change {
-    Slots all;
-    int first = 0;
-    int last = -1;
-    int count = 0;
+  // A new state of the book: its slots and count for the files, and the entry then current.
+  struct Change : BookStore::Change {
     int current = 1;
   };
-  // Thrown inside a commit when scard.txt changed outside while its new version was written.
-  struct ChangedWhileWriting {};
 
-  // OpenEntries, telling found what the import found even when it throws. keep, when given,
-  // is the book read before: a file from which no entry can be read is set aside and that
-  // book written anew, rather than a new one begun.
-  void OpenFrom(ImportFindings& found, const Change* keep = nullptr);
+  // What the last delete took out, enough to give both files back byte for byte: the entry
+  // and its number, and for each entry it moved down the slot it made and the one it moved.
+  struct Deleted {
+    int number = 0;
+    Slot entry;
+    Slots made, moved;
+  };
+  // What a paste left in the fields of the entry it made: the raw text the contents field
+  // shows, not the cleaned text it stored. Fields that still show exactly that hold nothing
+  // unsaved.
+  struct Shown {
+    int number = 0;
+    std::string title, contents;
+  };
+  // All the book holds. A book read from the files is built aside as a state of its own, and
+  // becomes the book's in one assignment once it stands: a read that fails leaves the old one.
+  struct State {
+    Slots entries;  // index n holds entry n
+    int count = 0;
+    int current = 1;
+    std::string revision = "1.2";
+    bool opened = false;
+    std::optional<Deleted> deleted;
+    std::optional<Shown> pasted;
+    // The fields show an entry current = count + 1 that the book does not hold yet: the text
+    // of an entry that another program's version no longer has. Its save adds it.
+    bool pending_new = false;
+  };
+
+  // The book as the files hold it, built aside, telling found what the import found even
+  // when it throws. keep, when given, is the book read before: a file from which no entry can
+  // be read is set aside and that book written anew, rather than a new one begun. What the
+  // read found goes to notices, or to a box at once when it must be said before any write.
+  State ReadBook(ImportFindings& found, const State* keep, std::vector<std::string>& notices);
+  // Makes book the book's state once the notices are shown, then shows it and the entry list
+  // (leaving the clipboard and the focus alone) and counts it as opened.
+  void Adopt(State book, const std::vector<std::string>& notices);
   // Whether the book may be written; shows the refusal when not.
   bool RefusedBeforeOpening();
   // A change that puts slot into slot n, the book then holding count entries.
   Change Replacing(int n, Slot slot, int count, int current) const;
+  // Writes change to the files, and once they took it makes it the slots, count and current
+  // entry of book. Throws IoError; book keeps its state then.
+  BookStore::Committed Write(State& book, Change change, bool rewrite_text, BookStore::Guard guard);
   // Writes change to the slot file and, when rewrite_text, the entry text file, then makes
   // it the book's state. On failure both files are put back as they were, as far as the
   // file system lets them, and the book keeps its state. Once the book is open, first checks
-  // the files (CheckFiles): when scard.txt changed outside, writes nothing, reads the book
-  // again (keeping the fields' unsaved text when keep_typed) and returns false.
+  // the files: when scard.txt changed outside, writes nothing, reads the book again (keeping
+  // the fields' unsaved text when keep_typed) and returns false.
   [[nodiscard]] bool Commit(Change change, bool rewrite_text = true, bool keep_typed = true);
-  // Before a write: throws IoError when the data folder is gone; returns false when scard.txt
-  // changed outside; rewrites the slot file whole when it did. *missing tells whether
-  // scard.txt is gone.
-  bool CheckFiles(bool* missing);
-  // Whether scard.txt is as CheckFiles, which told missing, last found it: by the file's
-  // identity, size and time stamp alone.
-  bool UnchangedSinceCheck(bool missing) const;
-  // What the check before the write and its notice: false, once the book is read again, when
+  // The check before writing and its notice: false, once the book is read again, when
   // scard.txt changed outside.
   bool CheckedBeforeWriting(bool keep_typed);
-  // Notes the versions of the files as this run has just written them: scards.dat, and
-  // scard.txt as written (written_text) when it was.
-  void RecordVersions(const std::optional<FileSnapshot>& written_text);
   // Reads the book again from scard.txt; when keep_typed, unsaved text in the fields stays
   // in them. after_command: a command was not carried out, which a box says.
   void ReloadFromOutside(bool keep_typed, bool after_command);
@@ -190,35 +210,8 @@ class EntryBook {
   // and the book is open.
   void Display(int n, bool offer, bool focus = true);
 
-  // What the last delete took out, enough to give both files back byte for byte: the entry
-  // and its number, and for each entry it moved down the slot it made and the one it moved.
-  struct Deleted {
-    int number = 0;
-    Slot entry;
-    Slots made, moved;
-  };
-
   BookView& view_;
-  DataFolder folder_;
-  Slots slots_;
-  int count_ = 0;
-  int current_ = 1;
-  std::string revision_ = "1.2";
-  bool opened_ = false;
-  std::optional<Deleted> deleted_;
-  // What a paste left in the fields of the entry it made: the raw text the contents field
-  // shows, not the cleaned text it stored. Fields that still show exactly that hold nothing
-  // unsaved.
-  struct Shown {
-    int number = 0;
-    std::string title, contents;
-  };
-  std::optional<Shown> pasted_;
-  // The files as this run last read or wrote them; no slot file version means it is to be
-  // rewritten whole before the next write.
-  std::optional<FileSnapshot> folder_version_, text_version_, slot_version_;
-  // The fields show an entry CurrentEntry = EntryCount + 1 that the book does not hold yet:
-  // the text of an entry that another program's version no longer has. Its save adds it.
-  bool pending_new_ = false;
+  BookStore store_;
+  State state_;
   std::set<std::string> told_copies_;
 };

@@ -1,0 +1,157 @@
+#include "BookStore.h"
+
+#include <cerrno>
+#include <ctime>
+
+#include "BookMessages.h"
+#include "platform/IoError.h"
+#include "storage/ConflictCopies.h"
+
+namespace {
+
+// The only way to keep TextFileWriter from putting its new file in place is to throw from the
+// step before: this never leaves Commit, which turns it into its result.
+struct NotReplaced {};
+
+}  // namespace
+
+bool BookStore::Read(const std::function<void(EntrySlot&& slot)>& add, ImportFindings& found) {
+  FileSystem& fs = folder_.Files();
+  folder_version_ = StatSnapshot(fs, folder_.Path());
+  // The version before the read is the one noted: a change while the file is read makes it
+  // differ, so that the next command reads the file again rather than write over it.
+  std::optional<FileSnapshot> version = CurrentSnapshot(fs, folder_.File(EntryTextFileName));
+  const bool exists = ImportText(folder_, add, &found);
+  text_version_ = version;
+  return exists;
+}
+
+BookStore::Found BookStore::Check(const Slots& book) {
+  FileSystem& fs = folder_.Files();
+  std::optional<FileSnapshot> folder = StatSnapshot(fs, folder_.Path());
+  if (!folder || !folder_version_ || folder->device != folder_version_->device ||
+      folder->inode != folder_version_->inode) {
+    IoError error = FileError("stat", folder_.Path(), ENOENT);
+    throw IoError(error.Code(), FolderGoneText, error.Operation(), error.Path(), error.Errno());
+  }
+  const std::string text = folder_.File(EntryTextFileName);
+  std::optional<FileSnapshot> now = CurrentSnapshot(fs, text);
+  if (now) {
+    if (!text_version_) return Found::ChangedOutside;
+    // Decided before the bytes are compared: a change after the comparison could otherwise
+    // still keep the time stamp.
+    const bool settled = TimeStampSettled(*text_version_);
+    if (!SameSnapshot(fs, text, *text_version_, *now)) return Found::ChangedOutside;
+    if (settled) text_version_->content.reset();
+  }
+  // The slot file is only a working copy of the book, which holds all of it: one that changed
+  // from outside, or was cut or removed, is simply made the book's again.
+  const std::string slots = folder_.File(SlotFileName);
+  std::optional<FileSnapshot> dat = StatSnapshot(fs, slots);
+  if (!slot_version_ || !dat || !SameSnapshot(fs, slots, *slot_version_, *dat)) {
+    std::vector<const EntrySlot*> all;
+    for (std::size_t n = 1; n < book.size() && book[n]; ++n) all.push_back(book[n].get());
+    RewriteSlotFile(folder_, all);
+    slot_version_ = StatSnapshot(fs, slots);
+  }
+  return now ? Found::Unchanged : Found::Missing;
+}
+
+BookStore::Committed BookStore::Commit(const Slots& known, const Change& change,
+                                       const std::string& revision, bool rewrite_text,
+                                       Guard guard) {
+  const bool guarded = guard == Guard::Check;
+  Found found = Found::Unchanged;
+  if (guarded && (found = Check(known)) == Found::ChangedOutside) return Committed::ChangedOutside;
+  const bool missing = found == Found::Missing;
+  std::vector<const EntrySlot*> written, old;
+  for (int n = change.first; n <= change.last; ++n) {
+    const auto at = static_cast<std::size_t>(n);
+    written.push_back(change.all[at].get());
+    // The slots the book knows lead the range; past them the file's bytes are kept aside.
+    if (old.size() + 1 == written.size() && at < known.size() && known[at])
+      old.push_back(known[at].get());
+  }
+  ReplacedSlots replaced;
+  std::optional<FileSnapshot> written_text;
+  auto write_slots = [&] {
+    // Writing the new file takes a moment, in which a sync tool may have put its own in place:
+    // looked at once more, right before anything is replaced. The check has just seen the
+    // bytes, so the file's identity, size and time tell enough now.
+    if (rewrite_text && guarded && !UnchangedSinceCheck(missing)) throw NotReplaced{};
+    if (!written.empty()) WriteSlots(folder_, change.first, written, &replaced, old.size());
+  };
+  try {
+    // The slots are written once the new text file is complete, right before it replaces
+    // the old one: only a failure of that last step leaves both files to put back.
+    if (rewrite_text)
+      written_text = ExportText(
+          folder_, revision, change.count,
+          [&](int n) { return change.all[static_cast<std::size_t>(n)].get(); }, write_slots);
+    else
+      write_slots();
+  } catch (const NotReplaced&) {
+    // Nothing was replaced, and the new file is gone with its writer.
+    return Committed::ChangedOutside;
+  } catch (...) {
+    // Both files go back to what they held: the text file was never replaced, and the slot
+    // file gets its old bytes back.
+    try {
+      RestoreSlots(folder_, change.first, old, replaced);
+    } catch (...) {
+      // What cannot be put back stays in the working copy; the text file, which the next
+      // start reads, is the old one all the same.
+    }
+    // Whatever the slot file holds now, the next write makes it the book's again.
+    slot_version_.reset();
+    throw;
+  }
+  RecordVersions(written_text);
+  return missing ? Committed::WrittenAnew : Committed::Written;
+}
+
+bool BookStore::UnchangedSinceCheck(bool missing) const {
+  std::optional<FileSnapshot> now = StatSnapshot(folder_.Files(), folder_.File(EntryTextFileName));
+  if (!now || missing) return !now && missing;
+  return text_version_ && SameFileAndTime(*text_version_, *now);
+}
+
+void BookStore::RecordVersions(const std::optional<FileSnapshot>& written_text) {
+  // The write is done: a version that cannot be read now is taken at the next check instead.
+  try {
+    slot_version_ = StatSnapshot(folder_.Files(), folder_.File(SlotFileName));
+  } catch (const IoError&) {
+    slot_version_.reset();
+  }
+  if (written_text) text_version_ = written_text;
+}
+
+bool BookStore::TextChangedOutside() const {
+  FileSystem& fs = folder_.Files();
+  const std::string text = folder_.File(EntryTextFileName);
+  std::optional<FileSnapshot> now = CurrentSnapshot(fs, text);
+  return now && !(text_version_ && SameSnapshot(fs, text, *text_version_, *now));
+}
+
+BookStore::Mark BookStore::Marked() const {
+  Mark mark;
+  mark.text_ = text_version_;
+  return mark;
+}
+
+void BookStore::ReturnTo(const Mark& mark) {
+  text_version_ = mark.text_;
+  slot_version_.reset();
+}
+
+std::string BookStore::SetAsideText() {
+  return SetAsideTextFile(folder_);
+}
+
+std::string BookStore::KeepTextCopy() {
+  return KeepTextFileCopy(folder_, std::time(nullptr));
+}
+
+std::vector<std::string> BookStore::ConflictCopies() const {
+  return FindConflictCopies(folder_);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/DataFolder.h"
+#include "platform/FileSnapshot.h"
+#include "storage/EntryTextFile.h"
+#include "storage/SlotFile.h"
+
+// The entry book's two files, scard.txt and scards.dat, as its lasting image: reading the book
+// from them, committing a new state of it to both, and the guard against writing over a version
+// that another program put in place. It keeps a FileSnapshot of the folder and of each file as
+// this run last read or wrote them. It knows entries only as slots, and nothing of a window.
+class BookStore {
+ public:
+  using Slot = std::shared_ptr<const EntrySlot>;
+  using Slots = std::vector<Slot>;  // index n holds slot n; slot 0 is never written
+
+  // A new state of the book for the files: all its slots, of which first to last (inclusive)
+  // differ from the slot file, and the number of entries.
+  struct Change {
+    Slots all;
+    int first = 0;
+    int last = -1;
+    int count = 0;
+  };
+
+  // What the check before a write found of scard.txt.
+  enum class Found { Unchanged, Missing, ChangedOutside };
+  // What a commit did: wrote both files; wrote them, scard.txt anew because it was gone; or
+  // wrote nothing, because scard.txt changed outside before or while its new version was written.
+  enum class Committed { Written, WrittenAnew, ChangedOutside };
+  // Whether a commit checks the files first: not while the book is being read from them.
+  enum class Guard { Check, None };
+
+  explicit BookStore(const DataFolder& folder) : folder_(folder) {}
+
+  // The folder of the entry files, whose file system every file operation goes through.
+  const DataFolder& Folder() const { return folder_; }
+
+  // Reads scard.txt, handing add each slot, entry 1 first, and telling found what the import
+  // found even when it throws; notes the folder and the file as they were before the read.
+  // Returns false when there is no file. Throws IoError.
+  bool Read(const std::function<void(EntrySlot&& slot)>& add, ImportFindings& found);
+
+  // The check before a write. Throws IoError when the data folder is gone. Unless scard.txt
+  // changed outside, a slot file changed from outside is rewritten whole from book.
+  Found Check(const Slots& book);
+
+  // Writes change to the slot file, which holds known where it is not null, and, when
+  // rewrite_text, writes scard.txt anew with revision on line 2; then notes both versions. On
+  // failure both files are put back as far as the file system lets them and IoError is thrown.
+  [[nodiscard]] Committed Commit(const Slots& known, const Change& change,
+                                 const std::string& revision, bool rewrite_text, Guard guard);
+
+  // Whether scard.txt is no longer the version last read or written; one gone counts as not.
+  bool TextChangedOutside() const;
+
+  // What the store knows of scard.txt, taken before the book is read again: a read that fails
+  // part-way gives it back (ReturnTo), so that the next command finds the change again. The
+  // slot file, which that read may have written, is then rewritten whole at the next check.
+  class Mark {
+    friend class BookStore;
+    std::optional<FileSnapshot> text_;
+  };
+  Mark Marked() const;
+  void ReturnTo(const Mark& mark);
+
+  // A scard.txt from which no entry could be read, renamed aside (SetAsideTextFile); returns
+  // where it went.
+  std::string SetAsideText();
+  // A copy of scard.txt as it is now (KeepTextFileCopy); returns its name.
+  std::string KeepTextCopy();
+  // The conflict copies that sync tools left beside scard.txt (FindConflictCopies).
+  std::vector<std::string> ConflictCopies() const;
+
+ private:
+  // Whether scard.txt is as the check, which found it missing or not, last found it: by the
+  // file's identity, size and time stamp alone.
+  bool UnchangedSinceCheck(bool missing) const;
+  // Notes the versions of the files as this run has just written them: scards.dat, and
+  // scard.txt as written (written_text) when it was.
+  void RecordVersions(const std::optional<FileSnapshot>& written_text);
+
+  DataFolder folder_;
+  // No slot file version means it is to be rewritten whole before the next write.
+  std::optional<FileSnapshot> folder_version_, text_version_, slot_version_;
+};
