@@ -179,6 +179,8 @@ TEST_F(MainWindowTest, TheIconsAreButtonsWithNamesAndTheFieldsHaveNames) {
       << "no focus frame on the help icon";
   QSignalSpy pressed(help, &Picture::clicked);
   QTest::keyClick(help, Qt::Key_Return);
+  // The press is animated: clicked comes once the button has shown itself down.
+  EXPECT_TRUE(WaitUntil([&] { return pressed.count() > 0; })) << "Enter did not press it";
   EXPECT_EQ(pressed.count(), 1);
 }
 
