@@ -261,8 +261,8 @@ TEST(CrashTest, APowerCutAfterAnyFileCallLeavesTheBookAsBeforeOrAfterTheCommand)
       ++cuts;
       last = found;
       EXPECT_TRUE(found == before || found == after)
-          << c.name << ", power cut after call " << n << ": found " << Shown(found)
-          << ", before " << Shown(before) << ", after " << Shown(after);
+          << c.name << ", power cut after call " << n << ": found " << Shown(found) << ", before "
+          << Shown(before) << ", after " << Shown(after);
       EXPECT_EQ(listing, "scard.txt scards.dat") << c.name << ", power cut after call " << n;
     }
     // Once the command has made its last call, what it did has reached the disk.

@@ -95,7 +95,8 @@ TEST_F(LookTest, EveryTextReadsUnderALightAndADarkPalette) {
     form_.reset();
     Start();
     // Inside the item-number box's border, and the labels on the window's background.
-    for (QWidget* w : {Find(Main::ItemNumberBox), Find(Main::TitleCaption), Find(Main::ContentsCaption)}) {
+    for (QWidget* w :
+         {Find(Main::ItemNumberBox), Find(Main::TitleCaption), Find(Main::ContentsCaption)}) {
       EXPECT_GE(RenderedContrast(Rendered(w, w->rect().adjusted(2, 2, -2, -2))), ReadableContrast)
           << scheme << ' ' << w->objectName().toStdString();
     }

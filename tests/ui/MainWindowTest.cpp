@@ -58,25 +58,25 @@ TEST_F(MainWindowTest, ControlsSitAtTheirDesignedPlaces) {
     const char* caption;
     const char* hint;
   } cases[] = {
-      {"Panel1", "Client", {0, 0, 609, 35}, "", ""},
-      {"Panel2", "Panel1", {10, 4, 33, 25}, "1", "Item #"},
-      {"ComboBox1", "Panel1", {50, 4, 237, 21}, "a", "Select an Entry"},
-      {"Button1", "Panel1", {296, 4, 41, 25}, "NEW", "Add New Entry"},
-      {"Button2", "Panel1", {336, 4, 41, 25}, "SAV", "Save Entry"},
-      {"Button3", "Panel1", {376, 4, 41, 25}, "DEL", "Delete Entry"},
-      {"Button4", "Panel1", {416, 4, 41, 25}, "PASTE", "Paste New Entry"},
-      {"Bevel1", "Panel1", {460, 4, 25, 25}, "", ""},
-      {"Image3", "Panel1", {464, 6, 20, 18}, "", "Help"},
-      {"Button6", "Panel1", {488, 4, 25, 25}, "__", "Minimize"},
-      {"Bevel2", "Panel1", {516, 4, 25, 25}, "", ""},
-      {"Image1", "Panel1", {518, 6, 19, 19}, "", "Big Display"},
-      {"Image2", "Panel1", {518, 6, 19, 23}, "", "Small Display"},
-      {"Button7", "Panel1", {544, 4, 25, 25}, "X", "Exit"},
-      {"Button5", "Panel1", {460, 56, 49, 25}, "SMALL", ""},
-      {"StaticText1", "Client", {56, 44, 30, 17}, "Title :", ""},
-      {"Edit1", "Client", {56, 64, 385, 21}, "a", ""},
-      {"StaticText2", "Client", {56, 96, 52, 17}, "Contents :", ""},
-      {"Memo1", "Client", {56, 112, 393, 217}, "b", ""},
+      {Main::Strip.name, Main::Background.name, {0, 0, 609, 35}, "", ""},
+      {Main::ItemNumberBox.name, Main::Strip.name, {10, 4, 33, 25}, "1", "Item #"},
+      {Main::EntryList.name, Main::Strip.name, {50, 4, 237, 21}, "a", "Select an Entry"},
+      {Main::NewButton.name, Main::Strip.name, {296, 4, 41, 25}, "NEW", "Add New Entry"},
+      {Main::SaveButton.name, Main::Strip.name, {336, 4, 41, 25}, "SAV", "Save Entry"},
+      {Main::DeleteButton.name, Main::Strip.name, {376, 4, 41, 25}, "DEL", "Delete Entry"},
+      {Main::PasteButton.name, Main::Strip.name, {416, 4, 41, 25}, "PASTE", "Paste New Entry"},
+      {Main::HelpBevel.name, Main::Strip.name, {460, 4, 25, 25}, "", ""},
+      {Main::HelpIcon.name, Main::Strip.name, {464, 6, 20, 18}, "", "Help"},
+      {Main::MinimizeButton.name, Main::Strip.name, {488, 4, 25, 25}, "__", "Minimize"},
+      {Main::DisplayBevel.name, Main::Strip.name, {516, 4, 25, 25}, "", ""},
+      {Main::BigDisplayIcon.name, Main::Strip.name, {518, 6, 19, 19}, "", "Big Display"},
+      {Main::SmallDisplayIcon.name, Main::Strip.name, {518, 6, 19, 23}, "", "Small Display"},
+      {Main::ExitButton.name, Main::Strip.name, {544, 4, 25, 25}, "X", "Exit"},
+      {Main::DisplayButton.name, Main::Strip.name, {460, 56, 49, 25}, "SMALL", ""},
+      {Main::TitleCaption.name, Main::Background.name, {56, 44, 30, 17}, "Title :", ""},
+      {Main::TitleField.name, Main::Background.name, {56, 64, 385, 21}, "a", ""},
+      {Main::ContentsCaption.name, Main::Background.name, {56, 96, 52, 17}, "Contents :", ""},
+      {Main::ContentsField.name, Main::Background.name, {56, 112, 393, 217}, "b", ""},
   };
   for (const auto& c : cases) {
     auto* w = form->findChild<QWidget*>(QString::fromLatin1(c.name));
@@ -112,10 +112,9 @@ TEST_F(MainWindowTest, ControlsSitAtTheirDesignedPlaces) {
 
 TEST_F(MainWindowTest, EveryCaptionFitsItsControl) {
   Make();
-  for (QPushButton* b :
-       {Find(Main::NewButton), Find(Main::SaveButton), Find(Main::DeleteButton),
-        Find(Main::PasteButton), Find(Main::DisplayButton), Find(Main::MinimizeButton),
-        Find(Main::ExitButton)}) {
+  for (QPushButton* b : {Find(Main::NewButton), Find(Main::SaveButton), Find(Main::DeleteButton),
+                         Find(Main::PasteButton), Find(Main::DisplayButton),
+                         Find(Main::MinimizeButton), Find(Main::ExitButton)}) {
     for (const char* text : {"SMALL", "BIG"}) {
       if (b != Find(Main::DisplayButton) && QString::fromLatin1(text) != b->text()) continue;
       QStyleOptionButton option;
@@ -160,9 +159,12 @@ TEST_F(MainWindowTest, TheIconsAreButtonsWithNamesAndTheFieldsHaveNames) {
   const struct {
     QWidget* control;
     const char* name;
-  } named[] = {{Find(Main::HelpIcon), "Help"},          {Find(Main::SmallDisplayIcon), "Small display"},
-               {Find(Main::BigDisplayIcon), "Big display"}, {Find(Main::TitleField), "Title"},
-               {Find(Main::ContentsField), "Contents"},  {Find(Main::EntryList), "Entries"}};
+  } named[] = {{Find(Main::HelpIcon), "Help"},
+               {Find(Main::SmallDisplayIcon), "Small display"},
+               {Find(Main::BigDisplayIcon), "Big display"},
+               {Find(Main::TitleField), "Title"},
+               {Find(Main::ContentsField), "Contents"},
+               {Find(Main::EntryList), "Entries"}};
   for (const auto& n : named)
     EXPECT_EQ(n.control->accessibleName(), QString::fromLatin1(n.name))
         << n.control->objectName().toStdString();
@@ -552,7 +554,7 @@ TEST_F(MainWindowTest, PressOnTheFreeBackgroundOnlyGrabsTheWindow) {
   EXPECT_FALSE(Find(Main::Background)->IsFreeSpot(QPoint(10, 10)));    // the strip
   EXPECT_FALSE(Find(Main::Background)->IsFreeSpot(QPoint(300, 200)));  // the contents field
   EXPECT_FALSE(Find(Main::Background)->IsFreeSpot(QPoint(60, 70)));    // the title field
-  Click(Find(Main::DisplayButton));                                   // the small layout
+  Click(Find(Main::DisplayButton));                                    // the small layout
   EXPECT_TRUE(Find(Main::Background)->IsFreeSpot(QPoint(200, 5)));     // the band above the strip
   EXPECT_FALSE(Find(Main::Background)->IsFreeSpot(QPoint(200, 20)));
 }
@@ -688,8 +690,7 @@ TEST_F(MainWindowTest, ListCommandsMatchARefill) {
     QStringList items;
     for (int i = 0; i < Find(Main::EntryList)->count(); ++i)
       items << Find(Main::EntryList)->itemText(i);
-    return items.join(u'|') + u'@' +
-           QString::number(Find(Main::EntryList)->currentIndex()) + u'@' +
+    return items.join(u'|') + u'@' + QString::number(Find(Main::EntryList)->currentIndex()) + u'@' +
            Find(Main::EntryList)->currentText();
   };
   Find(Main::TitleField)->setText(QStringLiteral("  renamed  "));
@@ -711,8 +712,7 @@ TEST_F(MainWindowTest, TheKeyboardReachesTheMenusAndTheButtons) {
   for (Qt::Key key : {Qt::Key_Alt, Qt::Key_F10}) {
     Find(Main::TitleField)->setFocus();
     QTest::keyClick(Find(Main::TitleField), key);
-    EXPECT_EQ(Find(Main::MenuBar)->activeAction(), Find(Main::FileMenu)->menuAction())
-        << key;
+    EXPECT_EQ(Find(Main::MenuBar)->activeAction(), Find(Main::FileMenu)->menuAction()) << key;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     if (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -871,8 +871,7 @@ TEST_F(MainWindowTest, ASaveAsksBeforeStoringCharactersTheFilesCannotHold) {
     EXPECT_EQ(Find(Main::TitleField)->text(), QString::fromUtf8(c.stored_title)) << c.title;
     EXPECT_EQ(Find(Main::ContentsField)->toPlainText(), QString::fromUtf8(c.stored_contents))
         << c.title;
-    EXPECT_EQ(Find(Main::EntryList)->currentText(), QString::fromUtf8(c.stored_title))
-        << c.title;
+    EXPECT_EQ(Find(Main::EntryList)->currentText(), QString::fromUtf8(c.stored_title)) << c.title;
   }
 
   // Cancelled, nothing is stored and the fields keep what was typed.

@@ -9,9 +9,9 @@
 #include <QPushButton>
 
 #include "MainWindowFixture.h"
-#include "support/EntryText.h"
 #include "book/BookMessages.h"
 #include "platform/qt/Windows1252.h"
+#include "support/EntryText.h"
 #include "support/Wait.h"
 #include "ui/DropDownList.h"
 #include "ui/EditField.h"
