@@ -26,7 +26,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFI
   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS="$hardening" \
   -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro -Wl,-z,now" >/dev/null
-cmake --build "$build" --target snipcard -j 2
+cmake --build "$build" --target snipcard -j "$(nproc)"
 # A package from a previous run would be reported as this one's.
 rm -f "$build"/snipcard_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/ScratchDirectory.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -29,9 +30,8 @@ TEST(BookFileWatcherTest, EveryOutsideChangeIsSeenAndAWaitingOneOfferedAgain) {
     ++settled;
     return waiting;
   });
-  // Qt's own QTRY_ macros report to QTest, not to this test: the wait is by hand.
   auto settles_to = [&](int n, int milliseconds = 3000) {
-    return QTest::qWaitFor([&] { return settled >= n; }, milliseconds) && settled == n;
+    return WaitUntil([&] { return settled >= n; }, milliseconds) && settled == n;
   };
   auto replace = [&](const std::string& bytes) {
     PutFile(path + ".tmp", bytes);

@@ -30,6 +30,7 @@
 #include "platform/DataFolder.h"
 #include "platform/InstanceLock.h"
 #include "support/ScratchDirectory.h"
+#include "ui/Designed.h"
 #include "ui/MainWindow.h"
 #include "ui/UserSettings.h"
 
@@ -92,6 +93,10 @@ class SnipcardApplicationTest : public ::testing::Test {
     EXPECT_TRUE(found) << name;
     return found;
   }
+  template <class Control>
+  static Control* Find(QWidget* window, Designed<Control> control) {
+    return Find<Control>(window, control.name);
+  }
 
   ScratchDirectory dir_;
   QByteArray previous_runtime_, previous_config_, previous_bus_;
@@ -132,7 +137,7 @@ TEST_F(SnipcardApplicationTest, ATerminationSignalClosesAsTheUserDoesWithoutAski
     SnipcardApplication& app = Make(folder);
     bool asked = false;
     QTimer::singleShot(0, [&] {
-      auto* title = TopLevel("Form1")->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+      auto* title = FindIn(*TopLevel("Form1"), Main::TitleField);
       QTest::keyClicks(title, QStringLiteral("typed, never saved"));
       std::raise(signal);
     });
@@ -202,9 +207,9 @@ TEST_F(SnipcardApplicationTest, TheMainWindowOpensTheHelpAndTheAboutWindowAboveI
   auto* browser = Find<QTextBrowser>(viewer, "HelpBrowser");
   for (const char* way : {"F1", "help icon"}) {
     if (std::string(way) == "F1")
-      QTest::keyClick(Find(form, "Memo1"), Qt::Key_F1);
+      QTest::keyClick(Find(form, Main::ContentsField), Qt::Key_F1);
     else
-      QTest::mouseClick(Find(form, "Image3"), Qt::LeftButton);
+      QTest::mouseClick(Find(form, Main::HelpIcon), Qt::LeftButton);
     ASSERT_TRUE(WaitForActive(viewer)) << way;
     EXPECT_EQ(viewer->windowHandle()->transientParent(), form->windowHandle()) << way;
     EXPECT_EQ(browser->source().toString(), QStringLiteral("qrc:/help/index.html")) << way;
@@ -216,8 +221,8 @@ TEST_F(SnipcardApplicationTest, TheMainWindowOpensTheHelpAndTheAboutWindowAboveI
 
   // "About" shows the one About window, which "Done" and Esc hide, handing the focus back to
   // the title field; it stays where it was put.
-  auto* about_item = Find<QAction>(form, "About2");
-  auto* on_top = Find<QAction>(form, "AlwaysOnTop1");
+  auto* about_item = Find(form, Main::AboutItem);
+  auto* on_top = Find(form, Main::AlwaysOnTopItem);
   auto* done = Find<QPushButton>(about, "Button1");
   about_item->trigger();
   ASSERT_TRUE(WaitForActive(about));
@@ -234,7 +239,7 @@ TEST_F(SnipcardApplicationTest, TheMainWindowOpensTheHelpAndTheAboutWindowAboveI
     QTest::keyClick(done, key);
     EXPECT_TRUE(about->isHidden()) << key;
     ASSERT_TRUE(WaitForActive(form)) << key;
-    EXPECT_TRUE(Find(form, "Edit1")->hasFocus()) << key;
+    EXPECT_TRUE(Find(form, Main::TitleField)->hasFocus()) << key;
     EXPECT_FALSE(on_top->isChecked()) << key;  // the activation re-applied the stacking
   }
   about_item->trigger();

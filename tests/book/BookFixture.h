@@ -9,6 +9,7 @@
 #include "book/BookView.h"
 #include "book/EntryBook.h"
 #include "platform/DataFolder.h"
+#include "support/EntryText.h"
 #include "support/FaultyFileSystem.h"
 #include "support/ScratchDirectory.h"
 
@@ -72,11 +73,6 @@ class FakeView : public BookView {
   SaveAnswer save_answer = SaveAnswer::Discard;
   std::vector<std::string> offers, messages, questions;
 };
-
-using Entries = std::vector<std::pair<std::string, std::string>>;
-
-// An entry text file of entries, each body on one line.
-std::string TextFileOf(const Entries& entries);
 
 // The entries of book, as it answers: titles as stored, bodies as read back.
 Entries EntriesOf(const EntryBook& book);

@@ -1,17 +1,21 @@
 // A process that saves, adds, pastes and deletes entries without a pause, killed with SIGKILL
 // at random moments: after every kill, a fresh start finds the book exactly as it stood
-// before the command that was running, or after it, and no temporary file.
+// before the command that was running, or after it, and no temporary file. And each command
+// with the power cut after each of its file calls, the disk keeping only what was synced.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <exception>
+#include <functional>
 #include <random>
 #include <thread>
 
 #include "BookFixture.h"
 #include "platform/TextFile.h"
 #include "storage/SlotFile.h"
+#include "support/PowerLossFileSystem.h"
 
 namespace {
 
@@ -169,4 +173,100 @@ TEST(CrashTest, AKilledRunLeavesABookThatWasSavedOrAboutToBe) {
   std::cout << "crash test: " << kills << " kills after " << total_steps << " commands, "
             << mid_command << " of them inside a command that did not land, " << left_behind
             << " temporary files removed at the next start\n";
+}
+
+namespace {
+
+// A command on a book of three entries, the second current, after what prepare did.
+struct PowerCase {
+  const char* name;
+  std::function<void(EntryBook&, FakeView&)> prepare, command;
+};
+
+void SaveTyped(EntryBook& book, FakeView& view) {
+  view.title = "typed";
+  view.contents = "typed body\r\nsecond line";
+  book.SaveCurrentEntry();
+}
+
+// Runs the case in a fresh folder through files, made for it: the book is opened, prepared
+// and, when command is true, given the command, with the power cut after cut_after calls of
+// the command (never when zero). Returns what a fresh start then finds in the folder.
+Entries RunCase(const PowerCase& c, bool command, int cut_after, bool* power_cut = nullptr,
+                std::string* listing = nullptr) {
+  ScratchDirectory dir;
+  PutFile(dir.File("scard.txt"), TextFileOf({{"one", "1"}, {"two", "2"}, {"three", "3"}}));
+  {
+    PowerLossFileSystem files(dir.Path());
+    const DataFolder folder(dir.Path(), files);
+    FakeView view;
+    EntryBook book(view, folder);
+    book.OpenEntries();
+    view.selected = 1;
+    book.SelectEntry();
+    if (c.prepare) c.prepare(book, view);
+    // What the book wrote so far has reached the disk by the time the command is given.
+    files.Settle();
+    if (cut_after > 0) files.CutPowerAfter(cut_after);
+    if (command) {
+      try {
+        c.command(book, view);
+      } catch (const std::exception&) {
+        // What the book does once the disk is gone is no matter: only what the disk kept.
+      }
+    }
+    if (power_cut) *power_cut = files.PowerIsOff();
+  }
+  const DataFolder folder(dir.Path());
+  // What a fresh start does first, with the folder to itself.
+  RemoveStaleReplacements(folder, {"scard.txt"});
+  Entries found = FreshStart(folder);
+  if (listing) *listing = ListDirectory(dir.Path());
+  return found;
+}
+
+std::string Shown(const Entries& entries) {
+  std::string text;
+  for (const auto& [title, body] : entries) text += "[" + title + "|" + body + "]";
+  return text;
+}
+
+}  // namespace
+
+TEST(CrashTest, APowerCutAfterAnyFileCallLeavesTheBookAsBeforeOrAfterTheCommand) {
+  const PowerCase cases[] = {
+      {"save", nullptr, SaveTyped},
+      {"save of a new entry", [](EntryBook& book, FakeView&) { book.NewEntry(); }, SaveTyped},
+      {"new", nullptr, [](EntryBook& book, FakeView&) { book.NewEntry(); }},
+      {"paste", nullptr,
+       [](EntryBook& book, FakeView& view) {
+         view.clipboard = "pasted\r\nline";
+         book.PasteEntry();
+       }},
+      {"delete", nullptr, [](EntryBook& book, FakeView&) { book.DeleteCurrentEntry(); }},
+      {"undo delete", [](EntryBook& book, FakeView&) { book.DeleteCurrentEntry(); },
+       [](EntryBook& book, FakeView&) { book.UndoDelete(); }},
+  };
+  for (const PowerCase& c : cases) {
+    const Entries before = RunCase(c, false, 0);
+    const Entries after = RunCase(c, true, 0);
+    int cuts = 0;
+    Entries last = before;
+    for (int n = 1;; ++n) {
+      bool cut = false;
+      std::string listing;
+      Entries found = RunCase(c, true, n, &cut, &listing);
+      // The command had made fewer calls than n: it ended before the power went.
+      if (!cut) break;
+      ++cuts;
+      last = found;
+      EXPECT_TRUE(found == before || found == after)
+          << c.name << ", power cut after call " << n << ": found " << Shown(found) << ", before "
+          << Shown(before) << ", after " << Shown(after);
+      EXPECT_EQ(listing, "scard.txt scards.dat") << c.name << ", power cut after call " << n;
+    }
+    // Once the command has made its last call, what it did has reached the disk.
+    EXPECT_EQ(Shown(last), Shown(after))
+        << c.name << ": power cut after its last call, " << cuts << " calls in all";
+  }
 }

@@ -11,21 +11,14 @@ own_session "$@"
 desktop_entry=$e2e_dir/../../packaging/local.snipcard.Snipcard.desktop
 work=$(mktemp -d)
 log=$work/program.log
-cleanup() {
-  # Unquoted on purpose: a process not started leaves no empty argument.
-  # shellcheck disable=SC2086
-  kill ${app:-} ${started:-} ${other:-} ${waiting:-} ${watcher:-} ${holder:-} 2>/dev/null
-  stop_virtual_display
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit_remove "$work"
 start_virtual_display || exit 1
 
 # start FOLDER: starts the program in FOLDER; its process id goes to started.
 start() {
   (cd "$1" && exec "$program") >>"$log" 2>&1 &
   started=$!
+  at_exit_kill "$started"
 }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 hex() { printf '0x%x' "$1"; }
@@ -87,6 +80,7 @@ check "pasted entry" "$(sed -n '7,9p' "$data/scard.txt" | tr -d '\r' | tr '\n' '
 watch_log=$work/clipboard.log
 "$e2e_dir/clipboard_watch.py" >"$watch_log" 2>&1 &
 watcher=$!
+at_exit_kill "$watcher"
 wait_for 5 grep -q watching "$watch_log" || fail "the clipboard watch did not start"
 before=$(offers)
 pick "$app" a
@@ -145,6 +139,7 @@ mkdir "$silent"
 # A holder that is one process, ended by its id: the lock goes with it.
 (exec 9<"$silent" && flock 9 && exec sleep 60) >/dev/null 2>&1 &
 holder=$!
+at_exit_kill "$holder"
 wait_for 5 sh -c "! flock -n '$silent' true"
 began=$(date +%s%N)
 start "$silent"
@@ -243,9 +238,7 @@ wait "$app" 2>/dev/null
 #    save of text the files cannot hold says so.
 keys=$work/keys
 mkdir "$keys"
-printf '%s\r\n' '-- Project Environment Data --' 'Revision = 1.2' 'Number Phrases = 2      ' \
-  'title    =Postal address' 'body     =street' 'endbody  =' \
-  'title    =Signature' 'body     =regards' 'endbody  =' >"$keys/scard.txt"
+entry_text 'Postal address' street Signature regards >"$keys/scard.txt"
 printf 'XPOS      ; 60\r\nYPOS      ; 40\r\nDisplay   ; big\r\nAllOnTop  ; onbottom\r\n' \
   >"$keys/scard.prf"
 start "$keys"

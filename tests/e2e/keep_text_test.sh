@@ -13,14 +13,7 @@ own_session "$@"
 
 work=$(mktemp -d)
 log=$work/program.log
-cleanup() {
-  # shellcheck disable=SC2086  # no argument at all for a process never started
-  kill ${app:-} ${other_PID:-} 2>/dev/null
-  stop_virtual_display
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit_remove "$work"
 start_virtual_display || exit 1
 
 no_box() { ! xdotool search --all --onlyvisible --pid "$app" --name '^Snipcard$'; }
@@ -35,6 +28,7 @@ screenshot() {
 
 # The other program, told what to do line by line; tell leaves its answer in "answer".
 coproc other { exec /usr/bin/python3 "$e2e_dir/gtk_field.py" 2>>"$log"; }
+at_exit_kill "${other_PID:?}"
 tell() {
   answer=
   printf '%s\n' "$1" >&"${other[1]}" && IFS= read -r -t 10 answer <&"${other[0]}"
@@ -45,15 +39,12 @@ mkdir "$data"
 # The third entry's body, written elsewhere, is longer than the book keeps: its slot records
 # the length as written, which a slot moved by a delete no longer does.
 long=$(printf 'Kind regards from the whole team. %.0s' $(seq 33))
-{
-  printf '%s\r\n' '-- Project Environment Data --' 'Revision = 1.2' 'Number Phrases = 3      ' \
-    'title    =Postal address' 'body     =street' 'endbody  =' \
-    'title    =Signature' 'body     =regards' 'endbody  =' 'title    =Closing'
-  printf '%s\n' "$long" | fold -w 100 | sed 's/^/body     =/; s/$/\r/'
-  printf 'endbody  =\r\n'
-} >"$data/scard.txt"
+# Every line of the long body is written as a body line of its own.
+closing=$(printf '%s\n' "$long" | fold -w 100 | sed '1!s/^/body     =/' | sed -z 's/\n$//; s/\n/\r\n/g')
+entry_text 'Postal address' street Signature regards Closing "$closing" >"$data/scard.txt"
 (cd "$data" && exec "$program") >>"$log" 2>&1 &
 app=$!
+at_exit_kill "$app"
 # The long body is more than the book keeps: the start says so once and keeps the file.
 box "$app" 20 >/dev/null || { fail "no box about the long body"; finish "$log"; }
 case $(ui --pid "$app" --wait 5 text dialog Snipcard) in

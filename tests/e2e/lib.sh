@@ -9,6 +9,42 @@ source "$e2e_dir/../../scripts/xsession.sh"
 # A test that cannot run on this machine exits with this code, which ctest counts as skipped.
 readonly SKIPPED=77
 
+# What a test leaves behind is undone at its exit by the one trap set here. The test registers
+# each process it starts, the steps that undo what it did to the system, and the files and
+# folders it made: the processes are ended first, the virtual display next, then the steps
+# run, and last the files go.
+exit_pids=()
+exit_steps=()
+exit_paths=()
+# at_exit_kill PID...: ends those processes at the exit, when still running. A stopped one is
+# woken, or it would never see the signal.
+at_exit_kill() { exit_pids+=("$@"); }
+# at_exit FUNCTION: calls FUNCTION at the exit, once the processes have ended.
+at_exit() { exit_steps+=("$1"); }
+# at_exit_remove PATH...: removes those files and folders at the exit.
+at_exit_remove() { exit_paths+=("$@"); }
+cleanup() {
+  local pid step
+  for pid in ${exit_pids[@]+"${exit_pids[@]}"}; do
+    kill "$pid" 2>/dev/null && kill -CONT "$pid" 2>/dev/null
+  done
+  stop_virtual_display
+  wait 2>/dev/null
+  for step in ${exit_steps[@]+"${exit_steps[@]}"}; do "$step"; done
+  [ ${#exit_paths[@]} -eq 0 ] || rm -rf "${exit_paths[@]}"
+}
+trap cleanup EXIT
+
+# entry_text TITLE BODY [TITLE BODY]...: the entry text file (scard.txt) of those entries,
+# each BODY written as given (its lines joined by CR LF).
+entry_text() {
+  printf '%s\r\n' '-- Project Environment Data --' 'Revision = 1.2' "Number Phrases = $(($# / 2))      "
+  while [ $# -ge 2 ]; do
+    printf 'title    =%s\r\nbody     =%s\r\nendbody  =\r\n' "$1" "$2"
+    shift 2
+  done
+}
+
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 check() { if [ "$2" == "$3" ]; then echo "ok: $1 ($SECONDS s)"; else fail "$1: expected [$3], got [$2]"; fi; }
@@ -43,10 +79,9 @@ own_session() {
     SNIPCARD_E2E_RUNTIME=$(mktemp -d)
     chmod 700 "$SNIPCARD_E2E_RUNTIME"
     export SNIPCARD_E2E_RUNTIME XDG_RUNTIME_DIR=$SNIPCARD_E2E_RUNTIME
+    at_exit_remove "$SNIPCARD_E2E_RUNTIME"
     dbus-run-session -- "$0" "$@"
-    local code=$?
-    rm -rf "$SNIPCARD_E2E_RUNTIME"
-    exit "$code"
+    exit "$?"
   fi
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }

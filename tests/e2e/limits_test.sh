@@ -10,15 +10,7 @@ own_session "$@"
 
 work=$(mktemp -d)
 log=$work/program.log
-cleanup() {
-  # Unquoted on purpose: a process not started leaves no empty argument.
-  # shellcheck disable=SC2086
-  kill ${app:-} ${owner:-} 2>/dev/null
-  stop_virtual_display
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit_remove "$work"
 
 # 1. The command line and the display: told and ended, never aborted.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work" \
@@ -39,6 +31,7 @@ start_virtual_display || exit 1
 start() {
   (cd "$1" && exec "$program") >>"$log" 2>&1 &
   app=$!
+  at_exit_kill "$app"
   wait_for 20 xdotool search --all --onlyvisible --pid "$app" --class snipcard ||
     fail "no main window appeared"
 }
@@ -68,6 +61,7 @@ click "$app" "push button" OK
 #    the clipboard holds no text and makes nothing.
 "$e2e_dir/silent_owner.py" >"$work/owner.log" 2>&1 &
 owner=$!
+at_exit_kill "$owner"
 wait_for 5 grep -q owned "$work/owner.log" || fail "the silent owner did not take the clipboard"
 before=$(entries "$data")
 started_at=$(date +%s%N)

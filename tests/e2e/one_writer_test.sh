@@ -12,18 +12,15 @@ command -v python3 >/dev/null || skip "python3 is missing"
 
 work=$(mktemp -d)
 log=$work/program.log
-pids=()
 mounted=()
 other_fallback=/tmp/snipcard-65534
 [ -e "$other_fallback" ] && keep_other_fallback=1
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; kill -CONT "$pid" 2>/dev/null; done
-  wait 2>/dev/null
+undo_mounts() {
   for point in "${mounted[@]}"; do umount "$point" 2>/dev/null; done
-  [ -z "${keep_other_fallback:-}" ] && rm -rf "$other_fallback"
-  rm -rf "$work"
+  [ -n "${keep_other_fallback:-}" ] || rm -rf "$other_fallback"
 }
-trap cleanup EXIT
+at_exit undo_mounts
+at_exit_remove "$work"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -35,7 +32,7 @@ start() {
   shift
   (cd "$folder" && exec env "$@" "$program") >>"$log" 2>&1 &
   started=$!
-  pids+=("$started")
+  at_exit_kill "$started"
 }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 # first FOLDER [ENV...]: starts the program in FOLDER and waits until it has made its book.
@@ -171,7 +168,7 @@ print(len(held) - len(readable), flush=True)
 time.sleep(30)
 PY
 flooder=$!
-pids+=("$flooder")
+at_exit_kill "$flooder"
 wait_for 10 test -s "$work/flood"
 check "few of a thousand silent connections kept" "$(($(cat "$work/flood") <= 16))" 1
 hands_over "a hand-over during a flood" "$work/c2"
@@ -188,7 +185,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   other_start() {
     (cd "$1" && exec "${as_other[@]}" env -u XDG_RUNTIME_DIR HOME="$1" "$program") >>"$log" 2>&1 &
     started=$!
-    pids+=("$started")
+    at_exit_kill "$started"
   }
   other_start "$work/d"
   first=$started

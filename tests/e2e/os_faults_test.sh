@@ -13,23 +13,20 @@ own_session "$@"
 work=$(mktemp -d)
 log=$work/program.log
 mounted=()
-cleanup() {
-  # shellcheck disable=SC2086  # no argument at all when the program never started
-  kill ${app:-} 2>/dev/null
-  stop_virtual_display
-  wait 2>/dev/null
+undo_faults() {
   for point in "${mounted[@]}"; do umount "$point" 2>/dev/null; done
-  [ -n "${immutable:-}" ] && chattr -i "$immutable" 2>/dev/null
-  rm -rf "$work" ${work_disk:+"$work_disk"}
+  [ -z "${immutable:-}" ] || chattr -i "$immutable" 2>/dev/null
+  rm -rf ${work_disk:+"$work_disk"}
 }
-trap cleanup EXIT
+at_exit undo_faults
+at_exit_remove "$work"
 
-entries='-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = 2      \r\ntitle    =one\r\nbody     =first\r\nendbody  =\r\ntitle    =two\r\nbody     =second\r\nendbody  =\r\n'
 # book FOLDER: an entry text file of two entries in FOLDER.
-book() { mkdir -p "$1" && printf %b "$entries" >"$1/scard.txt"; }
+book() { mkdir -p "$1" && entry_text one first two second >"$1/scard.txt"; }
 start() {
   (cd "$1" && exec "$program") >>"$log" 2>&1 &
   app=$!
+  at_exit_kill "$app"
 }
 running() { kill -0 "$app" 2>/dev/null; }
 # error_box: waits for the program's box and prints its text.

@@ -11,21 +11,14 @@ own_session "$@"
 
 work=$(mktemp -d)
 log=$work/program.log
-cleanup() {
-  # shellcheck disable=SC2086  # no argument at all for a process never started
-  kill ${app:-} 2>/dev/null
-  stop_virtual_display
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit_remove "$work"
 start_virtual_display || exit 1
 
 # book TITLE:BODY...: an entry text file holding those entries.
 book() {
-  printf '%s\r\n' '-- Project Environment Data --' 'Revision = 1.2' "Number Phrases = $#      "
-  local entry
-  for entry; do printf '%s\r\n' "title    =${entry%%:*}" "body     =${entry#*:}" 'endbody  ='; done
+  local entry pairs=()
+  for entry; do pairs+=("${entry%%:*}" "${entry#*:}"); done
+  entry_text "${pairs[@]}"
 }
 # replace TITLE:BODY...: puts a new scard.txt in place as a sync tool does, by a rename.
 replace() {
@@ -41,6 +34,7 @@ book "Postal address:street" "Signature:regards" >"$data/scard.txt"
 echo "another machine's book" >"$data/$conflict"
 "$program" --folder "$data" >>"$log" 2>&1 &
 app=$!
+at_exit_kill "$app"
 
 # 1. The conflict copy is told at start, by name.
 box "$app" 20 >/dev/null || { fail "no box about the conflict copy"; finish "$log"; }

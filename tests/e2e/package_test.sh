@@ -24,15 +24,9 @@ log=$work/program.log
 # apt waits for a lock another apt holds rather than failing.
 apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y -q "$@"; }
 ours=0
-cleanup() {
-  # shellcheck disable=SC2086  # a process not started leaves no empty argument
-  kill ${app:-} 2>/dev/null
-  stop_virtual_display
-  [ "$ours" -eq 1 ] && installed && apt_get remove snipcard >/dev/null 2>&1
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+remove_package() { [ "$ours" -eq 0 ] || ! installed || apt_get remove snipcard >/dev/null 2>&1; }
+at_exit remove_package
+at_exit_remove "$work"
 # A stop by a signal removes the package too.
 trap 'exit 1' INT TERM HUP
 

@@ -18,15 +18,7 @@ command -v xdotool >/dev/null || skip "xdotool is missing"
 work=$(mktemp -d)
 log=$work/program.log
 export XDG_CONFIG_HOME=$work/config
-cleanup() {
-  # shellcheck disable=SC2086  # no argument at all for a process never started
-  kill ${app:-} ${other_PID:-} ${holder:-} ${portal:-} ${second:-} ${portal_app:-} \
-    ${copier:-} ${weston:-} ${wayland_app:-} 2>/dev/null
-  stop_virtual_display
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit_remove "$work"
 start_virtual_display || exit 1
 
 screenshot() {
@@ -36,12 +28,8 @@ screenshot() {
 # A folder with five entries, one of them with a title outside ASCII, one with an empty body.
 make_folder() {
   mkdir -p "$1"
-  printf '%s\r\n' '-- Project Environment Data --' 'Revision = 1.2' 'Number Phrases = 5      ' \
-    'title    =Postal address' 'body     =Main street 1' '12345 Town' \
-    'endbody  =' 'title    =Signature' 'body     =regards' 'endbody  =' \
-    'title    =Grüße' 'body     =Schöne Grüße' 'endbody  =' \
-    'title    =Signature long' 'body     =kind regards' 'endbody  =' \
-    'title    =Blank' 'body     =' 'endbody  =' |
+  entry_text 'Postal address' $'Main street 1\r\n12345 Town' Signature regards \
+    'Grüße' 'Schöne Grüße' 'Signature long' 'kind regards' Blank '' |
     iconv -f UTF-8 -t WINDOWS-1252 >"$1/scard.txt"
 }
 folder_state() { (cd "$1" && stat -c '%n %y' . && ls -lA --time-style=full-iso && md5sum ./*) 2>&1; }
@@ -54,6 +42,7 @@ left() { ! ui --pid "$1" state frame Rudazodor active; }
 
 # The other program, told what to do line by line; tell leaves its answer in "answer".
 coproc other { exec /usr/bin/python3 "$e2e_dir/gtk_field.py" 2>>"$log"; }
+at_exit_kill "${other_PID:?}"
 tell() {
   answer=
   printf '%s\n' "$1" >&"${other[1]}" && IFS= read -r -t 10 answer <&"${other[0]}"
@@ -103,6 +92,7 @@ check "the folder after --list and --print alone" "$(folder_state "$data")" "$be
 # 2. Snipcard runs; the other program's field has the focus.
 (cd "$data" && exec "$program") >>"$log" 2>&1 &
 app=$!
+at_exit_kill "$app"
 id=$(main_window "$app") || { fail "no main window appeared"; finish "$log"; }
 wait_for 20 xdotool search --onlyvisible --pid "$other_PID" --name '^Other program$' ||
   { fail "the other program did not show"; finish "$log"; }
@@ -257,6 +247,7 @@ check "the clipboard after --copy alone told of nothing to copy" "$(clipboard)" 
 check "--copy alone" "$(cd "$copy_data" && timeout 20 "$program" --copy '#2'; echo $?)" 0
 wait_for 5 clipboard_is regards || fail "--copy alone did not put the body on the clipboard"
 copier=$(pgrep -f -n "^/proc/self/exe --folder=\.$" || true)
+[ -z "$copier" ] || at_exit_kill "$copier"
 
 # 5. A key another client holds: the start says so once, naming the key. From here on the
 #    settings are fresh ones, with the default key.
@@ -268,12 +259,14 @@ app=
 mkfifo "$work/holder.in" "$work/portal.in"
 /usr/bin/python3 "$e2e_dir/key_holder.py" <"$work/holder.in" >"$work/holder.out" 2>>"$log" &
 holder=$!
+at_exit_kill "$holder"
 exec 7>"$work/holder.in"
 wait_for 10 grep -q held "$work/holder.out" || fail "the other client does not hold the key"
 taken_data=$work/taken
 make_folder "$taken_data"
 (cd "$taken_data" && exec "$program") >>"$log" 2>&1 &
 second=$!
+at_exit_kill "$second"
 if box "$second" 20 >/dev/null; then
   told=$(ui --pid "$second" --wait 5 text alert Snipcard)
   case $told in
@@ -295,6 +288,7 @@ exec 7>&-
 /usr/bin/python3 "$e2e_dir/portal_standin.py" "$work/portal.log" <"$work/portal.in" \
   >"$work/portal.out" 2>>"$log" &
 portal=$!
+at_exit_kill "$portal"
 exec 8>"$work/portal.in"
 wait_for 10 grep -q ready "$work/portal.out" || fail "the portal stand-in did not start"
 portal_data=$work/portal
@@ -302,6 +296,7 @@ make_folder "$portal_data"
 (cd "$portal_data" && exec env XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-none \
   QT_QPA_PLATFORM=xcb "$program") >>"$log" 2>&1 &
 portal_app=$!
+at_exit_kill "$portal_app"
 portal_id=$(main_window "$portal_app") || fail "no window with the portal"
 wait_for 10 grep -q '^bound ' "$work/portal.log" || fail "nothing was bound through the portal"
 check "BindShortcuts with the configured key" "$(cat "$work/portal.log")" \
@@ -337,6 +332,7 @@ wayland_part() {
   weston --backend=x11-backend.so --shell=kiosk-shell.so --socket="$socket" --use-pixman \
     --width=800 --height=500 --log="$work/weston.log" >/dev/null 2>&1 &
   weston=$!
+  at_exit_kill "$weston"
   if ! wait_for 20 test -S "$XDG_RUNTIME_DIR/$socket"; then
     echo "SKIPPED: the Wayland part: weston does not start: $(tail -n 3 "$work/weston.log")"
     return 0
@@ -347,6 +343,7 @@ wayland_part() {
   (cd "$wayland_data" && exec env -u DISPLAY WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland \
     "$program") >>"$log" 2>&1 &
   wayland_app=$!
+  at_exit_kill "$wayland_app"
   ui --pid "$wayland_app" --wait 30 where frame Rudazodor >/dev/null ||
     { fail "no main window on Wayland"; return 1; }
   check "--pick on Wayland" "$(cd "$wayland_data" && env -u DISPLAY WAYLAND_DISPLAY="$socket" \

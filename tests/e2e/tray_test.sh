@@ -16,14 +16,7 @@ build=$(realpath "$2")
 work=$(mktemp -d)
 log=$work/program.log
 watch_log=$work/watcher.log
-cleanup() {
-  # shellcheck disable=SC2086
-  kill ${app:-} ${watcher:-} ${shown_menu:-} 2>/dev/null
-  stop_virtual_display
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit_remove "$work"
 command -v desktop-file-validate >/dev/null || skip "desktop-file-validate is missing (package desktop-file-utils)"
 /usr/bin/python3 -c 'from gi.repository import Gio' 2>/dev/null || skip "python3-gi is missing"
 start_virtual_display || exit 1
@@ -35,9 +28,7 @@ launcher=$work/prefix/bin/snipcard
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/share
 data=$XDG_DATA_HOME/snipcard
 mkdir -p "$data"
-printf '%s\r\n' '-- Project Environment Data --' 'Revision = 1.2' 'Number Phrases = 2      ' \
-  'title    =Greeting' 'body     =Hello,' 'world' 'endbody  =' \
-  'title    =Q & A' 'body     =answer' 'endbody  =' >"$data/scard.txt"
+entry_text Greeting $'Hello,\r\nworld' 'Q & A' answer >"$data/scard.txt"
 entry=$XDG_CONFIG_HOME/autostart/local.snipcard.Snipcard.desktop
 
 watcher_program=$e2e_dir/status_notifier_watcher.py
@@ -52,11 +43,13 @@ items_of() { tray items-of "$1" || echo "the bus's names could not be read"; }
 start_watcher() {
   "$watcher_program" serve "$@" >>"$watch_log" 2>&1 &
   watcher=$!
+  at_exit_kill "$watcher"
   wait_for 5 grep -q watching "$watch_log" || fail "the stand-in watcher did not start"
 }
 start_app() {
   "$launcher" >>"$log" 2>&1 &
   app=$!
+  at_exit_kill "$app"
 }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 visible() { [ -n "$(xdotool search --onlyvisible --pid "$app" --class snipcard 2>/dev/null)" ]; }
@@ -106,6 +99,7 @@ if [ -n "${SNIPCARD_E2E_SHOTS:-}" ]; then
   mkdir -p "$SNIPCARD_E2E_SHOTS"
   "$watcher_program" show-menu >/dev/null 2>&1 &
   shown_menu=$!
+  at_exit_kill "$shown_menu"
   if wait_for 10 xdotool search --onlyvisible --name '^Tray menu$'; then
     # The host's menu pops up a moment after its panel shows.
     wait_until_painted 5 root
@@ -193,6 +187,7 @@ command=$(sed -n 's/^Exec=//p' "$entry")
 # shellcheck disable=SC2086
 $command >>"$log" 2>&1 &
 app=$!
+at_exit_kill "$app"
 wait_for 10 sh -c "[ \$(grep -c '^registered' '$watch_log') -gt $registered ]"
 check "the start at login registers its item" "$(registrations)" $((registered + 1))
 check "and keeps its window hidden" "$(hidden && echo yes)" yes

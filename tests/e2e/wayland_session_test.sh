@@ -18,20 +18,14 @@ own_session "$@"
 
 work=$(mktemp -d)
 log=$work/program.log
-cleanup() {
-  # shellcheck disable=SC2086  # no argument at all for a process never started
-  kill ${app:-} ${weston:-} 2>/dev/null
-  stop_virtual_display
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit_remove "$work"
 start_virtual_display || exit 1
 
 socket=snipcard-test-$$
 weston --backend=x11-backend.so --shell=kiosk-shell.so --socket="$socket" --use-pixman \
   --width=800 --height=500 --xwayland --log="$work/weston.log" >/dev/null 2>&1 &
 weston=$!
+at_exit_kill "$weston"
 if ! wait_for 20 test -S "$XDG_RUNTIME_DIR/$socket" ||
   ! wait_for 10 grep -q 'xserver listening on display' "$work/weston.log"; then
   skip "weston does not start on this machine: $(tail -n 3 "$work/weston.log" 2>/dev/null)"
@@ -48,9 +42,7 @@ pref() { sed -n "$1p" "$data/scard.prf" | tr -d '\r'; }
 
 data=$work/data
 mkdir "$data"
-printf '%s\r\n' '-- Project Environment Data --' 'Revision = 1.2' 'Number Phrases = 2      ' \
-  'title    =one' 'body     =first body' 'endbody  =' \
-  'title    =two' 'body     =second body' 'endbody  =' >"$data/scard.txt"
+entry_text one 'first body' two 'second body' >"$data/scard.txt"
 printf 'XPOS      ; 123\r\nYPOS      ; 77\r\nDisplay   ; big\r\nAllOnTop  ; ontop\r\n' \
   >"$data/scard.prf"
 
@@ -60,6 +52,7 @@ wl wl-copy "copied before"
 (cd "$data" && exec env -u DISPLAY WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=client "$program") \
   >"$log" 2>&1 &
 app=$!
+at_exit_kill "$app"
 ui --pid "$app" --wait 30 where frame Rudazodor >/dev/null || fail "no main window on Wayland"
 check "runs on Wayland" "$(grep -c -m1 ' -> wl_display@1\.get_registry' "$log")" 1
 check "app id is the desktop entry's name" \
@@ -87,6 +80,7 @@ check "stored stacking after the close" "$(pref 4)" "AllOnTop  ; ontop"
 (cd "$data" && exec env DISPLAY="$xwayland" WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=client \
   "$program") >"$log" 2>&1 &
 app=$!
+at_exit_kill "$app"
 DISPLAY=$xwayland wait_for 30 xdotool search --all --onlyvisible --pid "$app" --class snipcard
 check "runs on X11 beside Wayland" \
   "$(DISPLAY=$xwayland xdotool search --all --onlyvisible --pid "$app" --class snipcard |

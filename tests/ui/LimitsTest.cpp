@@ -7,6 +7,7 @@
 #include "MainWindowFixture.h"
 #include "book/BookMessages.h"
 #include "book/EntryBook.h"
+#include "support/Wait.h"
 #include "ui/MemoField.h"
 
 namespace {
@@ -24,7 +25,7 @@ QString Line(qsizetype n) {
 
 TEST_F(LimitsTest, AnInsertionIntoTheContentsFieldIsCutToWhatPasteShowsAndSaysSo) {
   Start();
-  auto* field = Find<MemoField>("Memo1");
+  auto* field = Find(Main::ContentsField);
   field->setFocus();
   // Every way text gets in: the paste key, the context menu's paste (the same slot) and a
   // drop, which hands its data to the field directly.
@@ -59,7 +60,8 @@ TEST_F(LimitsTest, AnInsertionIntoTheContentsFieldIsCutToWhatPasteShowsAndSaysSo
     boxes_.shown.clear();
     way.insert();
     EXPECT_EQ(field->toPlainText().size(), Kept) << way.how;
-    QTRY_COMPARE(boxes_.Messages().size(), std::size_t{1});
+    ASSERT_TRUE(WaitUntil([&] { return boxes_.Messages().size() == 1; }))
+        << way.how << ": " << boxes_.Messages().size() << " messages";
     EXPECT_EQ(boxes_.Messages().front(), InsertionCutText) << way.how;
   }
 
@@ -86,7 +88,7 @@ TEST_F(LimitsTest, PasteWithoutTextOnTheClipboardMakesNoEntryAndSaysSo) {
       QGuiApplication::clipboard()->setMimeData(data);
     else
       QGuiApplication::clipboard()->clear();
-    Click(Find<QPushButton>("Button4"));
+    Click(Find(Main::PasteButton));
     EXPECT_EQ(boxes_.Messages(), std::vector<std::string>{NoClipboardTextText});
     EXPECT_EQ(form_->Book().EntryCount(), before);
   }

@@ -95,7 +95,8 @@ TEST_F(LookTest, EveryTextReadsUnderALightAndADarkPalette) {
     form_.reset();
     Start();
     // Inside the item-number box's border, and the labels on the window's background.
-    for (QWidget* w : {Find("Panel2"), Find("StaticText1"), Find("StaticText2")}) {
+    for (QWidget* w :
+         {Find(Main::ItemNumberBox), Find(Main::TitleCaption), Find(Main::ContentsCaption)}) {
       EXPECT_GE(RenderedContrast(Rendered(w, w->rect().adjusted(2, 2, -2, -2))), ReadableContrast)
           << scheme << ' ' << w->objectName().toStdString();
     }
@@ -142,17 +143,17 @@ TEST_F(LookTest, APaletteChangedWhileRunningRepaintsTheWindow) {
   const QPalette dark = DarkPalette();
   QApplication::setPalette(dark);
   // The windows hear of it through the event loop.
-  QWidget* item_number = Find("Panel2");
-  QWidget* background = Find("Client");
+  QWidget* item_number = Find(Main::ItemNumberBox);
+  QWidget* background = Find(Main::Background);
   EXPECT_TRUE(QTest::qWaitFor([&] {
     return item_number->palette().color(QPalette::Window) == dark.color(QPalette::Base);
   }));
   EXPECT_EQ(item_number->palette().color(QPalette::WindowText), dark.color(QPalette::Text));
-  EXPECT_EQ(Find("Panel1")->palette().color(QPalette::Window), dark.color(QPalette::Button));
+  EXPECT_EQ(Find(Main::Strip)->palette().color(QPalette::Window), dark.color(QPalette::Button));
   EXPECT_EQ(background->palette().color(QPalette::Window), dark.color(QPalette::Button));
-  EXPECT_EQ(Find("StaticText1")->palette().color(QPalette::WindowText),
+  EXPECT_EQ(Find(Main::TitleCaption)->palette().color(QPalette::WindowText),
             dark.color(QPalette::ButtonText));
-  Click(Find("Button5"));  // the small layout
+  Click(Find(Main::DisplayButton));  // the small layout
   QApplication::setPalette(light_);
   EXPECT_TRUE(QTest::qWaitFor([&] {
     return background->palette().color(QPalette::Window) == light_.color(QPalette::Highlight);
@@ -162,7 +163,7 @@ TEST_F(LookTest, APaletteChangedWhileRunningRepaintsTheWindow) {
 
 TEST_F(LookTest, TheContentsFieldShowsItsFocus) {
   Start();
-  QWidget* contents = Find("Memo1");
+  QWidget* contents = Find(Main::ContentsField);
   auto frame_colours = [&] {
     QImage image = contents->grab().toImage();
     QSet<QRgb> colours;
@@ -170,7 +171,7 @@ TEST_F(LookTest, TheContentsFieldShowsItsFocus) {
     return colours;
   };
   const QRgb highlight = contents->palette().color(QPalette::Highlight).rgb();
-  Find("Edit1")->setFocus();
+  Find(Main::TitleField)->setFocus();
   EXPECT_FALSE(frame_colours().contains(highlight));
   contents->setFocus();
   EXPECT_TRUE(frame_colours().contains(highlight));
@@ -209,9 +210,9 @@ TEST_F(LookTest, HighDpiPicturesAreSharpAndTheWindowsFitTheScreen) {
   const struct {
     Picture* picture;
     QSize size;
-  } pictures[] = {{Find<Picture>("Image3"), {20, 18}},
-                  {Find<Picture>("Image1"), {19, 20}},
-                  {Find<Picture>("Image2"), {17, 18}}};
+  } pictures[] = {{Find(Main::HelpIcon), {20, 18}},
+                  {Find(Main::BigDisplayIcon), {19, 20}},
+                  {Find(Main::SmallDisplayIcon), {17, 18}}};
   for (const auto& p : pictures) {
     QPixmap shown = p.picture->pixmap();
     EXPECT_EQ(shown.devicePixelRatio(), ratio > 1 ? 2.0 : 1.0)

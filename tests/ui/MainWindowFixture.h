@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "BoxRecorder.h"
+#include "Designed.h"
 #include "platform/qt/DesktopLook.h"
 #include "support/FaultyFileSystem.h"
 #include "support/ScratchDirectory.h"
@@ -40,11 +41,11 @@ class MainWindowTest : public ::testing::Test {
     return form_.get();
   }
 
-  // The window's control or menu item of that name in the design.
-  template <class Control = QWidget>
-  Control* Find(const char* name) const {
-    auto* found = form_->findChild<Control*>(QString::fromLatin1(name));
-    EXPECT_TRUE(found) << name;
+  // The window's control or menu item in that role.
+  template <class Control>
+  Control* Find(Designed<Control> control) const {
+    Control* found = FindIn(*form_, control);
+    EXPECT_TRUE(found) << control.name;
     return found;
   }
 

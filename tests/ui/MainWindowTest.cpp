@@ -22,7 +22,9 @@
 #include "platform/qt/Windows1252.h"
 #include "prefs/Preferences.h"
 #include "storage/SlotFile.h"
+#include "support/EntryText.h"
 #include "support/FaultyFileSystem.h"
+#include "support/Wait.h"
 #include "ui/DisplayPlacement.h"
 #include "ui/DragArea.h"
 #include "ui/DropDownList.h"
@@ -37,18 +39,7 @@ const std::string Prefs(int left, int top, const char* display, const char* stac
          "\r\nDisplay   ; " + display + "\r\nAllOnTop  ; " + stacking + "\r\n";
 }
 
-const std::string TwoEntries =
-    "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = 2      \r\n"
-    "title    =one\r\nbody     =1\r\nendbody  =\r\ntitle    =two\r\nbody     =2\r\nendbody  =\r\n";
-
-// An entry text file holding entries (title, body), each body on one line.
-std::string TextFileOf(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string text = "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = " +
-                     std::to_string(entries.size()) + "      \r\n";
-  for (const auto& [title, body] : entries)
-    text += "title    =" + title + "\r\nbody     =" + body + "\r\nendbody  =\r\n";
-  return text;
-}
+const std::string TwoEntries = TextFileOf({{"one", "1"}, {"two", "2"}});
 
 QString FocusName() {
   QWidget* w = QApplication::focusWidget();
@@ -67,25 +58,25 @@ TEST_F(MainWindowTest, ControlsSitAtTheirDesignedPlaces) {
     const char* caption;
     const char* hint;
   } cases[] = {
-      {"Panel1", "Client", {0, 0, 609, 35}, "", ""},
-      {"Panel2", "Panel1", {10, 4, 33, 25}, "1", "Item #"},
-      {"ComboBox1", "Panel1", {50, 4, 237, 21}, "a", "Select an Entry"},
-      {"Button1", "Panel1", {296, 4, 41, 25}, "NEW", "Add New Entry"},
-      {"Button2", "Panel1", {336, 4, 41, 25}, "SAV", "Save Entry"},
-      {"Button3", "Panel1", {376, 4, 41, 25}, "DEL", "Delete Entry"},
-      {"Button4", "Panel1", {416, 4, 41, 25}, "PASTE", "Paste New Entry"},
-      {"Bevel1", "Panel1", {460, 4, 25, 25}, "", ""},
-      {"Image3", "Panel1", {464, 6, 20, 18}, "", "Help"},
-      {"Button6", "Panel1", {488, 4, 25, 25}, "__", "Minimize"},
-      {"Bevel2", "Panel1", {516, 4, 25, 25}, "", ""},
-      {"Image1", "Panel1", {518, 6, 19, 19}, "", "Big Display"},
-      {"Image2", "Panel1", {518, 6, 19, 23}, "", "Small Display"},
-      {"Button7", "Panel1", {544, 4, 25, 25}, "X", "Exit"},
-      {"Button5", "Panel1", {460, 56, 49, 25}, "SMALL", ""},
-      {"StaticText1", "Client", {56, 44, 30, 17}, "Title :", ""},
-      {"Edit1", "Client", {56, 64, 385, 21}, "a", ""},
-      {"StaticText2", "Client", {56, 96, 52, 17}, "Contents :", ""},
-      {"Memo1", "Client", {56, 112, 393, 217}, "b", ""},
+      {Main::Strip.name, Main::Background.name, {0, 0, 609, 35}, "", ""},
+      {Main::ItemNumberBox.name, Main::Strip.name, {10, 4, 33, 25}, "1", "Item #"},
+      {Main::EntryList.name, Main::Strip.name, {50, 4, 237, 21}, "a", "Select an Entry"},
+      {Main::NewButton.name, Main::Strip.name, {296, 4, 41, 25}, "NEW", "Add New Entry"},
+      {Main::SaveButton.name, Main::Strip.name, {336, 4, 41, 25}, "SAV", "Save Entry"},
+      {Main::DeleteButton.name, Main::Strip.name, {376, 4, 41, 25}, "DEL", "Delete Entry"},
+      {Main::PasteButton.name, Main::Strip.name, {416, 4, 41, 25}, "PASTE", "Paste New Entry"},
+      {Main::HelpBevel.name, Main::Strip.name, {460, 4, 25, 25}, "", ""},
+      {Main::HelpIcon.name, Main::Strip.name, {464, 6, 20, 18}, "", "Help"},
+      {Main::MinimizeButton.name, Main::Strip.name, {488, 4, 25, 25}, "__", "Minimize"},
+      {Main::DisplayBevel.name, Main::Strip.name, {516, 4, 25, 25}, "", ""},
+      {Main::BigDisplayIcon.name, Main::Strip.name, {518, 6, 19, 19}, "", "Big Display"},
+      {Main::SmallDisplayIcon.name, Main::Strip.name, {518, 6, 19, 23}, "", "Small Display"},
+      {Main::ExitButton.name, Main::Strip.name, {544, 4, 25, 25}, "X", "Exit"},
+      {Main::DisplayButton.name, Main::Strip.name, {460, 56, 49, 25}, "SMALL", ""},
+      {Main::TitleCaption.name, Main::Background.name, {56, 44, 30, 17}, "Title :", ""},
+      {Main::TitleField.name, Main::Background.name, {56, 64, 385, 21}, "a", ""},
+      {Main::ContentsCaption.name, Main::Background.name, {56, 96, 52, 17}, "Contents :", ""},
+      {Main::ContentsField.name, Main::Background.name, {56, 112, 393, 217}, "b", ""},
   };
   for (const auto& c : cases) {
     auto* w = form->findChild<QWidget*>(QString::fromLatin1(c.name));
@@ -112,21 +103,20 @@ TEST_F(MainWindowTest, ControlsSitAtTheirDesignedPlaces) {
   }
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Rudazodor"));
   EXPECT_EQ(form->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
-  EXPECT_TRUE(Find<QPushButton>("Button7")->font().bold());
-  EXPECT_EQ(Find<Picture>("Image3")->pixmap().size(), QSize(20, 18));
-  EXPECT_EQ(Find<Picture>("Image1")->pixmap().size(), QSize(19, 20));
-  EXPECT_EQ(Find<Picture>("Image2")->pixmap().size(), QSize(17, 18));
-  EXPECT_EQ(Find<DropDownList>("ComboBox1")->maxVisibleItems(), 8);
+  EXPECT_TRUE(Find(Main::ExitButton)->font().bold());
+  EXPECT_EQ(Find(Main::HelpIcon)->pixmap().size(), QSize(20, 18));
+  EXPECT_EQ(Find(Main::BigDisplayIcon)->pixmap().size(), QSize(19, 20));
+  EXPECT_EQ(Find(Main::SmallDisplayIcon)->pixmap().size(), QSize(17, 18));
+  EXPECT_EQ(Find(Main::EntryList)->maxVisibleItems(), 8);
 }
 
 TEST_F(MainWindowTest, EveryCaptionFitsItsControl) {
   Make();
-  for (QPushButton* b :
-       {Find<QPushButton>("Button1"), Find<QPushButton>("Button2"), Find<QPushButton>("Button3"),
-        Find<QPushButton>("Button4"), Find<QPushButton>("Button5"), Find<QPushButton>("Button6"),
-        Find<QPushButton>("Button7")}) {
+  for (QPushButton* b : {Find(Main::NewButton), Find(Main::SaveButton), Find(Main::DeleteButton),
+                         Find(Main::PasteButton), Find(Main::DisplayButton),
+                         Find(Main::MinimizeButton), Find(Main::ExitButton)}) {
     for (const char* text : {"SMALL", "BIG"}) {
-      if (b != Find<QPushButton>("Button5") && QString::fromLatin1(text) != b->text()) continue;
+      if (b != Find(Main::DisplayButton) && QString::fromLatin1(text) != b->text()) continue;
       QStyleOptionButton option;
       option.initFrom(b);
       QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
@@ -134,11 +124,11 @@ TEST_F(MainWindowTest, EveryCaptionFitsItsControl) {
           << b->objectName().toStdString();
     }
   }
-  for (QLabel* label : {Find<QLabel>("StaticText1"), Find<QLabel>("StaticText2")})
+  for (QLabel* label : {Find(Main::TitleCaption), Find(Main::ContentsCaption)})
     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
         << label->objectName().toStdString();
-  Find<QPushButton>("Button5")->setText(QStringLiteral("SMALL"));
-  EXPECT_LE(Find<QPushButton>("Button5")->fontMetrics().horizontalAdvance(QStringLiteral("SMALL")),
+  Find(Main::DisplayButton)->setText(QStringLiteral("SMALL"));
+  EXPECT_LE(Find(Main::DisplayButton)->fontMetrics().horizontalAdvance(QStringLiteral("SMALL")),
             49 - 8);
 }
 
@@ -148,7 +138,7 @@ TEST_F(MainWindowTest, TabVisitsTheStripFromLeftToRightThenTheFields) {
   // the strip and the hidden display icon are passed by, and in the small display the
   // fields too.
   auto round = [this] {
-    Find<DropDownList>("ComboBox1")->setFocus();
+    Find(Main::EntryList)->setFocus();
     QStringList visited{FocusName()};
     for (int i = 0; i < 11; ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -158,7 +148,7 @@ TEST_F(MainWindowTest, TabVisitsTheStripFromLeftToRightThenTheFields) {
   };
   EXPECT_EQ(round(), QStringLiteral("ComboBox1 Button1 Button2 Button3 Button4 Image3 Button6 "
                                     "Image2 Button7 Edit1 Memo1 ComboBox1"));
-  Click(Find<QPushButton>("Button5"));
+  Click(Find(Main::DisplayButton));
   ASSERT_FALSE(form->State().BigDisplay);
   EXPECT_EQ(round(), QStringLiteral("ComboBox1 Button1 Button4 Image3 Button6 Image1 Button7 "
                                     "ComboBox1 Button1 Button4 Image3 Button6"));
@@ -167,27 +157,40 @@ TEST_F(MainWindowTest, TabVisitsTheStripFromLeftToRightThenTheFields) {
 TEST_F(MainWindowTest, TheIconsAreButtonsWithNamesAndTheFieldsHaveNames) {
   Start();
   const struct {
-    const char* object;
+    QWidget* control;
     const char* name;
-  } named[] = {{"Image3", "Help"}, {"Image2", "Small display"}, {"Image1", "Big display"},
-               {"Edit1", "Title"}, {"Memo1", "Contents"},       {"ComboBox1", "Entries"}};
+  } named[] = {{Find(Main::HelpIcon), "Help"},
+               {Find(Main::SmallDisplayIcon), "Small display"},
+               {Find(Main::BigDisplayIcon), "Big display"},
+               {Find(Main::TitleField), "Title"},
+               {Find(Main::ContentsField), "Contents"},
+               {Find(Main::EntryList), "Entries"}};
   for (const auto& n : named)
-    EXPECT_EQ(Find(n.object)->accessibleName(), QString::fromLatin1(n.name)) << n.object;
-  // Reached by the keyboard, the help icon shows a focus frame and Enter presses it.
-  auto* help = Find<Picture>("Image3");
-  QImage plain = help->grab().toImage();
-  help->setFocus(Qt::TabFocusReason);
-  QTRY_VERIFY(help->grab().toImage() != plain);
+    EXPECT_EQ(n.control->accessibleName(), QString::fromLatin1(n.name))
+        << n.control->objectName().toStdString();
+  // Reached by the keyboard, the help icon shows a focus frame and Enter presses it. The frame
+  // is the style's keyboard focus frame, which only a real Tab press turns on.
+  auto* help = Find(Main::HelpIcon);
+  const QImage plain = help->grab().toImage();
+  for (int presses = 0; presses < 20 && !help->hasFocus(); ++presses)
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form_.get(),
+                    Qt::Key_Tab);
+  ASSERT_TRUE(help->hasFocus()) << "Tab never reached the help icon; at "
+                                << FocusName().toStdString();
+  EXPECT_TRUE(WaitUntil([&] { return help->grab().toImage() != plain; }))
+      << "no focus frame on the help icon";
   QSignalSpy pressed(help, &Picture::clicked);
   QTest::keyClick(help, Qt::Key_Return);
-  QTRY_COMPARE(pressed.count(), 1);
+  // The press is animated: clicked comes once the button has shown itself down.
+  EXPECT_TRUE(WaitUntil([&] { return pressed.count() > 0; })) << "Enter did not press it";
+  EXPECT_EQ(pressed.count(), 1);
 }
 
 TEST_F(MainWindowTest, MenuHasItsItemsAndTheCheckMark) {
   Make();
   QStringList menus, mnemonics;
   auto shown = [](const QAction* a) { return QString(a->text()).remove(u'&'); };
-  for (QAction* a : Find<QMenuBar>("MainMenu1")->actions()) {
+  for (QAction* a : Find(Main::MenuBar)->actions()) {
     QStringList items;
     for (QAction* item : a->menu()->actions()) {
       items << shown(item);
@@ -203,17 +206,17 @@ TEST_F(MainWindowTest, MenuHasItsItemsAndTheCheckMark) {
   EXPECT_EQ(mnemonics.join(u' '), QStringLiteral("Alt+N Alt+S Alt+U Alt+F  Alt+X Alt+F Alt+A "
                                                  "Alt+T  Alt+K Alt+L Alt+O Alt+C Alt+A Alt+H"));
   const struct {
-    const char* item;
+    Designed<QAction> item;
     const char* key;
-  } keys[] = {{"New1", "Ctrl+N"},
-              {"Save1", "Ctrl+S"},
-              {"UndoDelete1", "Ctrl+Alt+Z"},
-              {"FindEntry1", "Ctrl+F"},
-              {"Exit1", "Ctrl+Q"}};
+  } keys[] = {{Main::NewItem, "Ctrl+N"},
+              {Main::SaveItem, "Ctrl+S"},
+              {Main::UndoDeleteItem, "Ctrl+Alt+Z"},
+              {Main::FindItem, "Ctrl+F"},
+              {Main::ExitItem, "Ctrl+Q"}};
   for (const auto& k : keys)
-    EXPECT_EQ(Find<QAction>(k.item)->shortcut().toString(), QString::fromLatin1(k.key)) << k.item;
-  EXPECT_TRUE(Find<QAction>("AlwaysOnTop1")->isCheckable());
-  EXPECT_FALSE(Find<QAction>("AlwaysOnTop1")->isChecked());
+    EXPECT_EQ(Find(k.item)->shortcut().toString(), QString::fromLatin1(k.key)) << k.item.name;
+  EXPECT_TRUE(Find(Main::AlwaysOnTopItem)->isCheckable());
+  EXPECT_FALSE(Find(Main::AlwaysOnTopItem)->isChecked());
 }
 
 TEST_F(MainWindowTest, FirstRunOpensBigAtTheOriginWithTheSeededEntry) {
@@ -222,7 +225,7 @@ TEST_F(MainWindowTest, FirstRunOpensBigAtTheOriginWithTheSeededEntry) {
   EXPECT_EQ(form->OuterGeometry().topLeft(), QPoint(0, 0));
   EXPECT_EQ(form->OuterHeight(), 390);
   EXPECT_EQ(form->OuterGeometry().size(), QSize(583, 390));
-  EXPECT_EQ(ToWindows1252(Find<DropDownList>("ComboBox1")->currentText()), "a");
+  EXPECT_EQ(ToWindows1252(Find(Main::EntryList)->currentText()), "a");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied elsewhere"));
   EXPECT_FALSE(form->State().StartupPending);
   form->close();
@@ -235,30 +238,30 @@ TEST_F(MainWindowTest, BothLayoutsAsDesigned) {
   PutFile(File("scard.prf"), Prefs(100, 150, "small", "onbottom"));
   MainWindow* form = Start();
   EXPECT_EQ(form->OuterGeometry(), QRect(100, 150, 583, 45));
-  EXPECT_EQ(Find<QFrame>("Panel1")->pos(), QPoint(0, 10));
-  EXPECT_FALSE(Find<QMenuBar>("MainMenu1")->isVisible());
-  EXPECT_FALSE(Find<QMenu>("Option1")->menuAction()->isEnabled());
-  EXPECT_TRUE(Find<Picture>("Image1")->isVisible());
-  EXPECT_FALSE(Find<Picture>("Image2")->isVisible());
-  EXPECT_FALSE(Find<QPushButton>("Button2")->isEnabled());
-  EXPECT_FALSE(Find<QPushButton>("Button3")->isEnabled());
-  EXPECT_EQ(Find<QPushButton>("Button5")->text(), QStringLiteral("BIG"));
+  EXPECT_EQ(Find(Main::Strip)->pos(), QPoint(0, 10));
+  EXPECT_FALSE(Find(Main::MenuBar)->isVisible());
+  EXPECT_FALSE(Find(Main::OptionsMenu)->menuAction()->isEnabled());
+  EXPECT_TRUE(Find(Main::BigDisplayIcon)->isVisible());
+  EXPECT_FALSE(Find(Main::SmallDisplayIcon)->isVisible());
+  EXPECT_FALSE(Find(Main::SaveButton)->isEnabled());
+  EXPECT_FALSE(Find(Main::DeleteButton)->isEnabled());
+  EXPECT_EQ(Find(Main::DisplayButton)->text(), QStringLiteral("BIG"));
   EXPECT_EQ(form->windowTitle(), QString());
   EXPECT_FALSE(form->Framed());
-  EXPECT_EQ(Find<DragArea>("Client")->palette().color(QPalette::Window),
+  EXPECT_EQ(Find(Main::Background)->palette().color(QPalette::Window),
             QApplication::palette().color(QPalette::Highlight));
-  EXPECT_EQ(Find<QFrame>("Panel1")->palette().color(QPalette::Window),
+  EXPECT_EQ(Find(Main::Strip)->palette().color(QPalette::Window),
             QApplication::palette().color(QPalette::Button));
 
-  Click(Find<QPushButton>("Button5"));  // 150 is not below a quarter of 768: the window stays
+  Click(Find(Main::DisplayButton));  // 150 is not below a quarter of 768: the window stays
   EXPECT_EQ(form->OuterGeometry(), QRect(100, 150, 583, 390));
-  EXPECT_TRUE(Find<QMenuBar>("MainMenu1")->isVisible());
-  EXPECT_TRUE(Find<Picture>("Image2")->isVisible());
-  EXPECT_FALSE(Find<Picture>("Image1")->isVisible());
-  EXPECT_TRUE(Find<QPushButton>("Button2")->isEnabled());
-  EXPECT_EQ(Find<QPushButton>("Button5")->text(), QStringLiteral("SMALL"));
-  EXPECT_EQ(Find<QFrame>("Panel1")->pos(), QPoint(0, 0));
-  EXPECT_EQ(Find<DragArea>("Client")->palette().color(QPalette::Window),
+  EXPECT_TRUE(Find(Main::MenuBar)->isVisible());
+  EXPECT_TRUE(Find(Main::SmallDisplayIcon)->isVisible());
+  EXPECT_FALSE(Find(Main::BigDisplayIcon)->isVisible());
+  EXPECT_TRUE(Find(Main::SaveButton)->isEnabled());
+  EXPECT_EQ(Find(Main::DisplayButton)->text(), QStringLiteral("SMALL"));
+  EXPECT_EQ(Find(Main::Strip)->pos(), QPoint(0, 0));
+  EXPECT_EQ(Find(Main::Background)->palette().color(QPalette::Window),
             QApplication::palette().color(QPalette::Button));
   EXPECT_FALSE(form->Framed());  // only the display icons restore the frame
   EXPECT_EQ(form->windowTitle(), QString());
@@ -317,10 +320,10 @@ TEST_F(MainWindowTest, ToggleMovesTheRealWindow) {
   ASSERT_EQ(ScreenHeight(), 800);  // the offscreen platform's screen
   PutFile(File("scard.prf"), Prefs(30, 500, "big", "onbottom"));
   MainWindow* form = Start();
-  Find<QAction>("ToggleBigSmasllScreenSize1")->trigger();  // moved to 820, kept at 700
+  Find(Main::ToggleDisplayItem)->trigger();  // moved to 820, kept at 700
   EXPECT_EQ(form->OuterGeometry(), QRect(30, 700, 583, 45));
   EXPECT_FALSE(form->State().BigDisplay);
-  Click(Find<QPushButton>("Button5"));
+  Click(Find(Main::DisplayButton));
   EXPECT_EQ(form->OuterGeometry(), QRect(30, 380, 583, 390));
   EXPECT_TRUE(form->State().BigDisplay);
 }
@@ -328,20 +331,20 @@ TEST_F(MainWindowTest, ToggleMovesTheRealWindow) {
 TEST_F(MainWindowTest, DisplayIconsRestyleTheWindow) {
   PutFile(File("scard.prf"), Prefs(10, 20, "big", "ontop"));
   MainWindow* form = Start();
-  Click(Find<Picture>("Image2"));
+  Click(Find(Main::SmallDisplayIcon));
   EXPECT_FALSE(form->Framed());
   EXPECT_TRUE(form->StaysOnTop());
-  Click(Find<Picture>("Image1"));
+  Click(Find(Main::BigDisplayIcon));
   EXPECT_TRUE(form->Framed());
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Rudazodor"));
   EXPECT_TRUE(form->StaysOnTop());
-  EXPECT_TRUE(Find<QAction>("AlwaysOnTop1")->isChecked());
+  EXPECT_TRUE(Find(Main::AlwaysOnTopItem)->isChecked());
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(form->OuterGeometry(), QRect(10, 20, 583, 390));
   // A restyle belongs to the one change the icon asked for: "SMALL" and "BIG" afterwards
   // leave the frame off.
-  Click(Find<QPushButton>("Button5"));
-  Click(Find<QPushButton>("Button5"));
+  Click(Find(Main::DisplayButton));
+  Click(Find(Main::DisplayButton));
   EXPECT_FALSE(form->Framed());
   EXPECT_EQ(form->windowTitle(), QString());
 }
@@ -349,15 +352,15 @@ TEST_F(MainWindowTest, DisplayIconsRestyleTheWindow) {
 TEST_F(MainWindowTest, StackingFollowsThePreferencesAndTheMenu) {
   PutFile(File("scard.prf"), Prefs(40, 50, "big", "ontop"));
   MainWindow* form = Start();
-  EXPECT_TRUE(Find<QAction>("AlwaysOnTop1")->isChecked());
+  EXPECT_TRUE(Find(Main::AlwaysOnTopItem)->isChecked());
   EXPECT_TRUE(form->StaysOnTop());
-  Find<QAction>("AlwaysOnTop1")->trigger();
+  Find(Main::AlwaysOnTopItem)->trigger();
   EXPECT_FALSE(form->State().OnTop);
-  EXPECT_FALSE(Find<QAction>("AlwaysOnTop1")->isChecked());
+  EXPECT_FALSE(Find(Main::AlwaysOnTopItem)->isChecked());
   EXPECT_FALSE(form->StaysOnTop());
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(form->OuterGeometry().topLeft(), QPoint(40, 50));
-  Find<QAction>("AlwaysOnTop1")->trigger();
+  Find(Main::AlwaysOnTopItem)->trigger();
   EXPECT_TRUE(form->State().OnTop);
   EXPECT_TRUE(form->StaysOnTop());
 }
@@ -370,7 +373,7 @@ TEST_F(MainWindowTest, ActivationAppliesStackingOnlyWhenComingFromAnotherOfOurWi
 
   // A check mark set behind the window's back shows whether Launch ran: it brings the mark
   // back in line with the stacking, which is off.
-  QAction* on_top = Find<QAction>("AlwaysOnTop1");
+  QAction* on_top = Find(Main::AlwaysOnTopItem);
   auto mark = [&] { on_top->setChecked(true); };
   auto launched = [&] {
     bool ran = !on_top->isChecked();
@@ -399,19 +402,19 @@ TEST_F(MainWindowTest, ActivationAppliesStackingOnlyWhenComingFromAnotherOfOurWi
 
 TEST_F(MainWindowTest, ButtonsRunTheirCommands) {
   MainWindow* form = Start();
-  Click(Find<QPushButton>("Button1"));
+  Click(Find(Main::NewButton));
   EXPECT_EQ(form->Book().EntryCount(), 2);
-  EXPECT_EQ(Find<QLabel>("Panel2")->text().toStdString(), "2");
-  Find<EditField>("Edit1")->setText(QStringLiteral("second"));
-  Click(Find<QPushButton>("Button2"));
+  EXPECT_EQ(Find(Main::ItemNumberBox)->text().toStdString(), "2");
+  Find(Main::TitleField)->setText(QStringLiteral("second"));
+  Click(Find(Main::SaveButton));
   EXPECT_EQ(form->Book().ReadTitle(2), "second");
   QGuiApplication::clipboard()->setText(QStringLiteral("pasted text"));
-  Click(Find<QPushButton>("Button4"));
+  Click(Find(Main::PasteButton));
   EXPECT_EQ(form->Book().EntryCount(), 3);
   EXPECT_EQ(form->Book().ReadTitle(3), "pasted text");
-  Click(Find<QPushButton>("Button3"));
+  Click(Find(Main::DeleteButton));
   EXPECT_EQ(form->Book().EntryCount(), 2);
-  EXPECT_EQ(ToWindows1252(Find<EditField>("Edit1")->text()), "second");
+  EXPECT_EQ(ToWindows1252(Find(Main::TitleField)->text()), "second");
   EXPECT_TRUE(boxes_.shown.empty());
 }
 
@@ -432,8 +435,8 @@ TEST_F(MainWindowTest, ExitClosesAlsoWhenThePreferencesCannotBeWritten) {
     MainWindow* form = Start();
     ::mkdir(File("scard.prf").c_str(), 0755);  // a folder where the file should be
     boxes_.shown.clear();
-    if (way == 0) Click(Find<QPushButton>("Button7"));
-    if (way == 1) Find<QAction>("Exit1")->trigger();
+    if (way == 0) Click(Find(Main::ExitButton));
+    if (way == 1) Find(Main::ExitItem)->trigger();
     EXPECT_FALSE(form->isVisible()) << way;
     EXPECT_EQ(boxes_.ErrorHeads(), std::vector<std::string>{"File access denied."}) << way;
     // The second line names the file, its folder and the system's reason.
@@ -449,10 +452,10 @@ TEST_F(MainWindowTest, AFolderGoneFailsTheSaveNamingItAndXStillCloses) {
   MainWindow* form = Start();
   const std::string moved = dir_->Path() + ".moved";
   ASSERT_EQ(std::rename(dir_->Path().c_str(), moved.c_str()), 0);
-  auto* title = Find<QLineEdit>("Edit1");
+  auto* title = Find(Main::TitleField);
   title->setText(QStringLiteral("typed"));
   boxes_.shown.clear();
-  Click(Find<QPushButton>("Button2"));  // SAV
+  Click(Find(Main::SaveButton));  // SAV
   ASSERT_EQ(boxes_.Errors().size(), 1u);
   // The second line names the folder and the folder it was in.
   const std::string path = dir_->Path();
@@ -464,7 +467,7 @@ TEST_F(MainWindowTest, AFolderGoneFailsTheSaveNamingItAndXStillCloses) {
   EXPECT_EQ(title->text(), QStringLiteral("typed"));
   // The question about the typed text comes first; given up, X closes the window.
   boxes_.save_answer = SaveAnswer::Discard;
-  Click(Find<QPushButton>("Button7"));
+  Click(Find(Main::ExitButton));
   EXPECT_FALSE(form->isVisible());
   form_.reset();
   ASSERT_EQ(std::rename(moved.c_str(), dir_->Path().c_str()), 0);
@@ -487,7 +490,7 @@ TEST_F(MainWindowTest, ClosingThroughEveryFailingFileOperation) {
         boxes_.shown.clear();
         bool hit;
         files_.FailAnyCall(nth, error, from_then_on);
-        Click(Find<QPushButton>("Button7"));
+        Click(Find(Main::ExitButton));
         hit = files_.Hit();
         files_.Reset();
         std::string what = "call " + std::to_string(nth) + ", errno " + std::to_string(error) +
@@ -512,14 +515,14 @@ TEST_F(MainWindowTest, ClosingThroughEveryFailingFileOperation) {
 TEST_F(MainWindowTest, NewAndPasteInTheSmallLayoutGoBig) {
   PutFile(File("scard.prf"), Prefs(0, 600, "small", "onbottom"));
   MainWindow* form = Start();
-  Click(Find<QPushButton>("Button1"));  // 600 is below a quarter of the screen: moved up
+  Click(Find(Main::NewButton));  // 600 is below a quarter of the screen: moved up
   EXPECT_TRUE(form->State().BigDisplay);
   EXPECT_EQ(form->OuterGeometry(), QRect(0, 280, 583, 390));
 
-  Click(Find<QPushButton>("Button5"));
+  Click(Find(Main::DisplayButton));
   EXPECT_EQ(form->Top(), 600);
   QGuiApplication::clipboard()->setText(QStringLiteral("x"));
-  Click(Find<QPushButton>("Button4"));  // big again, without moving
+  Click(Find(Main::PasteButton));  // big again, without moving
   EXPECT_TRUE(form->State().BigDisplay);
   EXPECT_EQ(form->OuterGeometry(), QRect(0, 600, 583, 390));
 }
@@ -529,8 +532,8 @@ TEST_F(MainWindowTest, EveryWayOfClosingWritesThePreferences) {
     NewFolder();
     MainWindow* form = Start();
     form->MoveTo(70 + way, -8);
-    if (way == 0) Click(Find<QPushButton>("Button7"));
-    if (way == 1) Find<QAction>("Exit1")->trigger();
+    if (way == 0) Click(Find(Main::ExitButton));
+    if (way == 1) Find(Main::ExitItem)->trigger();
     if (way == 2) form->close();
     EXPECT_FALSE(form->isVisible()) << way;
     std::string expected = "XPOS      ; " + std::to_string(70 + way) + "\r\nYPOS      ; -8\r\n";
@@ -541,31 +544,31 @@ TEST_F(MainWindowTest, EveryWayOfClosingWritesThePreferences) {
 
 TEST_F(MainWindowTest, MinimizeButtonMinimizes) {
   MainWindow* form = Start();
-  Click(Find<QPushButton>("Button6"));
+  Click(Find(Main::MinimizeButton));
   EXPECT_TRUE(form->isMinimized());
 }
 
 TEST_F(MainWindowTest, PressOnTheFreeBackgroundOnlyGrabsTheWindow) {
   Start();
-  EXPECT_TRUE(Find<DragArea>("Client")->IsFreeSpot(QPoint(10, 100)));
-  EXPECT_FALSE(Find<DragArea>("Client")->IsFreeSpot(QPoint(10, 10)));    // the strip
-  EXPECT_FALSE(Find<DragArea>("Client")->IsFreeSpot(QPoint(300, 200)));  // the contents field
-  EXPECT_FALSE(Find<DragArea>("Client")->IsFreeSpot(QPoint(60, 70)));    // the title field
-  Click(Find<QPushButton>("Button5"));                                   // the small layout
-  EXPECT_TRUE(Find<DragArea>("Client")->IsFreeSpot(QPoint(200, 5)));     // the band above the strip
-  EXPECT_FALSE(Find<DragArea>("Client")->IsFreeSpot(QPoint(200, 20)));
+  EXPECT_TRUE(Find(Main::Background)->IsFreeSpot(QPoint(10, 100)));
+  EXPECT_FALSE(Find(Main::Background)->IsFreeSpot(QPoint(10, 10)));    // the strip
+  EXPECT_FALSE(Find(Main::Background)->IsFreeSpot(QPoint(300, 200)));  // the contents field
+  EXPECT_FALSE(Find(Main::Background)->IsFreeSpot(QPoint(60, 70)));    // the title field
+  Click(Find(Main::DisplayButton));                                    // the small layout
+  EXPECT_TRUE(Find(Main::Background)->IsFreeSpot(QPoint(200, 5)));     // the band above the strip
+  EXPECT_FALSE(Find(Main::Background)->IsFreeSpot(QPoint(200, 20)));
 }
 
 TEST_F(MainWindowTest, PickingFromTheListShowsTheEntry) {
   PutFile(File("scard.txt"), TwoEntries);
   MainWindow* form = Start();
-  Find<DropDownList>("ComboBox1")->setFocus();
-  QTest::keyClick(Find<DropDownList>("ComboBox1"), Qt::Key_Down);
+  Find(Main::EntryList)->setFocus();
+  QTest::keyClick(Find(Main::EntryList), Qt::Key_Down);
   EXPECT_EQ(form->Book().CurrentEntry(), 2);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("2"));
-  EXPECT_TRUE(Find<EditField>("Edit1")->hasFocus());
-  QTest::keyClick(Find<EditField>("Edit1"), Qt::Key_Return);
-  EXPECT_TRUE(Find<MemoField>("Memo1")->hasFocus());
+  EXPECT_TRUE(Find(Main::TitleField)->hasFocus());
+  QTest::keyClick(Find(Main::TitleField), Qt::Key_Return);
+  EXPECT_TRUE(Find(Main::ContentsField)->hasFocus());
 }
 
 TEST_F(MainWindowTest, FailedStartUpKeepsTheDesignAndWritesNoEntry) {
@@ -582,52 +585,52 @@ TEST_F(MainWindowTest, FailedStartUpKeepsTheDesignAndWritesNoEntry) {
   EXPECT_EQ(form->OuterGeometry(), QRect(244, 247, 583, 390));
   EXPECT_TRUE(form->Framed());
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Rudazodor"));
-  EXPECT_EQ(Find<QPushButton>("Button5")->text(), QStringLiteral("BIG"));
-  EXPECT_FALSE(Find<Picture>("Image1")->isHidden());
-  EXPECT_FALSE(Find<Picture>("Image2")->isHidden());
-  EXPECT_EQ(Find<QFrame>("Panel1")->childAt(520, 8),
-            Find<Picture>("Image1"));  // the big-display icon on top
+  EXPECT_EQ(Find(Main::DisplayButton)->text(), QStringLiteral("BIG"));
+  EXPECT_FALSE(Find(Main::BigDisplayIcon)->isHidden());
+  EXPECT_FALSE(Find(Main::SmallDisplayIcon)->isHidden());
+  EXPECT_EQ(Find(Main::Strip)->childAt(520, 8),
+            Find(Main::BigDisplayIcon));  // the big-display icon on top
   // Nothing shows a control's own name as its text.
-  EXPECT_EQ(Find<EditField>("Edit1")->text(), QString());
-  EXPECT_EQ(Find<MemoField>("Memo1")->toPlainText(), QString());
-  EXPECT_EQ(Find<DropDownList>("ComboBox1")->currentText(), QString());
-  EXPECT_EQ(Find<QLabel>("Panel2")->text(), QString());
+  EXPECT_EQ(Find(Main::TitleField)->text(), QString());
+  EXPECT_EQ(Find(Main::ContentsField)->toPlainText(), QString());
+  EXPECT_EQ(Find(Main::EntryList)->currentText(), QString());
+  EXPECT_EQ(Find(Main::ItemNumberBox)->text(), QString());
 
   form->show();
-  Click(Find<QPushButton>("Button1"));
-  Click(Find<QPushButton>("Button4"));
-  Find<EditField>("Edit1")->setFocus();
-  QTest::keyClick(Find<EditField>("Edit1"), Qt::Key_Return);
+  Click(Find(Main::NewButton));
+  Click(Find(Main::PasteButton));
+  Find(Main::TitleField)->setFocus();
+  QTest::keyClick(Find(Main::TitleField), Qt::Key_Return);
   EXPECT_EQ(boxes_.Messages(), std::vector<std::string>(3, BookNotOpenText));
   EXPECT_EQ(FileBytes(File("scard.txt")), before);
 }
 
 TEST_F(MainWindowTest, EnterSavesInBothFields) {
   MainWindow* form = Start();
-  FocusAndActivate(Find<EditField>("Edit1"));
-  Find<EditField>("Edit1")->setText(QStringLiteral("typed title"));
-  QTest::keyClick(Find<EditField>("Edit1"), Qt::Key_Return);
+  FocusAndActivate(Find(Main::TitleField));
+  Find(Main::TitleField)->setText(QStringLiteral("typed title"));
+  QTest::keyClick(Find(Main::TitleField), Qt::Key_Return);
   EXPECT_EQ(form->Book().ReadTitle(1), "typed title");
-  EXPECT_TRUE(Find<MemoField>("Memo1")->hasFocus());
-  EXPECT_EQ(Find<MemoField>("Memo1")->Windows1252Text(),
+  EXPECT_TRUE(Find(Main::ContentsField)->hasFocus());
+  EXPECT_EQ(Find(Main::ContentsField)->Windows1252Text(),
             "b");  // no line break in the contents field
 
-  Find<MemoField>("Memo1")->moveCursor(QTextCursor::End);
-  QTest::keyClicks(Find<MemoField>("Memo1"), "23");
-  QTest::keyClick(Find<MemoField>("Memo1"), Qt::Key_Enter);
+  Find(Main::ContentsField)->moveCursor(QTextCursor::End);
+  QTest::keyClicks(Find(Main::ContentsField), "23");
+  QTest::keyClick(Find(Main::ContentsField), Qt::Key_Enter);
   EXPECT_EQ(form->Book().ReadBody(1), "b23");  // saved as it was before the key
-  EXPECT_EQ(Find<MemoField>("Memo1")->Windows1252Text(), "b23\r\n");
-  EXPECT_TRUE(Find<MemoField>("Memo1")->hasFocus());
+  EXPECT_EQ(Find(Main::ContentsField)->Windows1252Text(), "b23\r\n");
+  EXPECT_TRUE(Find(Main::ContentsField)->hasFocus());
 
-  QTest::keyClick(Find<MemoField>("Memo1"), Qt::Key_A);
+  QTest::keyClick(Find(Main::ContentsField), Qt::Key_A);
   EXPECT_EQ(form->Book().ReadBody(1), "b23");  // other keys do not save
 }
 
 TEST_F(MainWindowTest, EnterWhoseSaveFailsShowsTheErrorAndDropsTheKey) {
   Start();
   std::string before = FileBytes(File("scard.txt"));
-  for (QWidget* field : {static_cast<QWidget*>(Find<EditField>("Edit1")),
-                         static_cast<QWidget*>(Find<MemoField>("Memo1"))}) {
+  for (QWidget* field : {static_cast<QWidget*>(Find(Main::TitleField)),
+                         static_cast<QWidget*>(Find(Main::ContentsField))}) {
     field->setFocus();
     files_.Fail(FaultyFileSystem::Call::Open, 1, EACCES);
     QTest::keyClick(field, Qt::Key_Return);
@@ -636,37 +639,37 @@ TEST_F(MainWindowTest, EnterWhoseSaveFailsShowsTheErrorAndDropsTheKey) {
   }
   EXPECT_EQ(boxes_.ErrorHeads(),
             (std::vector<std::string>{"File access denied.", "File access denied."}));
-  EXPECT_EQ(Find<MemoField>("Memo1")->Windows1252Text(), "b");
+  EXPECT_EQ(Find(Main::ContentsField)->Windows1252Text(), "b");
   EXPECT_EQ(FileBytes(File("scard.txt")), before);
 }
 
 TEST_F(MainWindowTest, TypingIntoTheEntryListChangesNothing) {
   PutFile(File("scard.txt"), TwoEntries);
   MainWindow* form = Start();
-  Find<DropDownList>("ComboBox1")->setFocus();
-  Find<DropDownList>("ComboBox1")->lineEdit()->selectAll();
-  QTest::keyClicks(Find<DropDownList>("ComboBox1")->lineEdit(), "zz");  // matches nothing
+  Find(Main::EntryList)->setFocus();
+  Find(Main::EntryList)->lineEdit()->selectAll();
+  QTest::keyClicks(Find(Main::EntryList)->lineEdit(), "zz");  // matches nothing
   EXPECT_EQ(form->Book().CurrentEntry(), 1);
-  EXPECT_EQ(ToWindows1252(Find<EditField>("Edit1")->text()), "one");
-  EXPECT_EQ(ToWindows1252(Find<DropDownList>("ComboBox1")->currentText()), "zz");
-  EXPECT_EQ(Find<DropDownList>("ComboBox1")->ItemIndex(), -1);
+  EXPECT_EQ(ToWindows1252(Find(Main::TitleField)->text()), "one");
+  EXPECT_EQ(ToWindows1252(Find(Main::EntryList)->currentText()), "zz");
+  EXPECT_EQ(Find(Main::EntryList)->ItemIndex(), -1);
   EXPECT_TRUE(boxes_.shown.empty());
-  QTest::keyClick(Find<DropDownList>("ComboBox1")->lineEdit(), Qt::Key_Return);
-  EXPECT_EQ(Find<DropDownList>("ComboBox1")->count(), 2);  // nothing inserted, nothing picked
+  QTest::keyClick(Find(Main::EntryList)->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(Find(Main::EntryList)->count(), 2);  // nothing inserted, nothing picked
   EXPECT_EQ(form->Book().CurrentEntry(), 1);
-  EXPECT_EQ(ToWindows1252(Find<EditField>("Edit1")->text()), "one");
+  EXPECT_EQ(ToWindows1252(Find(Main::TitleField)->text()), "one");
 
-  Click(Find<QPushButton>("Button2"));  // the list shows the saved entry again
-  EXPECT_EQ(ToWindows1252(Find<DropDownList>("ComboBox1")->currentText()), "one");
-  EXPECT_EQ(Find<DropDownList>("ComboBox1")->ItemIndex(), 0);
+  Click(Find(Main::SaveButton));  // the list shows the saved entry again
+  EXPECT_EQ(ToWindows1252(Find(Main::EntryList)->currentText()), "one");
+  EXPECT_EQ(Find(Main::EntryList)->ItemIndex(), 0);
 }
 
 TEST_F(MainWindowTest, AccentedTextSurvivesWidgetsAndBothFiles) {
   {
     Start();
-    Find<EditField>("Edit1")->setText(QString::fromUtf8("Café €"));
-    Find<MemoField>("Memo1")->setPlainText(QString::fromUtf8("naïve “quotes” — ok\nÅngström"));
-    Click(Find<QPushButton>("Button2"));
+    Find(Main::TitleField)->setText(QString::fromUtf8("Café €"));
+    Find(Main::ContentsField)->setPlainText(QString::fromUtf8("naïve “quotes” — ok\nÅngström"));
+    Click(Find(Main::SaveButton));
     EXPECT_NE(FileBytes(File("scard.txt"))
                   .find("title    =Caf\xe9 \x80\r\nbody     =na\xefve \x93quotes\x94 \x97 "
                         "ok\r\n\xc5ngstr\xf6m"),
@@ -674,10 +677,10 @@ TEST_F(MainWindowTest, AccentedTextSurvivesWidgetsAndBothFiles) {
     form_.reset();
   }
   Start();
-  EXPECT_EQ(Find<EditField>("Edit1")->text(), QString::fromUtf8("Café €"));
-  EXPECT_EQ(Find<MemoField>("Memo1")->toPlainText(),
+  EXPECT_EQ(Find(Main::TitleField)->text(), QString::fromUtf8("Café €"));
+  EXPECT_EQ(Find(Main::ContentsField)->toPlainText(),
             QString::fromUtf8("naïve “quotes” — ok\nÅngström"));
-  EXPECT_EQ(Find<DropDownList>("ComboBox1")->itemText(0), QString::fromUtf8("Café €"));
+  EXPECT_EQ(Find(Main::EntryList)->itemText(0), QString::fromUtf8("Café €"));
 }
 
 TEST_F(MainWindowTest, ListCommandsMatchARefill) {
@@ -685,59 +688,57 @@ TEST_F(MainWindowTest, ListCommandsMatchARefill) {
   MainWindow* form = Start();
   auto listed = [&] {
     QStringList items;
-    for (int i = 0; i < Find<DropDownList>("ComboBox1")->count(); ++i)
-      items << Find<DropDownList>("ComboBox1")->itemText(i);
-    return items.join(u'|') + u'@' +
-           QString::number(Find<DropDownList>("ComboBox1")->currentIndex()) + u'@' +
-           Find<DropDownList>("ComboBox1")->currentText();
+    for (int i = 0; i < Find(Main::EntryList)->count(); ++i)
+      items << Find(Main::EntryList)->itemText(i);
+    return items.join(u'|') + u'@' + QString::number(Find(Main::EntryList)->currentIndex()) + u'@' +
+           Find(Main::EntryList)->currentText();
   };
-  Find<EditField>("Edit1")->setText(QStringLiteral("  renamed  "));
-  Click(Find<QPushButton>("Button2"));
+  Find(Main::TitleField)->setText(QStringLiteral("  renamed  "));
+  Click(Find(Main::SaveButton));
   EXPECT_EQ(listed(), QStringLiteral("renamed|two@0@renamed"));
-  Click(Find<QPushButton>("Button1"));
+  Click(Find(Main::NewButton));
   EXPECT_EQ(listed(), QStringLiteral("renamed|two|@2@"));
-  Find<DropDownList>("ComboBox1")->setFocus();
-  QTest::keyClick(Find<DropDownList>("ComboBox1"), Qt::Key_Up);
+  Find(Main::EntryList)->setFocus();
+  QTest::keyClick(Find(Main::EntryList), Qt::Key_Up);
   EXPECT_EQ(form->Book().CurrentEntry(), 2);
-  Click(Find<QPushButton>("Button3"));
+  Click(Find(Main::DeleteButton));
   EXPECT_EQ(listed(), QStringLiteral("renamed|@1@"));
-  EXPECT_EQ(ToWindows1252(Find<EditField>("Edit1")->text()), "");
+  EXPECT_EQ(ToWindows1252(Find(Main::TitleField)->text()), "");
 }
 
 TEST_F(MainWindowTest, TheKeyboardReachesTheMenusAndTheButtons) {
   MainWindow* form = Start();
   // Alt pressed and released alone, and F10, open the menu bar at its first menu.
   for (Qt::Key key : {Qt::Key_Alt, Qt::Key_F10}) {
-    Find<EditField>("Edit1")->setFocus();
-    QTest::keyClick(Find<EditField>("Edit1"), key);
-    EXPECT_EQ(Find<QMenuBar>("MainMenu1")->activeAction(), Find<QMenu>("File1")->menuAction())
-        << key;
+    Find(Main::TitleField)->setFocus();
+    QTest::keyClick(Find(Main::TitleField), key);
+    EXPECT_EQ(Find(Main::MenuBar)->activeAction(), Find(Main::FileMenu)->menuAction()) << key;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     if (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   }
   // Alt and a menu's letter, then the item's letter: the menus work without a mouse.
-  Find<EditField>("Edit1")->setFocus();
+  Find(Main::TitleField)->setFocus();
   QTimer::singleShot(0, [] {
     QWidget* menu = QApplication::activePopupWidget();
     if (menu) QTest::keyClick(menu, Qt::Key_A);
   });
-  QTest::keyClick(Find<EditField>("Edit1"), Qt::Key_O, Qt::AltModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Find<QAction>("AlwaysOnTop1")->isChecked(); }));
+  QTest::keyClick(Find(Main::TitleField), Qt::Key_O, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Find(Main::AlwaysOnTopItem)->isChecked(); }));
   EXPECT_TRUE(form->State().OnTop);
 
   // Enter on a focused button presses it, as Space does.
-  Find<QPushButton>("Button1")->setFocus();
-  QTest::keyClick(Find<QPushButton>("Button1"), Qt::Key_Return);
+  Find(Main::NewButton)->setFocus();
+  QTest::keyClick(Find(Main::NewButton), Qt::Key_Return);
   EXPECT_EQ(form->Book().EntryCount(), 2);
-  QTest::keyClick(Find<QPushButton>("Button1"), Qt::Key_Space);
+  QTest::keyClick(Find(Main::NewButton), Qt::Key_Space);
   EXPECT_EQ(form->Book().EntryCount(), 3);
 
   // The small layout has no menu for F10 to open.
-  Click(Find<QPushButton>("Button5"));
-  Find<QPushButton>("Button1")->setFocus();
-  QTest::keyClick(Find<QPushButton>("Button1"), Qt::Key_F10);
-  EXPECT_EQ(Find<QMenuBar>("MainMenu1")->activeAction(), nullptr);
+  Click(Find(Main::DisplayButton));
+  Find(Main::NewButton)->setFocus();
+  QTest::keyClick(Find(Main::NewButton), Qt::Key_F10);
+  EXPECT_EQ(Find(Main::MenuBar)->activeAction(), nullptr);
 }
 
 TEST_F(MainWindowTest, TypingFindsAnEntryAndAChoicePicksItOnce) {
@@ -747,7 +748,7 @@ TEST_F(MainWindowTest, TypingFindsAnEntryAndAChoicePicksItOnce) {
                                          {"Reply to all", "all"}}));
   MainWindow* form = Start();
   // A choice is one pick, so the entry is shown and offered on the clipboard once.
-  auto* list = Find<DropDownList>("ComboBox1");
+  auto* list = Find(Main::EntryList);
   QSignalSpy picks(list, &DropDownList::picked);
   QSignalSpy offers(QGuiApplication::clipboard(), &QClipboard::dataChanged);
   QLineEdit* field = list->lineEdit();
@@ -761,7 +762,7 @@ TEST_F(MainWindowTest, TypingFindsAnEntryAndAChoicePicksItOnce) {
     shown << popup->model()->index(row, 0).data().toString();
   EXPECT_EQ(shown, (QStringList{QStringLiteral("Meeting reply"), QStringLiteral("Reply to all")}));
   EXPECT_EQ(form->Book().CurrentEntry(), 1);  // typing alone picks nothing
-  EXPECT_EQ(ToWindows1252(Find<EditField>("Edit1")->text()), "Postal address");
+  EXPECT_EQ(ToWindows1252(Find(Main::TitleField)->text()), "Postal address");
   EXPECT_EQ(picks.count(), 0);
   EXPECT_EQ(offers.count(), 0);
 
@@ -770,14 +771,14 @@ TEST_F(MainWindowTest, TypingFindsAnEntryAndAChoicePicksItOnce) {
   QTest::keyClick(popup, Qt::Key_Return);
   EXPECT_FALSE(popup->isVisible());
   EXPECT_EQ(form->Book().CurrentEntry(), 4);
-  EXPECT_EQ(Find<QLabel>("Panel2")->text(), QStringLiteral("4"));
-  EXPECT_EQ(Find<EditField>("Edit1")->text(), QStringLiteral("Reply to all"));
+  EXPECT_EQ(Find(Main::ItemNumberBox)->text(), QStringLiteral("4"));
+  EXPECT_EQ(Find(Main::TitleField)->text(), QStringLiteral("Reply to all"));
   EXPECT_EQ(list->currentText(), QStringLiteral("Reply to all"));
   EXPECT_EQ(list->ItemIndex(), 3);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("all"));
   EXPECT_EQ(picks.count(), 1);
   EXPECT_EQ(offers.count(), 1);
-  EXPECT_TRUE(Find<EditField>("Edit1")->hasFocus());
+  EXPECT_TRUE(Find(Main::TitleField)->hasFocus());
 
   // With the mouse.
   list->setFocus();
@@ -799,7 +800,7 @@ TEST_F(MainWindowTest, TypingFindsAnEntryAndAChoicePicksItOnce) {
 TEST_F(MainWindowTest, APickFromTheListShowsTheEntryOnceAndOffersItOnce) {
   PutFile(File("scard.txt"), TextFileOf({{"one", "1"}, {"two", "2"}, {"three", "3"}}));
   MainWindow* form = Start();
-  auto* list = Find<DropDownList>("ComboBox1");
+  auto* list = Find(Main::EntryList);
   QSignalSpy picks(list, &DropDownList::picked);
   QSignalSpy offers(QGuiApplication::clipboard(), &QClipboard::dataChanged);
   auto expect_one_pick_of = [&](int entry, const char* body, const char* how) {
@@ -833,15 +834,15 @@ TEST_F(MainWindowTest, OpenedListShowsTheLongestTitleInFull) {
   std::string longest(70, 'W');  // wider than the list, narrower than the screen
   PutFile(File("scard.txt"), TextFileOf({{"short", "1"}, {longest, "2"}}));
   Start();
-  Find<DropDownList>("ComboBox1")->showPopup();
-  QWidget* list = Find<DropDownList>("ComboBox1")->view();
+  Find(Main::EntryList)->showPopup();
+  QWidget* list = Find(Main::EntryList)->view();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
   int needed = list->fontMetrics().horizontalAdvance(QString::fromStdString(longest));
   EXPECT_GE(list->window()->width(), needed);
-  EXPECT_GE(list->window()->width(), Find<DropDownList>("ComboBox1")->width());
+  EXPECT_GE(list->window()->width(), Find(Main::EntryList)->width());
   EXPECT_TRUE(
       QGuiApplication::primaryScreen()->availableGeometry().contains(list->window()->geometry()));
-  Find<DropDownList>("ComboBox1")->hidePopup();
+  Find(Main::EntryList)->hidePopup();
 }
 
 TEST_F(MainWindowTest, ASaveAsksBeforeStoringCharactersTheFilesCannotHold) {
@@ -862,57 +863,56 @@ TEST_F(MainWindowTest, ASaveAsksBeforeStoringCharactersTheFilesCannotHold) {
   for (const auto& c : cases) {
     boxes_.shown.clear();
     boxes_.questions.clear();
-    Find<EditField>("Edit1")->setText(QString::fromUtf8(c.title));
-    Find<MemoField>("Memo1")->setPlainText(QString::fromUtf8(c.contents));
-    Click(Find<QPushButton>("Button2"));
+    Find(Main::TitleField)->setText(QString::fromUtf8(c.title));
+    Find(Main::ContentsField)->setPlainText(QString::fromUtf8(c.contents));
+    Click(Find(Main::SaveButton));
     EXPECT_EQ(boxes_.questions, c.questions) << c.title;
     EXPECT_TRUE(boxes_.Messages().empty()) << c.title;
-    EXPECT_EQ(Find<EditField>("Edit1")->text(), QString::fromUtf8(c.stored_title)) << c.title;
-    EXPECT_EQ(Find<MemoField>("Memo1")->toPlainText(), QString::fromUtf8(c.stored_contents))
+    EXPECT_EQ(Find(Main::TitleField)->text(), QString::fromUtf8(c.stored_title)) << c.title;
+    EXPECT_EQ(Find(Main::ContentsField)->toPlainText(), QString::fromUtf8(c.stored_contents))
         << c.title;
-    EXPECT_EQ(Find<DropDownList>("ComboBox1")->currentText(), QString::fromUtf8(c.stored_title))
-        << c.title;
+    EXPECT_EQ(Find(Main::EntryList)->currentText(), QString::fromUtf8(c.stored_title)) << c.title;
   }
 
   // Cancelled, nothing is stored and the fields keep what was typed.
   boxes_.questions.clear();
   boxes_.confirm_save = false;
   std::string before = FileBytes(File("scard.txt"));
-  Find<MemoField>("Memo1")->setPlainText(QString::fromUtf8("\u0416x"));
-  Click(Find<QPushButton>("Button2"));
+  Find(Main::ContentsField)->setPlainText(QString::fromUtf8("\u0416x"));
+  Click(Find(Main::SaveButton));
   EXPECT_EQ(boxes_.questions, std::vector<std::string>{UnstorableQuestionText(1)});
   EXPECT_EQ(FileBytes(File("scard.txt")), before);
-  EXPECT_EQ(Find<MemoField>("Memo1")->toPlainText(), QString::fromUtf8("\u0416x"));
+  EXPECT_EQ(Find(Main::ContentsField)->toPlainText(), QString::fromUtf8("\u0416x"));
 
   // Enter in the contents field: the question before the save, the line break where the
   // cursor was.
   boxes_.questions.clear();
   boxes_.confirm_save = true;
-  Find<MemoField>("Memo1")->setFocus();
-  Find<MemoField>("Memo1")->moveCursor(QTextCursor::End);
-  QTest::keyClick(Find<MemoField>("Memo1"), Qt::Key_Return);
+  Find(Main::ContentsField)->setFocus();
+  Find(Main::ContentsField)->moveCursor(QTextCursor::End);
+  QTest::keyClick(Find(Main::ContentsField), Qt::Key_Return);
   EXPECT_EQ(boxes_.questions, std::vector<std::string>{UnstorableQuestionText(1)});
   EXPECT_EQ(form->Book().ReadBody(1), "?x");
-  EXPECT_EQ(Find<MemoField>("Memo1")->toPlainText(), QStringLiteral("?x\n"));
+  EXPECT_EQ(Find(Main::ContentsField)->toPlainText(), QStringLiteral("?x\n"));
 
   // A longer body: the paste's notice, and the length written as it was.
   boxes_.shown.clear();
-  Find<MemoField>("Memo1")->setPlainText(QString(1500, u'L'));
-  Click(Find<QPushButton>("Button2"));
+  Find(Main::ContentsField)->setPlainText(QString(1500, u'L'));
+  Click(Find(Main::SaveButton));
   EXPECT_EQ(boxes_.Messages(), std::vector<std::string>{ShortenedText});
   EXPECT_NE(FileBytes(File("scards.dat")).find("1500"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, TheTitleFieldTakesAtMostEightyCharacters) {
   Start();
-  Find<EditField>("Edit1")->clear();
-  Find<EditField>("Edit1")->setFocus();
-  QTest::keyClicks(Find<EditField>("Edit1"), QString(90, u't'));
-  EXPECT_EQ(Find<EditField>("Edit1")->text(), QString(80, u't'));
-  Find<EditField>("Edit1")->clear();
+  Find(Main::TitleField)->clear();
+  Find(Main::TitleField)->setFocus();
+  QTest::keyClicks(Find(Main::TitleField), QString(90, u't'));
+  EXPECT_EQ(Find(Main::TitleField)->text(), QString(80, u't'));
+  Find(Main::TitleField)->clear();
   QGuiApplication::clipboard()->setText(QString(100, u'p'));
-  Find<EditField>("Edit1")->paste();
-  EXPECT_EQ(Find<EditField>("Edit1")->text(), QString(80, u'p'));
+  Find(Main::TitleField)->paste();
+  EXPECT_EQ(Find(Main::TitleField)->text(), QString(80, u'p'));
 }
 
 TEST_F(MainWindowTest, TheHelpIconF1AndContentsAskForTheContentsAndAboutForItsWindow) {
@@ -926,31 +926,31 @@ TEST_F(MainWindowTest, TheHelpIconF1AndContentsAskForTheContentsAndAboutForItsWi
     }
     help.clear();
   };
-  Click(Find<Picture>("Image3"));
+  Click(Find(Main::HelpIcon));
   asked_for_contents("help icon");
-  Find<QAction>("About1")->trigger();
+  Find(Main::ContentsItem)->trigger();
   asked_for_contents("Contents");
   // F1 anywhere in the window.
-  for (const char* name : {"Memo1", "Button4", "ComboBox1"}) {
-    QWidget* w = Find(name);
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           Find(Main::ContentsField), Find(Main::PasteButton), Find(Main::EntryList)}) {
     w->setFocus();
     QTest::keyClick(w, Qt::Key_F1);
-    asked_for_contents(std::string("F1 in ") + name);
+    asked_for_contents("F1 in " + w->objectName().toStdString());
   }
   // F1 while a menu is open.
-  auto* options = Find<QMenu>("Option1");
+  auto* options = Find(Main::OptionsMenu);
   options->popup(form->mapToGlobal(QPoint(10, 10)));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
   QTest::keyClick(options, Qt::Key_F1);
   asked_for_contents("F1 in an open menu");
   options->close();
   // The strip keeps its help icon, and F1 with it.
-  Click(Find<QPushButton>("Button5"));
-  Find<QPushButton>("Button1")->setFocus();
-  QTest::keyClick(Find<QPushButton>("Button1"), Qt::Key_F1);
+  Click(Find(Main::DisplayButton));
+  Find(Main::NewButton)->setFocus();
+  QTest::keyClick(Find(Main::NewButton), Qt::Key_F1);
   asked_for_contents("F1 in the small layout");
-  Click(Find<Picture>("Image1"));
-  Find<QAction>("About2")->trigger();
+  Click(Find(Main::BigDisplayIcon));
+  Find(Main::AboutItem)->trigger();
   EXPECT_EQ(about.count(), 1);
   EXPECT_EQ(help.count(), 0);
 }

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "MainWindowFixture.h"
+#include "support/EntryText.h"
 #include "ui/DropDownList.h"
 #include "ui/MemoField.h"
 #include "ui/ShortcutDialog.h"
@@ -18,11 +19,8 @@
 
 namespace {
 
-const char* const ThreeEntries =
-    "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = 3      \r\n"
-    "title    =Postal address\r\nbody     =street\r\nendbody  =\r\n"
-    "title    =Signature\r\nbody     =regards\r\nendbody  =\r\n"
-    "title    =Closing\r\nbody     =bye\r\nendbody  =\r\n";
+const std::string ThreeEntries =
+    TextFileOf({{"Postal address", "street"}, {"Signature", "regards"}, {"Closing", "bye"}});
 
 // Runs answer on the next modal window to show (a box or a dialog), once it is up.
 void WhenModalShows(std::function<void(QWidget*)> answer) {
@@ -43,7 +41,7 @@ void WhenModalShows(std::function<void(QWidget*)> answer) {
 TEST_F(MainWindowTest, ASummonEndsWithTheEntryChosenOrWithEsc) {
   PutFile(File("scard.txt"), ThreeEntries);
   MainWindow* form = Start();
-  auto* list = Find<DropDownList>("ComboBox1");
+  auto* list = Find(Main::EntryList);
   QSignalSpy picks(form, &MainWindow::summonedPick);
   QSignalSpy escapes(form, &MainWindow::summonedEscape);
 
@@ -110,13 +108,10 @@ TEST_F(MainWindowTest, ASummonEndsWithTheEntryChosenOrWithEsc) {
 // only that may be pasted into the other program, never what the clipboard held before.
 TEST_F(MainWindowTest, ASummonedPickTellsTheTextItOffered) {
   PutFile(File("scard.txt"),
-          "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = 3      \r\n"
-          "title    =Signature\r\nbody     =regards\r\nendbody  =\r\n"
-          "title    =Blank\r\nbody     =\r\nendbody  =\r\n"
-          "title    =Closing\r\nbody     =bye\r\nendbody  =\r\n");
+          TextFileOf({{"Signature", "regards"}, {"Blank", ""}, {"Closing", "bye"}}));
   MainWindow* form = Start();
-  auto* list = Find<DropDownList>("ComboBox1");
-  auto* contents = Find<MemoField>("Memo1");
+  auto* list = Find(Main::EntryList);
+  auto* contents = Find(Main::ContentsField);
   QSignalSpy picks(form, &MainWindow::summonedPick);
   QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
   const struct {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MainWindowFixture.h"
+#include "support/EntryText.h"
 #include "ui/AutostartEntry.h"
 #include "ui/DropDownList.h"
 #include "ui/EditField.h"
@@ -22,15 +23,6 @@ namespace {
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
-}
-
-// An entry text file of entries (title, body); a body's lines are joined by CR LF.
-std::string TextFileOf(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string text = "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = " +
-                     std::to_string(entries.size()) + "      \r\n";
-  for (const auto& [title, body] : entries)
-    text += "title    =" + title + "\r\nbody     =" + body + "\r\nendbody  =\r\n";
-  return text;
 }
 
 // The main window with the tray's menu, the user's settings and autostart entry in a
@@ -114,21 +106,21 @@ TEST_F(TrayTest, TheMenuFollowsEveryCommandOnTheBook) {
   EXPECT_EQ(rest[1]->text(), QStringLiteral("&Hide Snipcard"));
   EXPECT_EQ(rest[2]->text(), QStringLiteral("&Quit"));
 
-  Click(Find<QPushButton>("Button1"));  // NEW
+  Click(Find(Main::NewButton));  // NEW
   EXPECT_EQ(Titles(), (Titles_{"one", "two", "(entry 3)"}));
-  Find<EditField>("Edit1")->setText(QStringLiteral("Fish & Chips"));
-  Click(Find<QPushButton>("Button2"));  // SAV
+  Find(Main::TitleField)->setText(QStringLiteral("Fish & Chips"));
+  Click(Find(Main::SaveButton));  // SAV
   EXPECT_EQ(Titles(), (Titles_{"one", "two", "Fish && Chips"}));
   QGuiApplication::clipboard()->setText(QStringLiteral("pasted text"));
-  Click(Find<QPushButton>("Button4"));  // PASTE
+  Click(Find(Main::PasteButton));  // PASTE
   EXPECT_EQ(Titles(), (Titles_{"one", "two", "Fish && Chips", "pasted text"}));
-  Click(Find<QPushButton>("Button3"));  // DEL of the pasted entry
+  Click(Find(Main::DeleteButton));  // DEL of the pasted entry
   EXPECT_EQ(Titles(), (Titles_{"one", "two", "Fish && Chips"}));
-  Find<QAction>("UndoDelete1")->trigger();
+  Find(Main::UndoDeleteItem)->trigger();
   EXPECT_EQ(Titles(), (Titles_{"one", "two", "Fish && Chips", "pasted text"}));
   // Enter in the title field saves as SAV does.
-  Find<EditField>("Edit1")->setText(QStringLiteral("renamed"));
-  QTest::keyClick(Find<EditField>("Edit1"), Qt::Key_Return);
+  Find(Main::TitleField)->setText(QStringLiteral("renamed"));
+  QTest::keyClick(Find(Main::TitleField), Qt::Key_Return);
   EXPECT_EQ(Titles(), (Titles_{"one", "two", "Fish && Chips", "renamed"}));
   // Exported by Qt onto the bus, the items are written anew for it.
   menu_->SetLabels(TrayMenu::Labels::QtBus);
@@ -143,7 +135,7 @@ TEST_F(TrayTest, ATitleOffersItsBodyAsAPickDoesAndLeavesTheWindowAlone) {
   MainWindow* form = StartWithMenu();
 
   // What a pick of the entry offers, the tray offers too.
-  auto* list = Find<DropDownList>("ComboBox1");
+  auto* list = Find(Main::EntryList);
   list->setFocus();
   QTest::keyClick(list, Qt::Key_Down);
   ASSERT_EQ(form->Book().CurrentEntry(), 2);
@@ -154,14 +146,14 @@ TEST_F(TrayTest, ATitleOffersItsBodyAsAPickDoesAndLeavesTheWindowAlone) {
 
   // Unsaved text in the fields stays, and so does the entry shown; the window stays hidden.
   form->hide();
-  Find<EditField>("Edit1")->setText(QStringLiteral("typed, not saved"));
+  Find(Main::TitleField)->setText(QStringLiteral("typed, not saved"));
   QSignalSpy offers(QGuiApplication::clipboard(), &QClipboard::dataChanged);
   TitleItem(2)->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), picked);
   EXPECT_EQ(offers.count(), 1);
   EXPECT_TRUE(form->isHidden());
   EXPECT_EQ(form->Book().CurrentEntry(), 1);
-  EXPECT_EQ(Find<EditField>("Edit1")->text(), QStringLiteral("typed, not saved"));
+  EXPECT_EQ(Find(Main::TitleField)->text(), QStringLiteral("typed, not saved"));
   EXPECT_EQ(list->ItemIndex(), 0);
   EXPECT_TRUE(boxes_.questions.empty());
 
@@ -193,7 +185,7 @@ TEST_F(TrayTest, ShowAndHideFollowTheWindowAndQuitEndsTheRun) {
   UserSettings().SetKeepInTrayWhenClosed(true);
   form->SetTrayShown(true);
   form->hide();
-  Find<EditField>("Edit1")->setText(QStringLiteral("typed"));
+  Find(Main::TitleField)->setText(QStringLiteral("typed"));
   boxes_.save_answer = SaveAnswer::Discard;
   QSignalSpy closed(form, &MainWindow::closed);
   menu_->findChild<QAction*>(QStringLiteral("TrayQuit"))->trigger();
@@ -217,21 +209,21 @@ TEST_F(TrayTest, ClosingHidesOnlyWithTheOptionOnAndATrayThere) {
       QSignalSpy closed(form, &MainWindow::closed);
       // Typed text is asked about whether the window closes or hides: hidden, it may next end
       // at a logout, where nobody answers. Discarded, it stays in the fields of a hidden window.
-      Find<EditField>("Edit1")->setText(QStringLiteral("typed"));
+      Find(Main::TitleField)->setText(QStringLiteral("typed"));
       boxes_.questions.clear();
       boxes_.save_answer = SaveAnswer::Discard;
       if (std::string(way) == "X")
-        Click(Find<QPushButton>("Button7"));
+        Click(Find(Main::ExitButton));
       else if (std::string(way) == "frame")
         form->close();
       else
-        Find<QAction>("Exit1")->trigger();
+        Find(Main::ExitItem)->trigger();
       EXPECT_TRUE(form->isHidden());
       EXPECT_EQ(closed.count(), hides ? 0 : 1);
       EXPECT_EQ(boxes_.questions.size(), 1u);
       EXPECT_EQ(ListDirectory(dir_->Path()), "scard.prf scard.txt scards.dat");
       if (hides) {
-        EXPECT_EQ(Find<EditField>("Edit1")->text(), QStringLiteral("typed"));
+        EXPECT_EQ(Find(Main::TitleField)->text(), QStringLiteral("typed"));
         // The tray going takes the way back with it: the window comes back.
         form->SetTrayShown(false);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
@@ -249,7 +241,7 @@ TEST_F(TrayTest, AHideThatSavesTheTypedTextShowsItInTheMenu) {
     UserSettings().SetKeepInTrayWhenClosed(true);
     MainWindow* form = StartWithMenu();
     form->SetTrayShown(true);
-    Find<EditField>("Edit1")->setText(QStringLiteral("renamed"));
+    Find(Main::TitleField)->setText(QStringLiteral("renamed"));
     boxes_.questions.clear();
     boxes_.save_answer = SaveAnswer::Save;
     QSignalSpy changes(form, &MainWindow::bookChanged);
@@ -260,7 +252,7 @@ TEST_F(TrayTest, AHideThatSavesTheTypedTextShowsItInTheMenu) {
     else if (std::string(way) == "Hide")
       menu_->findChild<QAction*>(QStringLiteral("TrayShow"))->trigger();
     else
-      Click(Find<QPushButton>("Button7"));
+      Click(Find(Main::ExitButton));
     EXPECT_TRUE(form->isHidden());
     EXPECT_EQ(boxes_.questions.size(), 1u);
     EXPECT_EQ(Titles(), (std::vector<std::string>{"renamed", "two"}));
@@ -270,9 +262,9 @@ TEST_F(TrayTest, AHideThatSavesTheTypedTextShowsItInTheMenu) {
 
 TEST_F(TrayTest, TheOptionsItemsWriteTheSettingsAndTheAutostartEntry) {
   MainWindow* form = Start();
-  auto* options = Find<QMenu>("Option1");
-  auto* keep = Find<QAction>("KeepInTray1");
-  auto* login = Find<QAction>("StartAtLogin1");
+  auto* options = Find(Main::OptionsMenu);
+  auto* keep = Find(Main::KeepInTrayItem);
+  auto* login = Find(Main::StartAtLoginItem);
   ASSERT_TRUE(keep->isCheckable() && login->isCheckable());
   Q_EMIT options->aboutToShow();
   EXPECT_FALSE(keep->isChecked());
@@ -306,10 +298,10 @@ TEST_F(TrayTest, TheOptionsItemsWriteTheSettingsAndTheAutostartEntry) {
   PutFile(config_.File("autostart-blocker"), "");
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config_.File("autostart-blocker")));
   Make();
-  Find<QAction>("StartAtLogin1")->trigger();
+  Find(Main::StartAtLoginItem)->trigger();
   ASSERT_EQ(boxes_.Messages().size(), 1u);
   EXPECT_EQ(boxes_.Messages()[0].rfind("Snipcard cannot write its autostart entry ", 0), 0u);
-  EXPECT_FALSE(Find<QAction>("StartAtLogin1")->isChecked());
+  EXPECT_FALSE(Find(Main::StartAtLoginItem)->isChecked());
 }
 
 TEST(AutostartEntryTest, EnabledReadsTheFileAsDesktopsDo) {

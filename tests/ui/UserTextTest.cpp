@@ -11,17 +11,16 @@
 #include "MainWindowFixture.h"
 #include "book/BookMessages.h"
 #include "platform/qt/Windows1252.h"
+#include "support/EntryText.h"
+#include "support/Wait.h"
 #include "ui/DropDownList.h"
 #include "ui/EditField.h"
 #include "ui/MemoField.h"
 
 namespace {
 
-const std::string ThreeEntries =
-    "-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = 3      \r\n"
-    "title    =IBAN\r\nbody     =DE00 1234\r\nendbody  =\r\n"
-    "title    =Signature\r\nbody     =Kind regards\r\nendbody  =\r\n"
-    "title    =Address\r\nbody     =Main Street 1\r\nendbody  =\r\n";
+const std::string ThreeEntries = TextFileOf(
+    {{"IBAN", "DE00 1234"}, {"Signature", "Kind regards"}, {"Address", "Main Street 1"}});
 
 class UserTextTest : public MainWindowTest {
  protected:
@@ -29,8 +28,8 @@ class UserTextTest : public MainWindowTest {
     PutFile(File("scard.txt"), ThreeEntries);
     return Start();
   }
-  std::string Title() const { return ToWindows1252(Find<EditField>("Edit1")->text()); }
-  std::string Contents() const { return Find<MemoField>("Memo1")->Windows1252Text(); }
+  std::string Title() const { return ToWindows1252(Find(Main::TitleField)->text()); }
+  std::string Contents() const { return Find(Main::ContentsField)->Windows1252Text(); }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
   }
@@ -40,28 +39,28 @@ TEST_F(UserTextTest, PasteKeepsTheLettersOfTheCodePage) {
   MainWindow* form = Start();
   const QString german = QString::fromUtf8("Gr\u00fc\u00dfe aus Z\u00fcrich \u2013 5 \u20ac");
   QGuiApplication::clipboard()->setText(german);
-  Click(Find<QPushButton>("Button4"));
+  Click(Find(Main::PasteButton));
   const std::string stored =
       "Gr\xfc\xdf"
       "e aus Z\xfcrich \x96 5 \x80";
   EXPECT_EQ(form->Book().ReadTitle(2), stored);
   EXPECT_EQ(form->Book().ReadBody(2), stored);
   EXPECT_NE(FileBytes(File("scard.txt")).find("title    =" + stored + "\r\n"), std::string::npos);
-  EXPECT_EQ(Find<MemoField>("Memo1")->toPlainText(), german);
+  EXPECT_EQ(Find(Main::ContentsField)->toPlainText(), german);
   EXPECT_TRUE(boxes_.shown.empty());
 
   // What the files cannot hold becomes '?', and the user is told.
   QGuiApplication::clipboard()->setText(QString::fromUtf8("\u041f\u0440\u0438 ok"));
-  Click(Find<QPushButton>("Button4"));
+  Click(Find(Main::PasteButton));
   EXPECT_EQ(form->Book().ReadTitle(3), "??? ok");
   EXPECT_EQ(boxes_.Messages(), std::vector<std::string>{UnstorableText(3)});
 }
 
 TEST_F(UserTextTest, AfterAPickInTheStripTypingStaysInTheEntryList) {
   MainWindow* form = StartWithThree();
-  Click(Find<QPushButton>("Button5"));
+  Click(Find(Main::DisplayButton));
   ASSERT_FALSE(form->State().BigDisplay);
-  auto* list = Find<DropDownList>("ComboBox1");
+  auto* list = Find(Main::EntryList);
   list->setFocus();
   Key(Qt::Key_Down, Qt::NoModifier);
   ASSERT_EQ(form->Book().CurrentEntry(), 2);
@@ -72,20 +71,20 @@ TEST_F(UserTextTest, AfterAPickInTheStripTypingStaysInTheEntryList) {
   EXPECT_EQ(FileBytes(File("scard.txt")), ThreeEntries);
 
   // The big display keeps the title field's focus after a pick.
-  Click(Find<QPushButton>("Button5"));
+  Click(Find(Main::DisplayButton));
   list->setFocus();
   Key(Qt::Key_Down, Qt::NoModifier);
-  EXPECT_TRUE(Find<EditField>("Edit1")->hasFocus());
+  EXPECT_TRUE(Find(Main::TitleField)->hasFocus());
 }
 
 TEST_F(UserTextTest, TypingFindsAnEntryByItsBodyAndEnterPicksTheFirstMatch) {
   MainWindow* form = StartWithThree();
-  auto* list = Find<DropDownList>("ComboBox1");
-  Find<EditField>("Edit1")->setFocus();
+  auto* list = Find(Main::EntryList);
+  Find(Main::TitleField)->setFocus();
   Key(Qt::Key_F);
   QTest::keyClicks(QApplication::focusWidget(), "regards");
   QAbstractItemView* matches = list->MatchPopup();
-  QTRY_VERIFY(matches->isVisible());
+  ASSERT_TRUE(WaitUntil([&] { return matches->isVisible(); })) << "no matches shown";
   ASSERT_EQ(matches->model()->rowCount(), 1);
   EXPECT_TRUE(matches->model()->index(0, 0).data().toString().startsWith(
       QStringLiteral("Signature \u2014 ")));
@@ -94,39 +93,39 @@ TEST_F(UserTextTest, TypingFindsAnEntryByItsBodyAndEnterPicksTheFirstMatch) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Kind regards"));
 
   // A body saved anew is found by its new text.
-  Find<MemoField>("Memo1")->setPlainText(QStringLiteral("Best wishes"));
-  Click(Find<QPushButton>("Button2"));
+  Find(Main::ContentsField)->setPlainText(QStringLiteral("Best wishes"));
+  Click(Find(Main::SaveButton));
   Key(Qt::Key_F);
   QTest::keyClicks(QApplication::focusWidget(), "wishes");
-  QTRY_VERIFY(matches->isVisible());
+  ASSERT_TRUE(WaitUntil([&] { return matches->isVisible(); })) << "no matches shown";
   EXPECT_EQ(matches->model()->rowCount(), 1);
 }
 
 TEST_F(UserTextTest, UnsavedTextIsAskedAboutBeforeACommandAndBeforeClosing) {
   MainWindow* form = StartWithThree();
-  Find<MemoField>("Memo1")->setPlainText(QStringLiteral("DE00 1234\nreply typed after Enter"));
+  Find(Main::ContentsField)->setPlainText(QStringLiteral("DE00 1234\nreply typed after Enter"));
 
   boxes_.save_answer = SaveAnswer::Cancel;
-  Click(Find<QPushButton>("Button1"));
+  Click(Find(Main::NewButton));
   EXPECT_EQ(boxes_.questions, std::vector<std::string>{SaveChangesText(1)});
   EXPECT_EQ(form->Book().EntryCount(), 3);
   EXPECT_EQ(Contents(), "DE00 1234\r\nreply typed after Enter");
   EXPECT_EQ(FileBytes(File("scard.txt")), ThreeEntries);
 
-  Click(Find<QPushButton>("Button7"));
+  Click(Find(Main::ExitButton));
   EXPECT_TRUE(form->isVisible());
   form->close();
   EXPECT_TRUE(form->isVisible());
   EXPECT_FALSE(Exists(File("scard.prf")));
 
   boxes_.save_answer = SaveAnswer::Save;
-  Click(Find<QPushButton>("Button1"));
+  Click(Find(Main::NewButton));
   EXPECT_EQ(form->Book().ReadBody(1), "DE00 1234\r\nreply typed after Enter");
   EXPECT_EQ(form->Book().EntryCount(), 4);
 
   // Nothing unsaved: no question, and X closes at once.
   boxes_.questions.clear();
-  Click(Find<QPushButton>("Button7"));
+  Click(Find(Main::ExitButton));
   EXPECT_FALSE(form->isVisible());
   EXPECT_TRUE(boxes_.questions.empty());
   EXPECT_TRUE(Exists(File("scard.prf")));
@@ -134,7 +133,7 @@ TEST_F(UserTextTest, UnsavedTextIsAskedAboutBeforeACommandAndBeforeClosing) {
 
 TEST_F(UserTextTest, ClosingWithUnsavedTextDiscardedClosesOnceAndStoresNothing) {
   MainWindow* form = StartWithThree();
-  Find<EditField>("Edit1")->setText(QStringLiteral("renamed"));
+  Find(Main::TitleField)->setText(QStringLiteral("renamed"));
   boxes_.save_answer = SaveAnswer::Discard;
   form->close();
   EXPECT_FALSE(form->isVisible());
@@ -144,13 +143,13 @@ TEST_F(UserTextTest, ClosingWithUnsavedTextDiscardedClosesOnceAndStoresNothing) 
 
 TEST_F(UserTextTest, UndoDeleteGivesBackTheEntryInBothFiles) {
   MainWindow* form = StartWithThree();
-  auto* undo = Find<QAction>("UndoDelete1");
+  auto* undo = Find(Main::UndoDeleteItem);
   EXPECT_FALSE(undo->isEnabled());
-  Find<DropDownList>("ComboBox1")->setFocus();
+  Find(Main::EntryList)->setFocus();
   Key(Qt::Key_Down, Qt::NoModifier);
   ASSERT_EQ(form->Book().CurrentEntry(), 2);
   const std::string text = FileBytes(File("scard.txt")), slot_file = FileBytes(File("scards.dat"));
-  Click(Find<QPushButton>("Button3"));
+  Click(Find(Main::DeleteButton));
   EXPECT_EQ(form->Book().EntryCount(), 2);
   EXPECT_TRUE(undo->isEnabled());
 
@@ -160,29 +159,29 @@ TEST_F(UserTextTest, UndoDeleteGivesBackTheEntryInBothFiles) {
   EXPECT_EQ(FileBytes(File("scards.dat")), slot_file);
   EXPECT_EQ(form->Book().CurrentEntry(), 2);
   EXPECT_EQ(Title(), "Signature");
-  EXPECT_EQ(Find<DropDownList>("ComboBox1")->currentText(), QStringLiteral("Signature"));
+  EXPECT_EQ(Find(Main::EntryList)->currentText(), QStringLiteral("Signature"));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
   EXPECT_FALSE(undo->isEnabled());
 }
 
 TEST_F(UserTextTest, KeysReachTheCommandsInBothDisplays) {
   MainWindow* form = StartWithThree();
-  Find<EditField>("Edit1")->setFocus();
-  Find<EditField>("Edit1")->setText(QStringLiteral("IBAN DE"));
+  Find(Main::TitleField)->setFocus();
+  Find(Main::TitleField)->setText(QStringLiteral("IBAN DE"));
   Key(Qt::Key_S);
   EXPECT_EQ(form->Book().ReadTitle(1), "IBAN DE");
   Key(Qt::Key_N);
   EXPECT_EQ(form->Book().EntryCount(), 4);
   Key(Qt::Key_F);
-  auto* list = Find<DropDownList>("ComboBox1");
+  auto* list = Find(Main::EntryList);
   EXPECT_TRUE(list->hasFocus());
   EXPECT_EQ(list->lineEdit()->selectedText(), list->currentText());
 
   // The strip shows no menu; the keys still work, but SAV's, like SAV, does not.
-  Click(Find<QPushButton>("Button5"));
+  Click(Find(Main::DisplayButton));
   ASSERT_FALSE(form->State().BigDisplay);
   list->setFocus();
-  EXPECT_FALSE(Find<QAction>("Save1")->isEnabled());
+  EXPECT_FALSE(Find(Main::SaveItem)->isEnabled());
   Key(Qt::Key_F);
   EXPECT_TRUE(list->hasFocus());
   Key(Qt::Key_N);
