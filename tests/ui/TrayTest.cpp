@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "MainWindowFixture.h"
-#include "ui/AutostartEntry.h"
+#include "desktop/AutostartEntry.h"
 #include "ui/DropDownList.h"
 #include "ui/EditField.h"
 #include "ui/MemoField.h"
