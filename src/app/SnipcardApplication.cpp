@@ -12,11 +12,11 @@
 
 #include "BookFileWatcher.h"
 #include "EntryCommand.h"
-#include "GlobalShortcut.h"
 #include "InstanceChannel.h"
 #include "Summon.h"
 #include "TerminationSignals.h"
 #include "TrayIcon.h"
+#include "desktop/DesktopFactory.h"
 #include "platform/TextFile.h"
 #include "platform/qt/DesktopLook.h"
 #include "platform/qt/WindowOwner.h"
@@ -113,7 +113,8 @@ std::optional<int> SnipcardApplication::Start() {
   }
 
   settings_ = std::make_unique<UserSettings>();
-  window_ = std::make_unique<MainWindow>(folder_, boxes_);
+  if (!desktop_) desktop_ = MakeDesktop();
+  window_ = std::make_unique<MainWindow>(folder_, boxes_, desktop_.get());
   // A signal finds nobody to answer a box (at logout nobody is there): the window closes
   // without the question about unsaved text.
   new TerminationSignals([w = window_.get()] { w->CloseWithoutAsking(); }, window_.get());
@@ -132,7 +133,7 @@ std::optional<int> SnipcardApplication::Start() {
   // The run ends when the main window closes, and only then: not when the last window
   // shown closes while the main window is hidden in the tray.
   QApplication::setQuitOnLastWindowClosed(false);
-  tray_ = std::make_unique<TrayIcon>(*window_);
+  tray_ = std::make_unique<TrayIcon>(*window_, *desktop_);
   QObject::connect(tray_.get(), &TrayIcon::shownChanged, window_.get(), &MainWindow::SetTrayShown);
   if (autostart_ && window_->KeepsInTray() && action_ == CommandAction::Run) {
     // At login the panel often comes after the programs: the window waits for it a while.
@@ -147,20 +148,19 @@ std::optional<int> SnipcardApplication::Start() {
 }
 
 void SnipcardApplication::SetUpSummon() {
-  summon_ = new Summoner(*window_, *settings_);
+  summon_ = new Summoner(*window_, *settings_, *desktop_);
   auto* options = new SummonOptions(window_->OptionsMenu(), window_.get(), *settings_);
-  shortcut_ = std::make_unique<GlobalShortcut>();
-  QObject::connect(shortcut_.get(), &GlobalShortcut::activated, summon_,
+  QObject::connect(desktop_.get(), &Desktop::shortcutPressed, summon_,
                    [this](std::uint32_t time, const QByteArray& token) {
                      summon_->Summon({token, {}, time});
                    });
   // Told once the window shows, not in the middle of the start.
   QObject::connect(
-      shortcut_.get(), &GlobalShortcut::taken, options,
+      desktop_.get(), &Desktop::shortcutTaken, options,
       [options](const QString& keys) { options->TellShortcutTaken(keys); }, Qt::QueuedConnection);
-  QObject::connect(options, &SummonOptions::shortcutChanged, shortcut_.get(),
-                   [this](const QString& keys) { shortcut_->SetKeys(keys); });
-  shortcut_->SetKeys(settings_->Shortcut());
+  QObject::connect(options, &SummonOptions::shortcutChanged, desktop_.get(),
+                   [this](const QString& keys) { desktop_->SetShortcut(keys); });
+  desktop_->SetShortcut(settings_->Shortcut());
 }
 
 ChannelWords SnipcardApplication::Serve(const ChannelWords& request) {

@@ -7,6 +7,7 @@
 
 #include "CommandLine.h"
 #include "InstanceChannel.h"
+#include "desktop/Desktop.h"
 #include "platform/DataFolder.h"
 #include "platform/InstanceLock.h"
 #include "platform/qt/DisplayPlatform.h"
@@ -14,7 +15,6 @@
 
 class AboutWindow;
 class BookFileWatcher;
-class GlobalShortcut;
 class HelpViewer;
 class InstanceServer;
 class MainWindow;
@@ -51,6 +51,9 @@ class SnipcardApplication {
   // within the wait (SetTrayWait; five seconds unless set).
   void SetAutostart(bool autostart) { autostart_ = autostart; }
   void SetTrayWait(int milliseconds) { tray_wait_ = milliseconds; }
+  // The desktop the run works with, in place of the one this session has (see
+  // DesktopFactory.h); given before Start.
+  void SetDesktop(std::unique_ptr<Desktop> desktop) { desktop_ = std::move(desktop); }
   // Start, then the event loop until the main window has closed; the exit code.
   int Run();
 
@@ -62,7 +65,7 @@ class SnipcardApplication {
   // or "list", "print" and "copy" with the TEXT naming an entry, answered "done", the exit
   // code, the output and the error text. An unknown request is dropped unanswered.
   ChannelWords Serve(const ChannelWords& request);
-  // The summon's parts: the user settings, the Options items, the global shortcut.
+  // The summon's parts: the Options items, the global shortcut.
   void SetUpSummon();
 
   int hand_over_wait_ = 10000;  // milliseconds
@@ -76,12 +79,12 @@ class SnipcardApplication {
   QApplication qt_;
   DataFolder folder_;
   MessageBoxes boxes_;
+  std::unique_ptr<Desktop> desktop_;
   std::unique_ptr<InstanceLock> lock_;
   std::unique_ptr<InstanceServer> channel_;
   std::unique_ptr<UserSettings> settings_;
   std::unique_ptr<MainWindow> window_;
   Summoner* summon_ = nullptr;  // the main window's
-  std::unique_ptr<GlobalShortcut> shortcut_;
   std::unique_ptr<AboutWindow> about_;
   std::unique_ptr<HelpViewer> help_;
   std::unique_ptr<BookFileWatcher> watcher_;

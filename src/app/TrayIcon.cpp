@@ -1,62 +1,25 @@
 #include "TrayIcon.h"
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDBusVariant>
 #include <QSystemTrayIcon>
 
+#include "desktop/Desktop.h"
 #include "ui/MainWindow.h"
 
-namespace {
-
-const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
-const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
-
-}  // namespace
-
-TrayIcon::TrayIcon(MainWindow& window)
-    : menu_(window),
-      watcher_(
-          WatcherService, QDBusConnection::sessionBus(),
-          QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration) {
-  connect(&watcher_, &QDBusServiceWatcher::serviceRegistered, this, [this] { WatcherAppeared(); });
-  connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this] { WatcherGone(); });
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) return;
-  bus.connect(WatcherService, WatcherPath, WatcherService,
-              QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(HostRegistered()));
-  if (bus.interface()->isServiceRegistered(WatcherService)) WatcherAppeared();
+TrayIcon::TrayIcon(MainWindow& window, Desktop& desktop) : menu_(window) {
+  connect(&desktop, &Desktop::trayAvailabilityChanged, this, [this](bool available) {
+    if (!available)
+      SetShown(false);
+    else if (!shown_)
+      Appear();
+  });
+  desktop.WatchTray();
+  if (desktop.TrayAvailable()) Appear();
 }
 
 // The icon goes before its menu.
 TrayIcon::~TrayIcon() {
   delete icon_;
-}
-
-void TrayIcon::WatcherAppeared() {
-  // Before a host has registered, Qt would take the tray for missing, for the whole run.
-  QDBusMessage ask = QDBusMessage::createMethodCall(
-      WatcherService, WatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-      QStringLiteral("Get"));
-  ask.setArguments({WatcherService, QStringLiteral("IsStatusNotifierHostRegistered")});
-  auto* call = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(ask), this);
-  connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
-    done->deleteLater();
-    QDBusPendingReply<QDBusVariant> reply = *done;
-    if (!reply.isError() && reply.value().variant().toBool()) Appear();
-  });
-}
-
-void TrayIcon::HostRegistered() {
-  if (!shown_) Appear();
-}
-
-void TrayIcon::WatcherGone() {
-  SetShown(false);
 }
 
 void TrayIcon::Appear() {

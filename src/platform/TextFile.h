@@ -89,8 +89,6 @@ class TextFileWriter {
   // one's place; what it throws leaves the old file in place.
   void Close(const std::function<void()>& before_replace = {});
 
-  // The hash (ContentHash) of every byte written so far.
-  std::uint64_t WrittenHash() const { return hash_.Value(); }
   // After Close: the new file's version as written, taken from its own descriptor, so that
   // a file another program renames into its place just after is never taken for it.
   const FileSnapshot& Written() const { return written_; }

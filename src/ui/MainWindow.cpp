@@ -17,6 +17,7 @@
 #include "EditField.h"
 #include "MemoField.h"
 #include "Picture.h"
+#include "desktop/none/NoDesktop.h"
 #include "platform/qt/ActivationWatch.h"
 #include "platform/qt/DisplayPlatform.h"
 #include "platform/qt/Windows1252.h"
@@ -29,10 +30,20 @@ constexpr int DesignWidth = 583, DesignHeight = 390;
 
 }  // namespace
 
-MainWindow::MainWindow(const DataFolder& folder, MessageBoxes& boxes)
+namespace {
+
+std::unique_ptr<Desktop> NoDesktopUnless(const Desktop* desktop) {
+  return desktop ? nullptr : std::make_unique<NoDesktop>();
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const DataFolder& folder, MessageBoxes& boxes, Desktop* desktop)
     : folder_(folder),
+      own_desktop_(NoDesktopUnless(desktop)),
+      desktop_(desktop ? *desktop : *own_desktop_),
       guard_(boxes, this),
-      view_(controls_, state_, boxes, this),
+      view_(controls_, state_, boxes, desktop_, this),
       book_(view_, folder_),
       display_(*this, controls_, state_) {
   setObjectName(QStringLiteral("Form1"));

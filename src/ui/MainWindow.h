@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AutostartEntry.h"
 #include "DisplayModes.h"
 #include "ErrorGuard.h"
 #include "HelpTopic.h"
@@ -9,8 +8,11 @@
 #include "UserSettings.h"
 #include "WindowState.h"
 #include "book/EntryBook.h"
+#include "desktop/Desktop.h"
 #include "platform/DataFolder.h"
 #include "platform/qt/TopLevelWindow.h"
+
+#include <memory>
 
 class MessageBoxes;
 class QShortcut;
@@ -26,8 +28,9 @@ class MainWindow : public TopLevelWindow {
   // Makes the window in its designed state for the book in folder, then starts up: reads
   // the preferences and the entries, places the window where it was and shows the stored
   // layout. A failed start-up is shown in a box before the window is, which then keeps its
-  // designed state. boxes shows every box of the window and must outlive it.
-  MainWindow(const DataFolder& folder, MessageBoxes& boxes);
+  // designed state. boxes shows every box of the window and must outlive it; so must desktop,
+  // the session's desktop, when given (without one the window has a NoDesktop of its own).
+  MainWindow(const DataFolder& folder, MessageBoxes& boxes, Desktop* desktop = nullptr);
 
   // Gives the keyboard focus to the title field, making the window the active one.
   void FocusTitleField();
@@ -147,6 +150,8 @@ class MainWindow : public TopLevelWindow {
 
   // The folder of the book's files.
   DataFolder folder_;
+  std::unique_ptr<Desktop> own_desktop_;
+  Desktop& desktop_;
   ErrorGuard guard_;
   MainWindowControls controls_;
   WindowState state_;
@@ -160,9 +165,8 @@ class MainWindow : public TopLevelWindow {
   bool summon_came_forward_ = false;
   // Esc ends a summon; at other times the key is left to the window as it was.
   QShortcut* summon_escape_ = nullptr;
-  // The user's settings and autostart entry, shared with every run of any folder.
+  // The user's settings, shared with every run of any folder.
   UserSettings settings_;
-  AutostartEntry autostart_;
   bool tray_shown_ = false;
   // Set once the run is to end: the close that follows hides nothing.
   bool ending_ = false;

@@ -9,7 +9,7 @@
 #include "EditField.h"
 #include "MemoField.h"
 #include "MessageBoxes.h"
-#include "platform/qt/DisplayPlatform.h"
+#include "desktop/Desktop.h"
 #include "platform/qt/TopLevelWindow.h"
 #include "platform/qt/Windows1252.h"
 
@@ -45,7 +45,7 @@ std::string MainWindowBookView::ClipboardText() const {
   // An owner that never answers would hold the window for fifteen seconds; after this long
   // its clipboard counts as holding no text.
   constexpr int OwnerTimeout = 2000;  // milliseconds
-  if (!ClipboardAnswers(OwnerTimeout)) return {};
+  if (!desktop_.ClipboardAnswers(OwnerTimeout)) return {};
   return MemoField::AsWindows1252Text(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
 }
 int MainWindowBookView::UnstorableClipboardCharacters() const {

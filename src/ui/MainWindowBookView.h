@@ -10,6 +10,7 @@
 #include "WindowState.h"
 #include "book/BookView.h"
 
+class Desktop;
 class MessageBoxes;
 class QWidget;
 
@@ -19,10 +20,10 @@ class QWidget;
 class MainWindowBookView : public BookView {
  public:
   // Shows the book in controls, laid out as state says; its messages and questions are boxes
-  // owned by window.
+  // owned by window. desktop tells whether the clipboard's owner answers.
   MainWindowBookView(const MainWindowControls& controls, const WindowState& state,
-                     MessageBoxes& boxes, QWidget* window)
-      : controls_(controls), state_(state), boxes_(boxes), window_(window) {}
+                     MessageBoxes& boxes, Desktop& desktop, QWidget* window)
+      : controls_(controls), state_(state), boxes_(boxes), desktop_(desktop), window_(window) {}
 
   std::string TitleText() const override;
   void SetTitleText(const std::string& text) override;
@@ -61,6 +62,7 @@ class MainWindowBookView : public BookView {
   const MainWindowControls& controls_;
   const WindowState& state_;
   MessageBoxes& boxes_;
+  Desktop& desktop_;
   QWidget* window_;
   mutable std::vector<QString> bodies_;
   QString offered_;

@@ -58,12 +58,12 @@ void MainWindow::BindTrayOptions() {
                                       QStringLiteral(". The setting holds until Snipcard ends.")));
   });
   connect(c.StartAtLoginItem, &QAction::triggered, this, [this](bool on) {
-    const QString problem = on ? autostart_.Enable() : autostart_.Disable();
+    const QString problem = on ? desktop_.Autostart().Enable() : desktop_.Autostart().Disable();
     if (!problem.isEmpty())
       view_.ShowMessage(
           ToWindows1252((on ? QStringLiteral("Snipcard cannot write its autostart entry ")
                             : QStringLiteral("Snipcard cannot remove its autostart entry ")) +
-                        autostart_.Path() + QStringLiteral(": ") + problem));
+                        desktop_.Autostart().Path() + QStringLiteral(": ") + problem));
     UpdateTrayOptions();
   });
 }
@@ -72,5 +72,5 @@ void MainWindow::UpdateTrayOptions() {
   // Another run, or the desktop's own startup settings, may have changed either since.
   settings_.Reread();
   controls_.KeepInTrayItem->setChecked(KeepsInTray());
-  controls_.StartAtLoginItem->setChecked(autostart_.Enabled());
+  controls_.StartAtLoginItem->setChecked(desktop_.Autostart().Enabled());
 }

@@ -35,9 +35,6 @@ class TrayMenu : public QMenu {
   // raises a hidden or minimized one.
   void ToggleWindow();
 
-  QAction* ShowItem() const { return show_item_; }
-  QAction* QuitItem() const { return quit_item_; }
-
  protected:
   // The window shown, hidden or minimized: the show item's text follows.
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "MainWindowFixture.h"
+#include "desktop/AutostartEntry.h"
 #include "support/EntryText.h"
-#include "ui/AutostartEntry.h"
 #include "ui/DropDownList.h"
 #include "ui/EditField.h"
 #include "ui/MemoField.h"

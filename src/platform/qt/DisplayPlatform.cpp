@@ -1,6 +1,5 @@
 #include "DisplayPlatform.h"
 
-#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -9,12 +8,11 @@
 #include <QPluginLoader>
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
-#include <poll.h>
 #include <xcb/xcb.h>
+
 
 namespace {
 
@@ -55,64 +53,6 @@ DisplayPlatformArguments::DisplayPlatformArguments(int argc, char** argv) {
 
 bool WindowPositionKnown() {
   return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-namespace {
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-      nullptr);
-  xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return atom;
-}
-
-// Asks the CLIPBOARD selection's owner for its TARGETS; true once any answer came.
-bool X11ClipboardAnswers(xcb_connection_t* connection, int timeout_ms) {
-  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-  xcb_atom_t clipboard = Atom(connection, "CLIPBOARD");
-  xcb_atom_t targets = Atom(connection, "TARGETS");
-  xcb_atom_t property = Atom(connection, "SNIPCARD_CLIPBOARD_CHECK");
-  if (!screen || !clipboard || !targets || !property) return true;
-  xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-      connection, xcb_get_selection_owner(connection, clipboard), nullptr);
-  bool owned = owner && owner->owner != XCB_WINDOW_NONE;
-  std::free(owner);
-  if (!owned) return false;
-
-  xcb_window_t window = xcb_generate_id(connection);
-  xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
-                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-  xcb_convert_selection(connection, window, clipboard, targets, property, XCB_CURRENT_TIME);
-  xcb_flush(connection);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  pollfd watched{xcb_get_file_descriptor(connection), POLLIN, 0};
-  for (;;) {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-      bool answer = (event->response_type & 0x7f) == XCB_SELECTION_NOTIFY;
-      std::free(event);
-      if (answer) return true;
-    }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || xcb_connection_has_error(connection)) return false;
-    ::poll(&watched, 1, static_cast<int>(left.count()));
-  }
-}
-
-}  // namespace
-
-bool ClipboardAnswers(int timeout_ms) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
-  // Our own clipboard is answered inside this process; asking it over X would wait on the
-  // very thread that is asking.
-  if (QGuiApplication::clipboard()->ownsClipboard()) return true;
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  bool answers =
-      xcb_connection_has_error(connection) || X11ClipboardAnswers(connection, timeout_ms);
-  xcb_disconnect(connection);
-  return answers;
 }
 
 namespace {

@@ -47,10 +47,3 @@ std::string DisplayPlatformProblem(int argc, char** argv);
 // Whether the platform can tell where a window is. On Wayland a window never learns its
 // own place on the screen.
 bool WindowPositionKnown();
-
-// Whether a read of the clipboard's text can be made without waiting long on its owner. On
-// X11 the program holding the clipboard is asked for its formats on a connection of our own
-// and given timeout_ms to answer: false when nobody holds it or it did not answer (Qt's own
-// read would wait five seconds per format on it). True on other platforms, when this program
-// holds the clipboard, and when the check itself cannot be made.
-bool ClipboardAnswers(int timeout_ms);

@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <optional>
 
-// Generic helpers for the X11 desktop, on Qt's own connection to the X server: the active
-// window, activating a window as a pager does, keys grabbed on the root window, and keys sent
-// through the XTEST extension. Every function does nothing (and returns nothing or false)
-// where the program does not run on X11.
+// The X11 calls the X11 desktop is made of, on Qt's own connection to the X server: the
+// active window, activating a window as a pager does, keys grabbed on the root window, keys
+// sent through the XTEST extension, and the clipboard owner asked on a connection of our own.
+// Every function does nothing (and returns nothing or false) where the program does not run
+// on X11.
 
 // Whether the program runs on Qt's xcb platform.
 bool RunsOnX11();
@@ -56,3 +57,9 @@ bool X11CanSendKeys();
 // Presses and releases Shift+Insert through XTEST, as if typed, into the window that has the
 // keyboard focus. Returns false when it could not be sent.
 bool X11SendShiftInsert();
+
+// Asks the CLIPBOARD selection's owner for its formats on a connection of our own and gives
+// it timeout_ms to answer: false when nobody holds it or it did not answer (Qt's own read
+// would wait five seconds per format on it). True when this program holds the clipboard, and
+// when the check itself cannot be made.
+bool X11ClipboardAnswers(int timeout_ms);

@@ -1,10 +1,14 @@
-#include "X11Desktop.h"
+#include "X11Calls.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <poll.h>
+
+#include <QClipboard>
 #include <QGuiApplication>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -291,4 +295,50 @@ bool X11SendShiftInsert() {
   send(XCB_KEY_RELEASE, shift);
   xcb_flush(c);
   return true;
+}
+
+namespace {
+
+// Asks the CLIPBOARD selection's owner for its TARGETS; true once any answer came.
+bool OwnerAnswers(xcb_connection_t* c, int timeout_ms) {
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_atom_t clipboard = Atom(c, "CLIPBOARD"), targets = Atom(c, "TARGETS"),
+                   property = Atom(c, "SNIPCARD_CLIPBOARD_CHECK");
+  if (!screen || !clipboard || !targets || !property) return true;
+  auto owner =
+      Own(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr));
+  if (!owner || owner->owner == XCB_WINDOW_NONE) return false;
+
+  const xcb_window_t window = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_convert_selection(c, window, clipboard, targets, property, XCB_CURRENT_TIME);
+  xcb_flush(c);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  pollfd watched{xcb_get_file_descriptor(c), POLLIN, 0};
+  for (;;) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+      const bool answer = (event->response_type & 0x7f) == XCB_SELECTION_NOTIFY;
+      std::free(event);
+      if (answer) return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || xcb_connection_has_error(c)) return false;
+    ::poll(&watched, 1, static_cast<int>(left.count()));
+  }
+}
+
+}  // namespace
+
+bool X11ClipboardAnswers(int timeout_ms) {
+  // Our own clipboard is answered inside this process; asking it over X would wait on the
+  // very thread that is asking.
+  if (!RunsOnX11() || QGuiApplication::clipboard()->ownsClipboard()) return true;
+  // Qt's connection would deliver the answer to Qt, not to us.
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool answers =
+      xcb_connection_has_error(connection) || OwnerAnswers(connection, timeout_ms);
+  xcb_disconnect(connection);
+  return answers;
 }

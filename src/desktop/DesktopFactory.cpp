@@ -1,0 +1,14 @@
+#include "DesktopFactory.h"
+
+#include <QGuiApplication>
+
+#include "none/NoDesktop.h"
+#include "portal/PortalDesktop.h"
+#include "x11/X11Desktop.h"
+
+std::unique_ptr<Desktop> MakeDesktop() {
+  if (RunsOnX11()) return std::make_unique<X11Desktop>(X11Session());
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    return std::make_unique<PortalDesktop>();
+  return std::make_unique<NoDesktop>();
+}

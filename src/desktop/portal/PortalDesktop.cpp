@@ -1,0 +1,23 @@
+#include "PortalDesktop.h"
+
+#include <QKeySequence>
+
+#include "PortalShortcut.h"
+
+PortalDesktop::PortalDesktop() = default;
+PortalDesktop::~PortalDesktop() = default;
+
+void PortalDesktop::SetShortcut(const QString& keys) {
+  if (!portal_ && PortalShortcut::Offered()) {
+    portal_ = std::make_unique<PortalShortcut>();
+    connect(portal_.get(), &PortalShortcut::activated, this,
+            [this](const QByteArray& token) { Q_EMIT shortcutPressed(0, token); });
+  }
+  if (portal_) portal_->Bind(QKeySequence(keys, QKeySequence::PortableText));
+}
+
+void PortalDesktop::BringForward(QWidget&, const SummonRequest& request) {
+  // Qt's Wayland platform takes the token from the environment when it activates a window.
+  if (!request.activation_token.isEmpty())
+    qputenv("XDG_ACTIVATION_TOKEN", request.activation_token);
+}

@@ -1,0 +1,171 @@
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <chrono>
+#include <fstream>
+#include <future>
+
+#include "ApplicationFixture.h"
+#include "app/InstanceChannel.h"
+#include "support/EntryText.h"
+#include "support/FakeDesktop.h"
+#include "support/Wait.h"
+#include "ui/DropDownList.h"
+#include "ui/MainWindow.h"
+#include "ui/UserSettings.h"
+
+namespace {
+
+const Entries ThreeEntries{{"Postal address", "street"}, {"Signature", "regards"}, {"Closing", "bye"}};
+
+// Another program's window, active when the summon comes.
+constexpr Desktop::WindowId Editor = 0x4a00007;
+
+// A run of three entries on a fake desktop, summoned from another program's window.
+class SummonTest : public ApplicationFixture {
+ protected:
+  // Makes the run; desktop_ says what the desktop does, and the editor is active.
+  SnipcardApplication& Prepare() {
+    PutFile(Path("data/scard.txt"), TextFileOf(ThreeEntries));
+    auto desktop = std::make_unique<FakeDesktop>();
+    desktop_ = desktop.get();
+    desktop_->active = Editor;
+    desktop_->can_paste = can_paste_;
+    desktop_->taken_keys = taken_keys_;
+    SnipcardApplication& app = Make(Path("data"));
+    app.SetDesktop(std::move(desktop));
+    return app;
+  }
+  // Makes and starts the run; its main window once shown.
+  MainWindow* Start() { return Open(Prepare()); }
+  static MainWindow* Open(SnipcardApplication& app) {
+    if (app.Start() != std::nullopt) return nullptr;
+    auto* form = TopLevel<MainWindow>("Form1");
+    if (form && !QTest::qWaitForWindowExposed(form)) return nullptr;
+    return form;
+  }
+
+  static void PutFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  // Sends request on the folder's channel from a thread of its own, serving meanwhile.
+  ChannelAnswer Ask(const ChannelWords& request) {
+    struct stat folder {};
+    EXPECT_EQ(::stat(Path("data").c_str(), &folder), 0);
+    const std::string channel = InstanceChannelName(folder);
+    auto asked = std::async(std::launch::async, [&] { return AskInstance(channel, request, 5000); });
+    while (asked.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+      QTest::qWait(5);
+    return asked.get();
+  }
+
+  // Types text into the entry list's field and chooses the first match with Enter.
+  static void ChooseTyped(MainWindow* form, const QString& text) {
+    auto* list = Find(form, Main::EntryList);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(WaitUntil([&] { return list->lineEdit()->hasFocus(); }));
+    QTest::keyClicks(list->lineEdit(), text);
+    ASSERT_TRUE(WaitUntil([&] { return list->MatchPopup()->isVisible(); }));
+    QTest::keyClick(list->MatchPopup(), Qt::Key_Return);
+  }
+
+  bool can_paste_ = true;
+  QStringList taken_keys_;
+  FakeDesktop* desktop_ = nullptr;
+};
+
+}  // namespace
+
+// A pick request on the channel brings the window forward with the launcher's token and
+// startup id; the entry chosen then goes on the clipboard, the editor gets the focus back and
+// the paste is typed into it, once, only after it is active again.
+TEST_F(SummonTest, APickBringsTheWindowForwardAndPastesTheChosenBodyIntoTheWindowBefore) {
+  MainWindow* form = Start();
+  ASSERT_TRUE(form);
+  const ChannelAnswer answer = Ask({"pick", "token-1", "launch_TIME42"});
+  ASSERT_EQ(answer.status, ChannelAnswer::Status::Answered);
+  ASSERT_EQ(desktop_->brought_forward.size(), 1u);
+  EXPECT_EQ(desktop_->brought_forward[0], form);
+  EXPECT_EQ(desktop_->requests[0].activation_token, "token-1");
+  EXPECT_EQ(desktop_->requests[0].startup_id, "launch_TIME42");
+  EXPECT_TRUE(form->Summoned());
+  EXPECT_TRUE(desktop_->pasted_into.empty());
+
+  ChooseTyped(form, QStringLiteral("sig"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("regards"));
+  EXPECT_EQ(desktop_->activated, std::vector<Desktop::WindowId>{Editor});
+  ASSERT_TRUE(WaitUntil([&] { return !desktop_->pasted_into.empty(); }));
+  QTest::qWait(100);
+  EXPECT_EQ(desktop_->pasted_into, std::vector<Desktop::WindowId>{Editor});
+  EXPECT_FALSE(form->Summoned());
+}
+
+// The paste is typed only for a body the pick offered, with the option on, where the desktop
+// can type; the focus goes back to the editor in every case.
+TEST_F(SummonTest, ThePasteFollowsOnlyAChoiceWithTheOptionOnWhereTheDesktopCanType) {
+  const struct {
+    const char* what;
+    bool option, can_paste, escape;
+    bool pasted;
+  } cases[] = {
+      {"a choice", true, true, false, true},
+      {"Esc", true, true, true, false},
+      {"the option off", false, true, false, false},
+      {"a desktop that cannot type", true, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UserSettings().SetPasteIntoPreviousProgram(c.option);
+    can_paste_ = c.can_paste;
+    MainWindow* form = Start();
+    ASSERT_TRUE(form);
+    desktop_->PressShortcut(1234);
+    ASSERT_EQ(desktop_->requests.size(), 1u);
+    EXPECT_EQ(desktop_->requests[0].time, 1234u);
+    ASSERT_TRUE(form->Summoned());
+    if (c.escape) {
+      auto* list = Find(form, Main::EntryList);
+      ASSERT_TRUE(WaitUntil([&] { return list->lineEdit()->hasFocus(); }));
+      QTest::keyClick(list->lineEdit(), Qt::Key_Escape);
+    } else {
+      ChooseTyped(form, QStringLiteral("clos"));
+    }
+    EXPECT_FALSE(form->Summoned());
+    EXPECT_EQ(desktop_->activated, std::vector<Desktop::WindowId>{Editor});
+    if (c.pasted)
+      EXPECT_TRUE(WaitUntil([&] { return desktop_->pasted_into.size() == 1; }));
+    else
+      EXPECT_FALSE(WaitUntil([&] { return !desktop_->pasted_into.empty(); }, 300));
+    app_.reset();
+  }
+}
+
+// The key of the user's settings is asked for at start; one that another program holds is
+// told in a box that names it.
+TEST_F(SummonTest, TheShortcutIsAskedForAtStartAndATakenOneIsTold) {
+  const QString keys = UserSettings().Shortcut();
+  taken_keys_ = {keys};
+  // The box waits for an answer in a loop of its own, perhaps before the start is over: it is
+  // read and closed from there.
+  SnipcardApplication& app = Prepare();
+  QString told;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      told = box->text();
+      box->reject();
+    }
+  });
+  poll.start(10);
+  MainWindow* form = Open(app);
+  ASSERT_TRUE(form);
+  EXPECT_EQ(desktop_->shortcuts, QStringList{keys});
+  ASSERT_TRUE(WaitUntil([&] { return !told.isEmpty(); }));
+  EXPECT_TRUE(told.contains(
+      QKeySequence(keys, QKeySequence::PortableText).toString(QKeySequence::NativeText)))
+      << told.toStdString();
+}
