@@ -2,9 +2,9 @@
 
 #include <QGuiApplication>
 
-#include "none/NoDesktop.h"
-#include "portal/PortalDesktop.h"
-#include "x11/X11Desktop.h"
+#include "desktop/none/NoDesktop.h"
+#include "desktop/portal/PortalDesktop.h"
+#include "desktop/x11/X11Desktop.h"
 
 std::unique_ptr<Desktop> MakeDesktop() {
   if (RunsOnX11()) return std::make_unique<X11Desktop>(X11Session());
