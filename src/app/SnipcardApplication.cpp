@@ -127,8 +127,8 @@ std::optional<int> SnipcardApplication::Start() {
   QObject::connect(about_.get(), &AboutWindow::done, window_.get(), &MainWindow::FocusTitleField);
   QObject::connect(window_.get(), &MainWindow::closed, &qt_, &QCoreApplication::quit);
   // What other programs (a sync tool, an editor) do to scard.txt shows in the window at once.
-  watcher_ = std::make_unique<BookFileWatcher>(QString::fromLocal8Bit(folder_.Path()),
-                                               [w = window_.get()] { return w->ShowChangedBook(); });
+  watcher_ = std::make_unique<BookFileWatcher>(
+      QString::fromLocal8Bit(folder_.Path()), [w = window_.get()] { return w->ShowChangedBook(); });
   SetUpSummon();
   // The run ends when the main window closes, and only then: not when the last window
   // shown closes while the main window is hidden in the tray.

@@ -60,8 +60,8 @@ void Summoner::GiveBack(const QString& body) {
   // Without a body offered the clipboard holds what it held before the pick: that is not
   // the user's choice to paste. Where the desktop types into no other program, the user
   // pastes.
-  const bool into_previous = !body.isEmpty() && previous_ && settings_.PasteIntoPreviousProgram() &&
-                             desktop_.CanPaste();
+  const bool into_previous =
+      !body.isEmpty() && previous_ && settings_.PasteIntoPreviousProgram() && desktop_.CanPaste();
   if (into_previous) {
     // Terminals paste the primary selection on Shift+Insert, the others the clipboard; both
     // hold what the pick offered, whatever took the clipboard since.

@@ -84,5 +84,4 @@ class ApplicationFixture : public ::testing::Test {
   std::unique_ptr<SnipcardApplication> app_;
 };
 
-
 class SnipcardApplicationTest : public ApplicationFixture {};

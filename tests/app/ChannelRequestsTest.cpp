@@ -14,7 +14,8 @@
 
 namespace {
 
-const Entries ThreeEntries{{"Postal address", "street"}, {"Signature", "regards"}, {"Closing", "bye"}};
+const Entries ThreeEntries{
+    {"Postal address", "street"}, {"Signature", "regards"}, {"Closing", "bye"}};
 
 // The requests of --list, --print and --copy to a run that holds the folder.
 class ChannelRequestsTest : public ApplicationFixture {
@@ -34,7 +35,8 @@ class ChannelRequestsTest : public ApplicationFixture {
     struct stat folder {};
     EXPECT_EQ(::stat(Path("data").c_str(), &folder), 0);
     const std::string channel = InstanceChannelName(folder);
-    auto asked = std::async(std::launch::async, [&] { return AskInstance(channel, request, 5000); });
+    auto asked =
+        std::async(std::launch::async, [&] { return AskInstance(channel, request, 5000); });
     while (asked.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
       QTest::qWait(5);
     return asked.get();

@@ -26,10 +26,10 @@
 #include <thread>
 #include <vector>
 
+#include "ApplicationFixture.h"
 #include "app/InstanceChannel.h"
 #include "platform/DataFolder.h"
 #include "platform/InstanceLock.h"
-#include "ApplicationFixture.h"
 #include "support/ScratchDirectory.h"
 #include "ui/Designed.h"
 #include "ui/MainWindow.h"

@@ -19,7 +19,8 @@
 
 namespace {
 
-const Entries ThreeEntries{{"Postal address", "street"}, {"Signature", "regards"}, {"Closing", "bye"}};
+const Entries ThreeEntries{
+    {"Postal address", "street"}, {"Signature", "regards"}, {"Closing", "bye"}};
 
 // Another program's window, active when the summon comes.
 constexpr Desktop::WindowId Editor = 0x4a00007;
@@ -57,7 +58,8 @@ class SummonTest : public ApplicationFixture {
     struct stat folder {};
     EXPECT_EQ(::stat(Path("data").c_str(), &folder), 0);
     const std::string channel = InstanceChannelName(folder);
-    auto asked = std::async(std::launch::async, [&] { return AskInstance(channel, request, 5000); });
+    auto asked =
+        std::async(std::launch::async, [&] { return AskInstance(channel, request, 5000); });
     while (asked.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
       QTest::qWait(5);
     return asked.get();

@@ -337,8 +337,7 @@ bool X11ClipboardAnswers(int timeout_ms) {
   if (!RunsOnX11() || QGuiApplication::clipboard()->ownsClipboard()) return true;
   // Qt's connection would deliver the answer to Qt, not to us.
   xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool answers =
-      xcb_connection_has_error(connection) || OwnerAnswers(connection, timeout_ms);
+  const bool answers = xcb_connection_has_error(connection) || OwnerAnswers(connection, timeout_ms);
   xcb_disconnect(connection);
   return answers;
 }

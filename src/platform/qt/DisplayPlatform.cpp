@@ -13,7 +13,6 @@
 
 #include <xcb/xcb.h>
 
-
 namespace {
 
 bool Set(const char* value) {
