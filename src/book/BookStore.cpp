@@ -7,14 +7,6 @@
 #include "platform/IoError.h"
 #include "storage/ConflictCopies.h"
 
-namespace {
-
-// The only way to keep TextFileWriter from putting its new file in place is to throw from the
-// step before: this never leaves Commit, which turns it into its result.
-struct NotReplaced {};
-
-}  // namespace
-
 bool BookStore::Read(const std::function<void(EntrySlot&& slot)>& add, ImportFindings& found) {
   FileSystem& fs = folder_.Files();
   folder_version_ = StatSnapshot(fs, folder_.Path());
@@ -78,21 +70,22 @@ BookStore::Committed BookStore::Commit(const Slots& known, const Change& change,
     // Writing the new file takes a moment, in which a sync tool may have put its own in place:
     // looked at once more, right before anything is replaced. The check has just seen the
     // bytes, so the file's identity, size and time tell enough now.
-    if (rewrite_text && guarded && !UnchangedSinceCheck(missing)) throw NotReplaced{};
+    if (rewrite_text && guarded && !UnchangedSinceCheck(missing)) return false;
     if (!written.empty()) WriteSlots(folder_, change.first, written, &replaced, old.size());
+    return true;
   };
   try {
     // The slots are written once the new text file is complete, right before it replaces
     // the old one: only a failure of that last step leaves both files to put back.
-    if (rewrite_text)
+    if (rewrite_text) {
       written_text = ExportText(
           folder_, revision, change.count,
           [&](int n) { return change.all[static_cast<std::size_t>(n)].get(); }, write_slots);
-    else
+      // Nothing was replaced, and the new file is gone with its writer.
+      if (!written_text) return Committed::ChangedOutside;
+    } else {
       write_slots();
-  } catch (const NotReplaced&) {
-    // Nothing was replaced, and the new file is gone with its writer.
-    return Committed::ChangedOutside;
+    }
   } catch (...) {
     // Both files go back to what they held: the text file was never replaced, and the slot
     // file gets its old bytes back.

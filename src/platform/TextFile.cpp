@@ -208,7 +208,7 @@ void TextFileWriter::Flush() {
   buffer_.clear();
 }
 
-void TextFileWriter::Close(const std::function<void()>& before_replace) {
+bool TextFileWriter::Close(const std::function<bool()>& may_replace) {
   Flush();
   int fd = fd_;
   fd_ = -1;
@@ -226,10 +226,12 @@ void TextFileWriter::Close(const std::function<void()>& before_replace) {
   }
   if (error != 0) ThrowFileError(failed, target_, error);
   written_ = WrittenSnapshot(status, hash_.Value());
-  if (before_replace) before_replace();
+  // The new file goes with the writer.
+  if (may_replace && !may_replace()) return false;
   if (fs_.Rename(temporary_, target_) != 0) ThrowFileError("rename", target_, errno);
   temporary_.clear();
   SyncFolder(fs_, FolderOf(target_));
+  return true;
 }
 
 int RemoveStaleReplacements(const DataFolder& folder, const std::vector<std::string>& names) {

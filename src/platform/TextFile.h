@@ -84,10 +84,10 @@ class TextFileWriter {
   // Appends head, then rest, then CR LF.
   void WriteLine(std::string_view head, std::string_view rest);
 
-  // Writes what is buffered and puts the new file in place of the old one. before_replace,
-  // when given, runs once the new file is complete and synced, just before it takes the old
-  // one's place; what it throws leaves the old file in place.
-  void Close(const std::function<void()>& before_replace = {});
+  // Writes what is buffered and puts the new file in place of the old one. may_replace, when
+  // given, is asked once the new file is complete and synced, just before it takes the old
+  // one's place: when it says no (or throws), the old file stays, and Close returns false.
+  bool Close(const std::function<bool()>& may_replace = {});
 
   // After Close: the new file's version as written, taken from its own descriptor, so that
   // a file another program renames into its place just after is never taken for it.

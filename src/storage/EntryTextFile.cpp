@@ -190,8 +190,9 @@ std::vector<std::string> BodyPieces(const std::string& body) {
   return pieces;
 }
 
-FileSnapshot ExportText(const DataFolder& folder, const std::string& revision, int count,
-                        const SlotAt& slot, const std::function<void()>& before_replace) {
+std::optional<FileSnapshot> ExportText(const DataFolder& folder, const std::string& revision,
+                                       int count, const SlotAt& slot,
+                                       const std::function<bool()>& may_replace) {
   TextFileWriter file(folder.Files());
   file.Rewrite(folder.File(EntryTextFileName));
   file.WriteLine(HeaderLine);
@@ -205,7 +206,7 @@ FileSnapshot ExportText(const DataFolder& folder, const std::string& revision, i
                      [&](std::string_view piece) { file.WriteLine(BodyMarker, piece); });
     file.WriteLine(EndMarker);
   }
-  file.Close(before_replace);
+  if (!file.Close(may_replace)) return std::nullopt;
   return file.Written();
 }
 

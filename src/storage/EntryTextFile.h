@@ -39,10 +39,12 @@ using SlotAt = std::function<const EntrySlot*(int n)>;
 
 // Rewrites the whole file in folder with revision on line 2 and slots 1 to count. The old
 // file is replaced only once the new one is complete; on failure it stays as it was.
-// before_replace, when given, runs between the two: when it throws, the old file stays.
-// Returns the new file's version as written (TextFileWriter::Written).
-FileSnapshot ExportText(const DataFolder& folder, const std::string& revision, int count,
-                        const SlotAt& slot, const std::function<void()>& before_replace = {});
+// may_replace, when given, is asked between the two: when it says no, the old file stays.
+// Returns the new file's version as written (TextFileWriter::Written); nothing when
+// may_replace kept the old file.
+std::optional<FileSnapshot> ExportText(const DataFolder& folder, const std::string& revision,
+                                       int count, const SlotAt& slot,
+                                       const std::function<bool()>& may_replace = {});
 
 // What an import read that the slots do not keep, and what the file's bytes look like. A cut
 // counts only when what it drops holds a character above code 32: blanks at the end of a line or
