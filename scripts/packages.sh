@@ -28,6 +28,8 @@ SNIPCARD_PACKAGES=(
   fonts-dejavu-core fonts-liberation2
   # Keys sent into the program that was active, as the paste after a summon.
   libxcb-xtest0-dev
+  # Unicode without Qt below the windows: normalization, case folding, grapheme clusters.
+  libutf8proc-dev
   # A stand-in for the desktop portal on the test's own session bus.
   python3-dbus
 )
