@@ -23,8 +23,9 @@ SNIPCARD_PACKAGES=(
   # The Debian package: cpack's dependency list (dpkg-shlibdeps), its checker, and what its
   # test starts the installed program and reads its manual page with.
   dpkg-dev file lintian man-db dex
-  # The source tree's own checks.
-  shellcheck
+  # The source tree's own checks: its scripts, its layout and clang-tidy's checks (with
+  # run-clang-tidy).
+  shellcheck clang-format clang-tidy
   fonts-dejavu-core fonts-liberation2
   # Keys sent into the program that was active, as the paste after a summon.
   libxcb-xtest0-dev

@@ -15,9 +15,9 @@ inline constexpr const char* ShownAnswer = "shown";
 
 // A request line longer than this, its LF counted, is no line of ours: the longest a client
 // makes is a name or a body of some kilobytes.
-inline constexpr std::size_t LongestRequestLine = 64 * 1024;
+inline constexpr std::size_t LongestRequestLine = std::size_t{64} * 1024;
 // An answer holds at most a book's titles or one body: far below this.
-inline constexpr std::size_t LongestAnswerLine = 16 * 1024 * 1024;
+inline constexpr std::size_t LongestAnswerLine = std::size_t{16} * 1024 * 1024;
 
 // The words as one line, LF at its end: separated by single spaces, each byte of a word that
 // is a control character, a space or '%' written as %XX, an empty word as '%' alone.

@@ -68,6 +68,7 @@ bool StartInstance(const CommandLine& line, int argc, char** argv) {
   }
   arguments.push_back("--folder=" + line.folder);
   std::vector<char*> values;
+  values.reserve(arguments.size() + 1);
   for (std::string& a : arguments) values.push_back(a.data());
   values.push_back(nullptr);
   posix_spawn_file_actions_t files;

@@ -21,7 +21,7 @@ inline constexpr std::size_t MaxBodyLength = BodyCapacity;
 inline constexpr std::size_t PastedTitleLength = TitleCapacity;
 // How much of a pasted text the contents field shows: a field laid out with megabytes on one
 // line would freeze the window, and the entry keeps no more than 1020 characters anyway.
-inline constexpr std::size_t ShownPasteLength = 64 * 1024;
+inline constexpr std::size_t ShownPasteLength = std::size_t{64} * 1024;
 
 // The entry book: every slot this run has written, held in memory, with the two entry
 // files as its lasting image. Reads are served from memory. A command works out the book's

@@ -98,8 +98,8 @@ QString AutostartEntry::Disable() const {
 }
 
 QString AutostartEntry::InstalledLauncher() {
-  const QString launcher = QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                           QStringLiteral("/" SNIPCARD_LAUNCHER_FROM_PROGRAM));
+  QString launcher = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                     QStringLiteral("/" SNIPCARD_LAUNCHER_FROM_PROGRAM));
   // A program run from its build tree has no launcher beside it: the one on PATH is then
   // the best guess, as it is for the application menu's entry.
   const QFileInfo found(launcher);

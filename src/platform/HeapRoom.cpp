@@ -41,6 +41,7 @@ void MakeHeapRoom(std::size_t bytes) {
   std::uintptr_t from = (start + PageSize - 1) & ~(PageSize - 1);
   std::uintptr_t to = end & ~(PageSize - 1);
   if (room && start != static_cast<std::uintptr_t>(-1) && to > from) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the heap's own addresses, rounded to pages
     void* stretch = reinterpret_cast<void*>(from);
     madvise(stretch, to - from, MADV_HUGEPAGE);
 #if defined(MADV_POPULATE_WRITE)

@@ -83,7 +83,7 @@ void MainWindow::Launch() {
 void MainWindow::BindEvents() {
   const MainWindowControls& c = controls_;
   auto guarded = [this](std::function<void()> command) {
-    return [this, command] {
+    return [this, command = std::move(command)] {
       guard_.Guarded(command);
       BookMayHaveChanged();
     };

@@ -65,7 +65,7 @@ QAction* MakeItem(QMenu* menu, const char* name, const char* caption) {
 // An item whose key works in either display: the small one hides the menu bar, so the
 // window holds the item too.
 QAction* MakeKeyedItem(QMenu* menu, QWidget* window, const char* name, const char* caption,
-                       QKeySequence key) {
+                       const QKeySequence& key) {
   QAction* item = MakeItem(menu, name, caption);
   item->setShortcut(key);
   window->addAction(item);

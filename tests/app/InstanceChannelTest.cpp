@@ -495,7 +495,7 @@ TEST_F(InstanceChannelTest, RunningOutOfDescriptorsOnceDoesNotEndTheListening) {
   std::vector<int> taken;
   rlimit low = before;
   int probe = ::dup(0);
-  low.rlim_cur = static_cast<rlim_t>(probe + 4);
+  low.rlim_cur = static_cast<rlim_t>(probe) + 4;
   ::close(probe);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
   for (int fd; (fd = ::dup(0)) >= 0;) taken.push_back(fd);

@@ -12,16 +12,14 @@ TEST(EntryNames, EachRuleAppliesOnlyWhenTheOnesBeforeItFindNothing) {
       "Postal address  ",  // 1
       "Signature",         // 2
       "Signature long",    // 3
-      "Gr\xfc\xdf"
-      "e",         // 4: Grüße
-      "\xc4rger",  // 5: Ärger
-      "sig",       // 6
-      "Twice",     // 7
-      "twice",     // 8
-      "Twice",     // 9
-      "#2",        // 10
-      "\x8a"
-      "koda",  // 11: Škoda
+      "Gr\xfc\xdf\x65",    // 4: Grüße
+      "\xc4rger",          // 5: Ärger
+      "sig",               // 6
+      "Twice",             // 7
+      "twice",             // 8
+      "Twice",             // 9
+      "#2",                // 10
+      "\x8akoda",          // 11: Škoda
   };
   const struct {
     const char* text;

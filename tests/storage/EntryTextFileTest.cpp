@@ -181,6 +181,7 @@ TEST_F(EntryTextFileTest, FailedExportLeavesTheOldFileByteIdentical) {
   std::string old = FileBytes(File(EntryTextFileName));
   std::vector<EntrySlot> changed = SlotsOf({{"changed", std::string(1020, 'c')}, {"more", "x"}});
   std::vector<EntrySlot> big;
+  big.reserve(100);
   for (int i = 0; i < 100; ++i) big.push_back(changed[0]);  // more than one buffer of lines
   const struct {
     Call call;

@@ -58,7 +58,7 @@ TEST_F(SlotFileTest, LongBodyFillsTheFourPartsAndRecordsItsFullLength) {
   EXPECT_EQ(slot.substr(81, 5),
             "\x04"
             "1500");
-  for (int k = 0; k < 4; ++k) {
+  for (std::size_t k = 0; k < 4; ++k) {
     EXPECT_EQ(static_cast<unsigned char>(slot[92 + k * 256]), 255) << k;
     EXPECT_EQ(slot.substr(93 + k * 256, 255), body.substr(k * 255, 255)) << k;
   }
@@ -181,6 +181,7 @@ std::vector<EntrySlot> ManySlots(std::size_t count, const std::string& tag) {
 
 std::vector<const EntrySlot*> Pointers(const std::vector<EntrySlot>& slots) {
   std::vector<const EntrySlot*> pointers;
+  pointers.reserve(slots.size());
   for (const EntrySlot& slot : slots) pointers.push_back(&slot);
   return pointers;
 }

@@ -32,6 +32,7 @@ inline std::vector<EntrySlot> SlotsOf(const Entries& entries) {
 // Writes slots as slots first, first + 1, ... of the slot file in folder.
 inline void Store(const DataFolder& folder, int first, const std::vector<EntrySlot>& slots) {
   std::vector<const EntrySlot*> pointers;
+  pointers.reserve(slots.size());
   for (const EntrySlot& slot : slots) pointers.push_back(&slot);
   WriteSlots(folder, first, pointers);
 }

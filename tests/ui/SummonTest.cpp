@@ -25,7 +25,7 @@ const std::string ThreeEntries =
 // Runs answer on the next modal window to show (a box or a dialog), once it is up.
 void WhenModalShows(std::function<void(QWidget*)> answer) {
   auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)] {
     if (QWidget* modal = QApplication::activeModalWidget()) {
       poll->deleteLater();
       answer(modal);

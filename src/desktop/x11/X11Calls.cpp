@@ -181,7 +181,7 @@ void X11ActivateWindow(std::uint32_t window, std::uint32_t time, bool from_pager
 }
 
 std::optional<std::uint32_t> StartupIdTime(const QByteArray& startup_id) {
-  const int at = startup_id.lastIndexOf("_TIME");
+  const qsizetype at = startup_id.lastIndexOf("_TIME");
   if (at < 0) return std::nullopt;
   bool ok = false;
   const qulonglong time = startup_id.mid(at + 5).toULongLong(&ok);

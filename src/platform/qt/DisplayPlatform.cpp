@@ -64,12 +64,12 @@ QStringList PlatformsThere(const QString& extra_folder) {
   QStringList names;
   auto add = [&](const QString& folder) {
     for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("*.so")}, QDir::Files))
-      for (const QJsonValue& key : QPluginLoader(file.filePath())
-                                       .metaData()
-                                       .value(u"MetaData")
-                                       .toObject()
-                                       .value(u"Keys")
-                                       .toArray())
+      for (const QJsonValue key : QPluginLoader(file.filePath())
+                                      .metaData()
+                                      .value(u"MetaData")
+                                      .toObject()
+                                      .value(u"Keys")
+                                      .toArray())
         if (!names.contains(key.toString().toLower())) names.append(key.toString().toLower());
   };
   if (!extra_folder.isEmpty()) add(extra_folder);

@@ -96,5 +96,5 @@ int UnstorableCharacters(const QString& text) {
 char TypedCharacter(const QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return '\r';
   std::string typed = ToWindows1252(event->text());
-  return typed.size() == 1 ? typed[0] : 0;
+  return typed.size() == 1 ? typed[0] : '\0';
 }
