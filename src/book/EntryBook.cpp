@@ -8,6 +8,7 @@
 
 #include "BookMessages.h"
 #include "PastedText.h"
+#include "platform/Unicode.h"
 #include "platform/IoError.h"
 #include "platform/TextHelpers.h"
 
@@ -423,8 +424,15 @@ bool EntryBook::PasteEntry() {
   std::string title_before = view_.TitleText();
   std::string contents_before = view_.ContentsText();
   try {
-    view_.SetContentsText(pasted.substr(0, ShownPasteLength));
-    std::string title = Trim(CleanPastedText(pasted.substr(0, PastedTitleLength), false));
+    // Cut between two characters: a continuation byte never starts what is left out.
+    std::size_t shown = std::min(pasted.size(), ShownPasteLength);
+    while (shown > 0 && shown < pasted.size() && (static_cast<unsigned char>(pasted[shown]) & 0xC0) == 0x80)
+      --shown;
+    view_.SetContentsText(pasted.substr(0, shown));
+    // Enough of the text for the title's characters, whatever their runs of line breaks.
+    constexpr std::size_t TitleSource = 4096;
+    std::string title = Trim(CutToCodePoints(
+        CleanPastedText(CutToCodePoints(pasted, TitleSource), false), PastedTitleLength));
     view_.SetTitleText(title);
     std::string body = Trim(CleanPastedText(pasted, true));
     if (body.size() > MaxBodyLength) view_.ShowMessage(ShortenedText);

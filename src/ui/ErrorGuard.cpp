@@ -6,7 +6,7 @@
 
 #include "MessageBoxes.h"
 #include "platform/IoError.h"
-#include "platform/qt/Windows1252.h"
+#include "platform/qt/BookText.h"
 
 bool ErrorGuard::Guarded(const std::function<void()>& body) const {
   try {
@@ -34,7 +34,7 @@ void ErrorGuard::ShowIoError(const IoError& error) const {
   }
   std::cerr << "snipcard: " << text << " " << detail << " (" << error.Operation() << ")"
             << std::endl;
-  ShowErrorBox(text + "\n" + ToWindows1252(QString::fromLocal8Bit(detail)));
+  ShowErrorBox(text + "\n" + ToBookText(QString::fromLocal8Bit(detail)));
 }
 
 void ErrorGuard::ShowErrorBox(const std::string& text) const {

@@ -20,7 +20,7 @@
 #include "desktop/none/NoDesktop.h"
 #include "platform/qt/ActivationWatch.h"
 #include "platform/qt/DisplayPlatform.h"
-#include "platform/qt/Windows1252.h"
+#include "platform/qt/BookText.h"
 #include "prefs/Preferences.h"
 
 namespace {

@@ -20,10 +20,10 @@ class MemoField : public QPlainTextEdit {
 
   // The text as the entry files hold it: Windows-1252 bytes, the lines joined by CR LF
   // whatever line ends were put in.
-  std::string Windows1252Text() const;
+  std::string BookText() const;
   // Sets the text; while the field has the focus its cursor stays where it was, as far as
   // the new text reaches.
-  void SetWindows1252Text(const std::string& text);
+  void SetBookText(const std::string& text);
   // How many of its characters, as the user sees them, the entry files cannot hold.
   int UnstorableCharacters() const;
   // Puts the selected text on the clipboard as plain text and returns it; with nothing
@@ -31,7 +31,7 @@ class MemoField : public QPlainTextEdit {
   QString CopyToClipboard();
   // text as the field gives it back once it holds it: Windows-1252 bytes, every line end
   // (CR LF, CR, LF, Unicode line and paragraph separators) as CR LF.
-  static std::string AsWindows1252Text(const QString& text);
+  static std::string AsBookText(const QString& text);
 
  Q_SIGNALS:
   // A paste, drop or other insertion of text was cut to the first kept characters.

@@ -6,7 +6,7 @@
 
 #include "MainWindow.h"
 #include "platform/TextHelpers.h"
-#include "platform/qt/Windows1252.h"
+#include "platform/qt/BookText.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ TrayMenu::TrayMenu(MainWindow& window) : window_(window) {
 }
 
 QString TrayMenu::ItemText(const std::string& title, int number, Labels labels) {
-  QString text = FromWindows1252(title);
+  QString text = FromBookText(title);
   if (text.isEmpty()) return QStringLiteral("(entry %1)").arg(number);
   // A tab would start the column of the item's key, and other control characters show as
   // nothing a user can read.

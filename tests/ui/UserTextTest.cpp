@@ -10,7 +10,7 @@
 
 #include "MainWindowFixture.h"
 #include "book/BookMessages.h"
-#include "platform/qt/Windows1252.h"
+#include "platform/qt/BookText.h"
 #include "support/EntryText.h"
 #include "support/Wait.h"
 #include "ui/DropDownList.h"
@@ -28,8 +28,8 @@ class UserTextTest : public MainWindowTest {
     PutFile(File("scard.txt"), ThreeEntries);
     return Start();
   }
-  std::string Title() const { return ToWindows1252(Find(Main::TitleField)->text()); }
-  std::string Contents() const { return Find(Main::ContentsField)->Windows1252Text(); }
+  std::string Title() const { return ToBookText(Find(Main::TitleField)->text()); }
+  std::string Contents() const { return Find(Main::ContentsField)->BookText(); }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
   }
