@@ -1,11 +1,14 @@
 #include "EntrySidecar.h"
 
+#include <random>
+
 #include <fcntl.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 
+#include "platform/Unicode.h"
 #include "platform/FileSnapshot.h"
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
@@ -313,4 +316,43 @@ const SidecarRecord* FindRecord(const Sidecar& sidecar, int number, std::uint64_
     }
   }
   return only;
+}
+
+std::uint64_t NewEntryId() {
+  static std::mt19937_64 random{std::random_device{}()};
+  std::uint64_t id = 0;
+  while (id == 0) id = random();
+  return id;
+}
+
+namespace {
+
+std::uint64_t HashOf(const EntrySlot& slot) {
+  return EntryHash(FallbackOf(slot.title), FallbackOf(StoredBody(slot)));
+}
+
+}  // namespace
+
+SidecarRecord RecordOf(int number, const EntrySlot& slot) {
+  SidecarRecord record;
+  record.number = number;
+  record.id = slot.id ? slot.id : NewEntryId();
+  record.hash = HashOf(slot);
+  record.has_text = !FilesHoldExactly(slot.title) || !FilesHoldExactly(StoredBody(slot));
+  if (record.has_text) {
+    record.title = slot.title;
+    record.body = StoredBody(slot);
+  }
+  return record;
+}
+
+EntrySlot WithSidecarText(const Sidecar& sidecar, int number, EntrySlot slot) {
+  const SidecarRecord* record = FindRecord(sidecar, number, HashOf(slot));
+  if (!record) {
+    slot.id = NewEntryId();
+    return slot;
+  }
+  if (record->has_text) slot = MakeSlot(record->title, record->body);
+  slot.id = record->id;
+  return slot;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/DataFolder.h"
+#include "storage/SlotFile.h"
 
 // The sidecar: UTF-8 lines, each ending in LF (the writer ends the last in CR LF, as every
 // TextFileWriter line ends; a CR just before an LF belongs to no line):
@@ -62,3 +63,15 @@ void WriteSidecar(const DataFolder& folder, const Sidecar& sidecar);
 // hash, when exactly one record of the current or previous ones has it (an entry that moved);
 // nullptr otherwise.
 const SidecarRecord* FindRecord(const Sidecar& sidecar, int number, std::uint64_t hash);
+
+// A new identity for an entry: random, never 0.
+std::uint64_t NewEntryId();
+
+// The record of entry number that the book holds as slot: its identity, the hash of its text
+// as scard.txt holds it (FallbackOf), and that text itself where the files cannot hold it
+// exactly.
+SidecarRecord RecordOf(int number, const EntrySlot& slot);
+
+// slot, entry number as scard.txt gives it, with its identity and its own text from the
+// record that stands for it (FindRecord); with a new identity when none does.
+EntrySlot WithSidecarText(const Sidecar& sidecar, int number, EntrySlot slot);

@@ -46,10 +46,11 @@ std::string MainWindowBookView::ClipboardText() const {
   // its clipboard counts as holding no text.
   constexpr int OwnerTimeout = 2000;  // milliseconds
   if (!desktop_.ClipboardAnswers(OwnerTimeout)) return {};
-  return MemoField::AsBookText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+  return MemoField::AsPastedText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
 }
 int MainWindowBookView::UnstorableClipboardCharacters() const {
-  return ::UnstorableCharacters(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+  // A paste drops the control characters, and the book keeps every other one.
+  return 0;
 }
 void MainWindowBookView::OfferContents() {
   controls_.ContentsField->selectAll();

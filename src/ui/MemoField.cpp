@@ -44,6 +44,10 @@ std::string MemoField::AsBookText(const QString& text) {
   return ToBookText(WithCrLf(WithLineFeeds(text)));
 }
 
+std::string MemoField::AsPastedText(const QString& text) {
+  return WithCrLf(WithLineFeeds(text)).toStdString();
+}
+
 void MemoField::SetBookText(const std::string& text) {
   int at = hasFocus() ? textCursor().position() : 0;
   setPlainText(WithLineFeeds(FromBookText(text)));

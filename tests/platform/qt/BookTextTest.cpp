@@ -25,6 +25,8 @@ TEST(BookText, KeepsEveryCharacterButControlCharacters) {
     const QString text = QString::fromUtf8(c.utf8);
     EXPECT_EQ(ToBookText(text), c.book) << c.name;
     EXPECT_EQ(UnstorableCharacters(text), c.unstorable) << c.name;
-    if (c.unstorable == 0) EXPECT_EQ(FromBookText(c.book), text) << c.name;
+    if (c.unstorable == 0) {
+      EXPECT_EQ(FromBookText(c.book), text) << c.name;
+    }
   }
 }
