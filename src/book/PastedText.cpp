@@ -13,6 +13,11 @@ std::string CleanPastedText(const std::string& text, bool keep_line_breaks) {
       continue;
     }
     in_break = false;
+    // A tab in a title parts words as a space does.
+    if (code == '\t' && !keep_line_breaks) {
+      clean += ' ';
+      continue;
+    }
     // The C1 control characters, U+0080 to U+009F, are C2 80 to C2 9F.
     if (code == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
         static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
