@@ -845,7 +845,7 @@ TEST_F(MainWindowTest, OpenedListShowsTheLongestTitleInFull) {
   Find(Main::EntryList)->hidePopup();
 }
 
-TEST_F(MainWindowTest, ASaveAsksBeforeStoringCharactersTheFilesCannotHold) {
+TEST_F(MainWindowTest, ASaveKeepsEveryLetterAndAsksBeforeStoringControlCharacters) {
   MainWindow* form = Start();
   const struct {
     const char *title, *contents;
@@ -853,11 +853,12 @@ TEST_F(MainWindowTest, ASaveAsksBeforeStoringCharactersTheFilesCannotHold) {
     const char *stored_title, *stored_contents;
   } cases[] = {
       {"Gr\u00fc\u00dfe", "caf\u00e9 \u20ac", {}, "Gr\u00fc\u00dfe", "caf\u00e9 \u20ac"},
-      {"\u041f\u0440\u0438",
-       "ok \U0001F600 \u65e5\u672c",
-       {"6 characters cannot be stored in Snipcard's files and would be saved as '?'."},
-       "???",
-       "ok ? ??"},
+      {"\u041f\u0440\u0438 \u0142\u0105cz\u0119", "ok \U0001F600 \u65e5\u672c", {},
+       "\u041f\u0440\u0438 \u0142\u0105cz\u0119", "ok \U0001F600 \u65e5\u672c"},
+      {"a\x01", "b\x7f\u0085\tc",
+       {"3 characters cannot be stored in Snipcard's files and would be saved as '?'."},
+       "a?",
+       "b??\tc"},
       {"a", "", {}, "a", ""},
   };
   for (const auto& c : cases) {
@@ -872,17 +873,18 @@ TEST_F(MainWindowTest, ASaveAsksBeforeStoringCharactersTheFilesCannotHold) {
     EXPECT_EQ(Find(Main::ContentsField)->toPlainText(), QString::fromUtf8(c.stored_contents))
         << c.title;
     EXPECT_EQ(Find(Main::EntryList)->currentText(), QString::fromUtf8(c.stored_title)) << c.title;
+    EXPECT_EQ(form->Book().ReadTitle(1), c.stored_title) << c.title;
   }
 
   // Cancelled, nothing is stored and the fields keep what was typed.
   boxes_.questions.clear();
   boxes_.confirm_save = false;
   std::string before = FileBytes(File("scard.txt"));
-  Find(Main::ContentsField)->setPlainText(QString::fromUtf8("\u0416x"));
+  Find(Main::ContentsField)->setPlainText(QString::fromUtf8("\x02x"));
   Click(Find(Main::SaveButton));
   EXPECT_EQ(boxes_.questions, std::vector<std::string>{UnstorableQuestionText(1)});
   EXPECT_EQ(FileBytes(File("scard.txt")), before);
-  EXPECT_EQ(Find(Main::ContentsField)->toPlainText(), QString::fromUtf8("\u0416x"));
+  EXPECT_EQ(Find(Main::ContentsField)->toPlainText(), QString::fromUtf8("\x02x"));
 
   // Enter in the contents field: the question before the save, the line break where the
   // cursor was.
