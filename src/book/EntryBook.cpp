@@ -446,7 +446,7 @@ bool EntryBook::PasteEntry() {
         CleanPastedText(CutToCodePoints(pasted, TitleSource), false), PastedTitleLength));
     view_.SetTitleText(title);
     std::string body = Trim(CleanPastedText(pasted, true));
-    if (body.size() > MaxBodyLength) view_.ShowMessage(ShortenedText);
+    if (CodePointCount(body) > MaxBodyLength) view_.ShowMessage(ShortenedText);
     int n = state_.count + 1;
     // Should the book have changed outside since, the fields show the clipboard's text, which
     // is not the user's to keep: the book read again shows its own entry.

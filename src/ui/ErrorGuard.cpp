@@ -25,7 +25,7 @@ bool ErrorGuard::Guarded(const std::function<void()>& body) const {
 void ErrorGuard::ShowIoError(const IoError& error) const {
   // The box's first line is the designed text; a second line says which file failed and
   // why, and goes to standard error too, where it outlives the box. The detail is in the
-  // system's encoding (a path, the system's text), the box takes Windows-1252.
+  // system's encoding (a path, the system's text), the box takes UTF-8.
   std::string text = ErrorBoxText(error.what());
   std::string detail = error.Detail();
   if (detail.empty()) {
