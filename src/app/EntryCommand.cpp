@@ -47,8 +47,7 @@ EntryCommandOutcome AnswerEntryCommand(CommandAction action, const std::string& 
     outcome.out = BodyAsUtf8(body_of(n));
   } else if (Trim(body_of(n)).empty()) {
     // A pick of such an entry leaves the clipboard alone; so does --copy, and says so.
-    outcome.err = "snipcard: entry " + std::to_string(n) + " '" +
-                  TrimmedTitle(titles[n - 1]) +
+    outcome.err = "snipcard: entry " + std::to_string(n) + " '" + TrimmedTitle(titles[n - 1]) +
                   "' is empty: the clipboard was left as it was\n";
     return outcome;
   }

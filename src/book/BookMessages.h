@@ -31,7 +31,8 @@ inline constexpr const char* NoEntryReadOutsideText =
 // show as two or three characters each.
 inline constexpr const char* Utf8TextFileText =
     "scard.txt looks like UTF-8 text, as Linux editors write it, but Snipcard's files are "
-    "Windows-1252, so accented letters and signs show wrongly (\"caf\xc3\x83\xc2\xa9\" for \"caf\xc3\xa9\"). "
+    "Windows-1252, so accented letters and signs show wrongly (\"caf\xc3\x83\xc2\xa9\" for "
+    "\"caf\xc3\xa9\"). "
     "To convert the file, close Snipcard and run in its data folder:\n"
     "iconv -f UTF-8 -t WINDOWS-1252 scard.txt > scard.new && mv scard.new scard.txt";
 

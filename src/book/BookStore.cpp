@@ -18,8 +18,8 @@ bool BookStore::Read(const std::function<void(EntrySlot&& slot)>& add, ImportFin
   // The sidecar is read after scard.txt, so that a command's write between the two (the
   // sidecar first) finds its records for either version of scard.txt.
   std::vector<EntrySlot> slots;
-  const bool exists =
-      ImportText(folder_, [&](EntrySlot&& slot) { slots.push_back(std::move(slot)); }, &found);
+  const bool exists = ImportText(
+      folder_, [&](EntrySlot&& slot) { slots.push_back(std::move(slot)); }, &found);
   const Sidecar sidecar = exists ? ReadSidecar(folder_) : Sidecar{};
   for (std::size_t i = 0; i < slots.size(); ++i)
     add(WithSidecarText(sidecar, static_cast<int>(i) + 1, std::move(slots[i])));

@@ -8,10 +8,10 @@
 
 #include "BookMessages.h"
 #include "PastedText.h"
-#include "platform/Unicode.h"
-#include "storage/EntrySidecar.h"
 #include "platform/IoError.h"
 #include "platform/TextHelpers.h"
+#include "platform/Unicode.h"
+#include "storage/EntrySidecar.h"
 
 namespace {
 
@@ -312,8 +312,7 @@ bool EntryBook::NewEntry() {
   }
   if (!SettleUnsavedChanges()) return false;
   int n = state_.count + 1;
-  if (!Commit(Replacing(n, EntryOf(MakeSlot("", "")), n, n)))
-    return false;
+  if (!Commit(Replacing(n, EntryOf(MakeSlot("", "")), n, n))) return false;
   view_.SetItemNumber(DecimalText(state_.current));
   view_.SetTitleText("");
   view_.SetContentsText("");
@@ -331,7 +330,8 @@ bool EntryBook::SaveCurrentEntry() {
   // A pending entry is added by its first save.
   const bool adding = state_.pending_new;
   // A saved entry stays the same entry.
-  Slot slot = EntryOf(MakeSlot(Trim(view_.TitleText()), body), adding ? 0 : SlotOf(state_.current).id);
+  Slot slot =
+      EntryOf(MakeSlot(Trim(view_.TitleText()), body), adding ? 0 : SlotOf(state_.current).id);
   if (!Commit(
           Replacing(state_.current, slot, adding ? state_.current : state_.count, state_.current)))
     return false;
@@ -437,7 +437,8 @@ bool EntryBook::PasteEntry() {
   try {
     // Cut between two characters: a continuation byte never starts what is left out.
     std::size_t shown = std::min(pasted.size(), ShownPasteLength);
-    while (shown > 0 && shown < pasted.size() && (static_cast<unsigned char>(pasted[shown]) & 0xC0) == 0x80)
+    while (shown > 0 && shown < pasted.size() &&
+           (static_cast<unsigned char>(pasted[shown]) & 0xC0) == 0x80)
       --shown;
     view_.SetContentsText(pasted.substr(0, shown));
     // Enough of the text for the title's characters, whatever their runs of line breaks.
@@ -450,9 +451,7 @@ bool EntryBook::PasteEntry() {
     int n = state_.count + 1;
     // Should the book have changed outside since, the fields show the clipboard's text, which
     // is not the user's to keep: the book read again shows its own entry.
-    if (!Commit(Replacing(n, EntryOf(MakeSlot(title, body)), n, n), true,
-                false))
-      return false;
+    if (!Commit(Replacing(n, EntryOf(MakeSlot(title, body)), n, n), true, false)) return false;
   } catch (...) {
     view_.SetTitleText(title_before);
     view_.SetContentsText(contents_before);

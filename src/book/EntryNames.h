@@ -15,4 +15,3 @@ std::string TrimmedTitle(std::string_view title);
 // text; else, when none does, those that equal it ignoring case; else those that contain it
 // ignoring case. One number is a name; none or several name nothing, and tell why.
 std::vector<int> EntriesNamed(const std::vector<std::string>& titles, std::string_view text);
-

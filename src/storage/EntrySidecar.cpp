@@ -8,12 +8,12 @@
 #include <charconv>
 #include <cstring>
 
-#include "platform/Unicode.h"
 #include "platform/FileSnapshot.h"
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
 #include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
+#include "platform/Unicode.h"
 
 namespace {
 

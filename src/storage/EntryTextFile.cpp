@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/Unicode.h"
 #include "platform/FileSystem.h"
 #include "platform/HeapRoom.h"
 #include "platform/IoError.h"
 #include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
+#include "platform/Unicode.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/Unicode.h"
 #include "platform/FileSystem.h"
 #include "platform/IoError.h"
 #include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
+#include "platform/Unicode.h"
 
 namespace {
 

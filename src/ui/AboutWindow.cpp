@@ -6,8 +6,8 @@
 #include <QShortcut>
 
 #include "DesignFont.h"
-#include "platform/qt/Screen.h"
 #include "platform/qt/BookText.h"
+#include "platform/qt/Screen.h"
 
 namespace {
 

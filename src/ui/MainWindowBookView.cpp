@@ -10,8 +10,8 @@
 #include "MemoField.h"
 #include "MessageBoxes.h"
 #include "desktop/Desktop.h"
-#include "platform/qt/TopLevelWindow.h"
 #include "platform/qt/BookText.h"
+#include "platform/qt/TopLevelWindow.h"
 
 std::string MainWindowBookView::TitleText() const {
   return ToBookText(controls_.TitleField->text());

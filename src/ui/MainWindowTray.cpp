@@ -54,16 +54,16 @@ void MainWindow::BindTrayOptions() {
     // The value holds for this run even when the file could not take it.
     if (!settings_.SetKeepInTrayWhenClosed(on))
       view_.ShowMessage(ToBookText(QStringLiteral("Snipcard cannot write its settings to ") +
-                                      settings_.Path() +
-                                      QStringLiteral(". The setting holds until Snipcard ends.")));
+                                   settings_.Path() +
+                                   QStringLiteral(". The setting holds until Snipcard ends.")));
   });
   connect(c.StartAtLoginItem, &QAction::triggered, this, [this](bool on) {
     const QString problem = on ? desktop_.Autostart().Enable() : desktop_.Autostart().Disable();
     if (!problem.isEmpty())
       view_.ShowMessage(
           ToBookText((on ? QStringLiteral("Snipcard cannot write its autostart entry ")
-                            : QStringLiteral("Snipcard cannot remove its autostart entry ")) +
-                        desktop_.Autostart().Path() + QStringLiteral(": ") + problem));
+                         : QStringLiteral("Snipcard cannot remove its autostart entry ")) +
+                     desktop_.Autostart().Path() + QStringLiteral(": ") + problem));
     UpdateTrayOptions();
   });
 }

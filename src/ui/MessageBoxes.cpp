@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "platform/qt/BookText.h"
 #include "platform/qt/Screen.h"
 #include "platform/qt/WindowOwner.h"
-#include "platform/qt/BookText.h"
 
 namespace {
 

@@ -57,7 +57,10 @@ TEST(EntryNames, EachRuleAppliesOnlyWhenTheOnesBeforeItFindNothing) {
 }
 
 TEST(EntryNames, ANameForgivesCaseAndMarks) {
-  const std::vector<std::string> titles{"M\xC3\xBCllerstra\xC3\x9F" "e", "D\xC4\x9Bkuji"};
+  const std::vector<std::string> titles{
+      "M\xC3\xBCllerstra\xC3\x9F"
+      "e",
+      "D\xC4\x9Bkuji"};
   EXPECT_EQ(EntriesNamed(titles, "muller"), std::vector<int>{1});
   EXPECT_EQ(EntriesNamed(titles, "STRASSE"), std::vector<int>{1});
   EXPECT_EQ(EntriesNamed(titles, "dekuji"), std::vector<int>{2});

@@ -29,8 +29,8 @@ TEST(ErrorGuard, AnIoErrorShowsItsTextThenTheFileAndTheFolderThatFailed) {
   std::string logged = testing::internal::GetCapturedStderr();
 
   const std::string reason = std::strerror(EACCES);
-  EXPECT_EQ(boxes.Errors(), std::vector<std::string>{"File access denied.\nscard.txt in " +
-                                                     folder + ": " + reason});
+  EXPECT_EQ(boxes.Errors(), std::vector<std::string>{"File access denied.\nscard.txt in " + folder +
+                                                     ": " + reason});
   EXPECT_EQ(logged,
             "snipcard: File access denied. scard.txt in " + folder + ": " + reason + " (open)\n");
 }

@@ -17,9 +17,9 @@
 #include "book/BookMessages.h"
 #include "book/EntryBook.h"
 #include "platform/IoError.h"
+#include "platform/qt/BookText.h"
 #include "platform/qt/Screen.h"
 #include "platform/qt/TopLevelWindow.h"
-#include "platform/qt/BookText.h"
 #include "prefs/Preferences.h"
 #include "storage/SlotFile.h"
 #include "support/EntryText.h"
@@ -853,9 +853,13 @@ TEST_F(MainWindowTest, ASaveKeepsEveryLetterAndAsksBeforeStoringControlCharacter
     const char *stored_title, *stored_contents;
   } cases[] = {
       {"Gr\u00fc\u00dfe", "caf\u00e9 \u20ac", {}, "Gr\u00fc\u00dfe", "caf\u00e9 \u20ac"},
-      {"\u041f\u0440\u0438 \u0142\u0105cz\u0119", "ok \U0001F600 \u65e5\u672c", {},
-       "\u041f\u0440\u0438 \u0142\u0105cz\u0119", "ok \U0001F600 \u65e5\u672c"},
-      {"a\x01", "b\x7f\u0085\tc",
+      {"\u041f\u0440\u0438 \u0142\u0105cz\u0119",
+       "ok \U0001F600 \u65e5\u672c",
+       {},
+       "\u041f\u0440\u0438 \u0142\u0105cz\u0119",
+       "ok \U0001F600 \u65e5\u672c"},
+      {"a\x01",
+       "b\x7f\u0085\tc",
        {"3 characters cannot be stored in Snipcard's files and would be saved as '?'."},
        "a?",
        "b??\tc"},

@@ -19,7 +19,11 @@ TEST(BookText, KeepsEveryCharacterButControlCharacters) {
       {"flag", "\U0001F1E9\U0001F1EA", "\U0001F1E9\U0001F1EA", 0},
       {"letter and accent typed apart", "cafe\u0301", "cafe\u0301", 0},
       {"tabs and line breaks", "a\tb\r\nc", "a\tb\r\nc", 0},
-      {"control characters", "a\x01" "b\x1a" "c\u0085", "a?b?c?", 3},
+      {"control characters",
+       "a\x01"
+       "b\x1a"
+       "c\u0085",
+       "a?b?c?", 3},
   };
   for (const auto& c : cases) {
     const QString text = QString::fromUtf8(c.utf8);
