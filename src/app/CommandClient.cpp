@@ -15,6 +15,7 @@
 #include "platform/DataFolder.h"
 #include "platform/InstanceLock.h"
 #include "platform/qt/DisplayPlatform.h"
+#include "storage/EntrySidecar.h"
 #include "storage/EntryTextFile.h"
 
 extern char** environ;
@@ -92,6 +93,12 @@ std::optional<EntryCommandOutcome> AnswerFromFile(const DataFolder& folder, cons
   std::vector<EntrySlot> entries;
   try {
     entries = ImportText(folder).value_or(std::vector<EntrySlot>{});
+    // Each entry's own text where the file beside scard.txt holds it.
+    if (!entries.empty()) {
+      const Sidecar sidecar = ReadSidecar(folder);
+      for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i] = WithSidecarText(sidecar, static_cast<int>(i) + 1, std::move(entries[i]));
+    }
   } catch (const std::exception& error) {
     err << "snipcard: cannot read " << EntryTextFileName << " in " << folder.Path() << ": "
         << error.what() << "\n";

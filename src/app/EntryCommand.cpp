@@ -4,21 +4,19 @@
 
 #include "book/EntryNames.h"
 #include "platform/TextHelpers.h"
-#include "platform/qt/Windows1252.h"
-
-namespace {
-
-std::string Utf8(const std::string& windows1252) {
-  return FromWindows1252(windows1252).toStdString();
-}
-
-}  // namespace
 
 std::string BodyAsUtf8(const std::string& body) {
-  QString text = FromWindows1252(body);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return text.toStdString();
+  std::string text;
+  text.reserve(body.size());
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i] != '\r') {
+      text += body[i];
+    } else {
+      text += '\n';
+      if (i + 1 < body.size() && body[i + 1] == '\n') ++i;
+    }
+  }
+  return text;
 }
 
 EntryCommandOutcome AnswerEntryCommand(CommandAction action, const std::string& text, int count,
@@ -29,13 +27,10 @@ EntryCommandOutcome AnswerEntryCommand(CommandAction action, const std::string& 
   for (int n = 1; n <= count; ++n) titles.push_back(title_of(n));
   if (action == CommandAction::List) {
     for (int n = 1; n <= count; ++n)
-      outcome.out += std::to_string(n) + '\t' + Utf8(TrimmedTitle(titles[n - 1])) + '\n';
+      outcome.out += std::to_string(n) + '\t' + TrimmedTitle(titles[n - 1]) + '\n';
     return outcome;
   }
-  // A name with a character the entry files cannot hold names no entry.
-  const QString name = QString::fromStdString(text);
-  std::vector<int> found;
-  if (UnstorableCharacters(name) == 0) found = EntriesNamed(titles, ToWindows1252(name));
+  const std::vector<int> found = EntriesNamed(titles, text);
   if (found.size() != 1) {
     outcome.exit_code = NoSuchEntry;
     if (found.empty()) {
@@ -43,7 +38,7 @@ EntryCommandOutcome AnswerEntryCommand(CommandAction action, const std::string& 
     } else {
       outcome.err = "snipcard: '" + text + "' names several entries:\n";
       for (int n : found)
-        outcome.err += std::to_string(n) + '\t' + Utf8(TrimmedTitle(titles[n - 1])) + '\n';
+        outcome.err += std::to_string(n) + '\t' + TrimmedTitle(titles[n - 1]) + '\n';
     }
     return outcome;
   }
@@ -52,8 +47,7 @@ EntryCommandOutcome AnswerEntryCommand(CommandAction action, const std::string& 
     outcome.out = BodyAsUtf8(body_of(n));
   } else if (Trim(body_of(n)).empty()) {
     // A pick of such an entry leaves the clipboard alone; so does --copy, and says so.
-    outcome.err = "snipcard: entry " + std::to_string(n) + " '" +
-                  Utf8(TrimmedTitle(titles[n - 1])) +
+    outcome.err = "snipcard: entry " + std::to_string(n) + " '" + TrimmedTitle(titles[n - 1]) +
                   "' is empty: the clipboard was left as it was\n";
     return outcome;
   }

@@ -22,7 +22,7 @@ struct EntryCommandOutcome {
 inline constexpr int NoSuchEntry = 3;
 
 // Answers action (List, Print or Copy) with text (UTF-8, naming an entry) over a book of count
-// entries whose titles and bodies (Windows-1252, as stored) title_of(n) and body_of(n) give,
+// entries whose titles and bodies (UTF-8, as the book holds them) title_of(n) and body_of(n) give,
 // for n from 1. --list prints "N<tab>title" lines, trimmed; --print the body with LF line
 // ends and nothing added. A name that names no entry or several is told on err (code 3), the
 // several with their numbers and titles. A body is empty as a pick sees it: nothing but
@@ -31,5 +31,5 @@ EntryCommandOutcome AnswerEntryCommand(CommandAction action, const std::string& 
                                        const std::function<std::string(int n)>& title_of,
                                        const std::function<std::string(int n)>& body_of);
 
-// A stored body (Windows-1252, CR LF line ends) as UTF-8 with LF line ends.
+// A stored body (UTF-8, CR LF line ends) with LF line ends.
 std::string BodyAsUtf8(const std::string& body);

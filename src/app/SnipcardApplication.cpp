@@ -21,6 +21,7 @@
 #include "platform/qt/DesktopLook.h"
 #include "platform/qt/WindowOwner.h"
 #include "prefs/Preferences.h"
+#include "storage/EntrySidecar.h"
 #include "storage/EntryTextFile.h"
 #include "ui/AboutWindow.h"
 #include "ui/HelpViewer.h"
@@ -104,7 +105,7 @@ std::optional<int> SnipcardApplication::Start() {
   }
   // With the folder to this run alone, what a killed run left half-written is stale.
   if (lock_->Result() == InstanceLock::Outcome::Taken) {
-    RemoveStaleReplacements(folder_, {EntryTextFileName, PreferencesFileName});
+    RemoveStaleReplacements(folder_, {EntryTextFileName, SidecarFileName, PreferencesFileName});
     channel_ = std::make_unique<InstanceServer>(
         channel, [this](const ChannelWords& request) { return Serve(request); });
     if (!channel_->Listening())

@@ -31,7 +31,8 @@ inline constexpr const char* NoEntryReadOutsideText =
 // show as two or three characters each.
 inline constexpr const char* Utf8TextFileText =
     "scard.txt looks like UTF-8 text, as Linux editors write it, but Snipcard's files are "
-    "Windows-1252, so accented letters and signs show wrongly (\"caf\xc3\xa9\" for \"caf\xe9\"). "
+    "Windows-1252, so accented letters and signs show wrongly (\"caf\xc3\x83\xc2\xa9\" for "
+    "\"caf\xc3\xa9\"). "
     "To convert the file, close Snipcard and run in its data folder:\n"
     "iconv -f UTF-8 -t WINDOWS-1252 scard.txt > scard.new && mv scard.new scard.txt";
 
@@ -67,14 +68,15 @@ inline std::string OutOfMemoryText(long long bytes) {
 
 // The notice after a paste that stored count characters as "?".
 inline std::string UnstorableText(int count) {
-  return DecimalText(count) +
-         " characters cannot be stored in Snipcard's files and were saved as '?'.";
+  return DecimalText(count) + (count == 1 ? " character" : " characters") +
+         " cannot be stored in Snipcard's files and " + (count == 1 ? "was" : "were") +
+         " saved as '?'.";
 }
 
 // The question before a save that would store count characters as "?".
 inline std::string UnstorableQuestionText(int count) {
-  return DecimalText(count) +
-         " characters cannot be stored in Snipcard's files and would be saved as '?'.";
+  return DecimalText(count) + (count == 1 ? " character" : " characters") +
+         " cannot be stored in Snipcard's files and would be saved as '?'.";
 }
 
 // The question before a command that would throw away the edits of entry n.

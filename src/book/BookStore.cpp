@@ -6,6 +6,7 @@
 #include "BookMessages.h"
 #include "platform/IoError.h"
 #include "storage/ConflictCopies.h"
+#include "storage/EntrySidecar.h"
 
 bool BookStore::Read(const std::function<void(EntrySlot&& slot)>& add, ImportFindings& found) {
   FileSystem& fs = folder_.Files();
@@ -13,7 +14,15 @@ bool BookStore::Read(const std::function<void(EntrySlot&& slot)>& add, ImportFin
   // The version before the read is the one noted: a change while the file is read makes it
   // differ, so that the next command reads the file again rather than write over it.
   std::optional<FileSnapshot> version = CurrentSnapshot(fs, folder_.File(EntryTextFileName));
-  const bool exists = ImportText(folder_, add, &found);
+  sidecar_version_ = StatSnapshot(fs, folder_.File(SidecarFileName));
+  // The sidecar is read after scard.txt, so that a command's write between the two (the
+  // sidecar first) finds its records for either version of scard.txt.
+  std::vector<EntrySlot> slots;
+  const bool exists = ImportText(
+      folder_, [&](EntrySlot&& slot) { slots.push_back(std::move(slot)); }, &found);
+  const Sidecar sidecar = exists ? ReadSidecar(folder_) : Sidecar{};
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    add(WithSidecarText(sidecar, static_cast<int>(i) + 1, std::move(slots[i])));
   text_version_ = version;
   return exists;
 }
@@ -28,6 +37,7 @@ BookStore::Found BookStore::Check(const Slots& book) {
   }
   const std::string text = folder_.File(EntryTextFileName);
   std::optional<FileSnapshot> now = CurrentSnapshot(fs, text);
+  if (SidecarChangedOutside()) return Found::ChangedOutside;
   if (now) {
     if (!text_version_) return Found::ChangedOutside;
     // Decided before the bytes are compared: a change after the comparison could otherwise
@@ -75,6 +85,9 @@ BookStore::Committed BookStore::Commit(const Slots& known, const Change& change,
     return true;
   };
   try {
+    // The sidecar goes first, holding the entries both as they were and as they will be: a
+    // write cut short before scard.txt is replaced finds every old entry's text there still.
+    if (rewrite_text) WriteSidecarFor(known, change);
     // The slots are written once the new text file is complete, right before it replaces
     // the old one: only a failure of that last step leaves both files to put back.
     if (rewrite_text) {
@@ -123,7 +136,35 @@ bool BookStore::TextChangedOutside() const {
   FileSystem& fs = folder_.Files();
   const std::string text = folder_.File(EntryTextFileName);
   std::optional<FileSnapshot> now = CurrentSnapshot(fs, text);
-  return now && !(text_version_ && SameSnapshot(fs, text, *text_version_, *now));
+  return (now && !(text_version_ && SameSnapshot(fs, text, *text_version_, *now))) ||
+         SidecarChangedOutside();
+}
+
+bool BookStore::SidecarChangedOutside() const {
+  std::optional<FileSnapshot> now = StatSnapshot(folder_.Files(), folder_.File(SidecarFileName));
+  if (!now || !sidecar_version_) return now.has_value() != sidecar_version_.has_value();
+  return !SameFileAndTime(*sidecar_version_, *now);
+}
+
+void BookStore::WriteSidecarFor(const Slots& known, const Change& change) {
+  Sidecar sidecar;
+  bool needed = false;
+  for (int n = 1; n <= change.count; ++n) {
+    sidecar.current.push_back(RecordOf(n, *change.all[static_cast<std::size_t>(n)]));
+    needed = needed || sidecar.current.back().has_text;
+  }
+  // The entries this change replaces, as scard.txt holds them until it is replaced.
+  for (int n = change.first; n <= change.last; ++n) {
+    const auto at = static_cast<std::size_t>(n);
+    if (at >= known.size() || !known[at]) continue;
+    if (at < change.all.size() && change.all[at] && *change.all[at] == *known[at]) continue;
+    sidecar.previous.push_back(RecordOf(n, *known[at]));
+    needed = needed || sidecar.previous.back().has_text;
+  }
+  // A book the code page holds whole needs no sidecar: none is begun for it.
+  if (!needed && !StatSnapshot(folder_.Files(), folder_.File(SidecarFileName))) return;
+  WriteSidecar(folder_, sidecar);
+  sidecar_version_ = StatSnapshot(folder_.Files(), folder_.File(SidecarFileName));
 }
 
 BookStore::Mark BookStore::Marked() const {

@@ -82,11 +82,17 @@ class BookStore {
   // Whether scard.txt is as the check, which found it missing or not, last found it: by the
   // file's identity, size and time stamp alone.
   bool UnchangedSinceCheck(bool missing) const;
+  // Whether the sidecar (EntrySidecar.h) is no longer as last read or written: by its
+  // identity, size and time stamp.
+  bool SidecarChangedOutside() const;
+  // Writes the sidecar for change: the records of its entries, and of the ones of known it
+  // replaces. Only a book that needs one begins a sidecar.
+  void WriteSidecarFor(const Slots& known, const Change& change);
   // Notes the versions of the files as this run has just written them: scards.dat, and
   // scard.txt as written (written_text) when it was.
   void RecordVersions(const std::optional<FileSnapshot>& written_text);
 
   DataFolder folder_;
   // No slot file version means it is to be rewritten whole before the next write.
-  std::optional<FileSnapshot> folder_version_, text_version_, slot_version_;
+  std::optional<FileSnapshot> folder_version_, text_version_, slot_version_, sidecar_version_;
 };

@@ -7,8 +7,8 @@
 enum class SaveAnswer { Save, Discard, Cancel };
 
 // What the book needs of the window that shows it: the title and contents fields, the
-// item-number box, the entry list, the clipboard and the message box. Text crosses as
-// Windows-1252 bytes, line breaks as CR LF. The main window implements it; the book's tests
+// item-number box, the entry list, the clipboard and the message box. Text crosses as UTF-8,
+// line breaks as CR LF. The main window implements it; the book's tests
 // use a plain fake.
 class BookView {
  public:

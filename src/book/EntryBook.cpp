@@ -10,6 +10,18 @@
 #include "PastedText.h"
 #include "platform/IoError.h"
 #include "platform/TextHelpers.h"
+#include "platform/Unicode.h"
+#include "storage/EntrySidecar.h"
+
+namespace {
+
+// slot as an entry of the book: with identity id, or a new one.
+BookStore::Slot EntryOf(EntrySlot slot, std::uint64_t id = 0) {
+  slot.id = id ? id : NewEntryId();
+  return std::make_shared<const EntrySlot>(std::move(slot));
+}
+
+}  // namespace
 
 namespace {
 constexpr char CR = '\r';
@@ -202,8 +214,7 @@ EntryBook::State EntryBook::ReadBook(ImportFindings& found, const State* keep,
   } else {
     view_.SetTitleText("a");
     view_.SetContentsText("b");
-    Slot first =
-        std::make_shared<const EntrySlot>(MakeSlot(view_.TitleText(), view_.ContentsText()));
+    Slot first = EntryOf(MakeSlot(view_.TitleText(), view_.ContentsText()));
     (void)Write(book, Change{{Slots{nullptr, std::move(first)}, 1, 1, 1}, 1}, true, unchecked);
   }
   AddConflictNotice(notices);
@@ -301,8 +312,7 @@ bool EntryBook::NewEntry() {
   }
   if (!SettleUnsavedChanges()) return false;
   int n = state_.count + 1;
-  if (!Commit(Replacing(n, std::make_shared<const EntrySlot>(MakeSlot("", "")), n, n)))
-    return false;
+  if (!Commit(Replacing(n, EntryOf(MakeSlot("", "")), n, n))) return false;
   view_.SetItemNumber(DecimalText(state_.current));
   view_.SetTitleText("");
   view_.SetContentsText("");
@@ -316,10 +326,12 @@ bool EntryBook::SaveCurrentEntry() {
   int unstorable = view_.UnstorableCharacters();
   if (unstorable > 0 && !view_.ConfirmSave(UnstorableQuestionText(unstorable))) return false;
   std::string body = Trim(view_.ContentsText());
-  if (body.size() > MaxBodyLength) view_.ShowMessage(ShortenedText);
-  auto slot = std::make_shared<const EntrySlot>(MakeSlot(Trim(view_.TitleText()), body));
+  if (CodePointCount(body) > MaxBodyLength) view_.ShowMessage(ShortenedText);
   // A pending entry is added by its first save.
   const bool adding = state_.pending_new;
+  // A saved entry stays the same entry.
+  Slot slot =
+      EntryOf(MakeSlot(Trim(view_.TitleText()), body), adding ? 0 : SlotOf(state_.current).id);
   if (!Commit(
           Replacing(state_.current, slot, adding ? state_.current : state_.count, state_.current)))
     return false;
@@ -423,17 +435,23 @@ bool EntryBook::PasteEntry() {
   std::string title_before = view_.TitleText();
   std::string contents_before = view_.ContentsText();
   try {
-    view_.SetContentsText(pasted.substr(0, ShownPasteLength));
-    std::string title = Trim(CleanPastedText(pasted.substr(0, PastedTitleLength), false));
+    // Cut between two characters: a continuation byte never starts what is left out.
+    std::size_t shown = std::min(pasted.size(), ShownPasteLength);
+    while (shown > 0 && shown < pasted.size() &&
+           (static_cast<unsigned char>(pasted[shown]) & 0xC0) == 0x80)
+      --shown;
+    view_.SetContentsText(pasted.substr(0, shown));
+    // Enough of the text for the title's characters, whatever their runs of line breaks.
+    constexpr std::size_t TitleSource = 4096;
+    std::string title = Trim(CutToCodePoints(
+        CleanPastedText(CutToCodePoints(pasted, TitleSource), false), PastedTitleLength));
     view_.SetTitleText(title);
     std::string body = Trim(CleanPastedText(pasted, true));
-    if (body.size() > MaxBodyLength) view_.ShowMessage(ShortenedText);
+    if (CodePointCount(body) > MaxBodyLength) view_.ShowMessage(ShortenedText);
     int n = state_.count + 1;
     // Should the book have changed outside since, the fields show the clipboard's text, which
     // is not the user's to keep: the book read again shows its own entry.
-    if (!Commit(Replacing(n, std::make_shared<const EntrySlot>(MakeSlot(title, body)), n, n), true,
-                false))
-      return false;
+    if (!Commit(Replacing(n, EntryOf(MakeSlot(title, body)), n, n), true, false)) return false;
   } catch (...) {
     view_.SetTitleText(title_before);
     view_.SetContentsText(contents_before);

@@ -4,12 +4,12 @@
 #include <charconv>
 #include <functional>
 
+#include "platform/Unicode.h"
+
 namespace {
 
 std::string Folded(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) c = static_cast<char>(FoldedCase(static_cast<unsigned char>(c)));
-  return folded;
+  return FoldForSearch(text);
 }
 
 std::vector<int> Where(const std::vector<std::string>& titles,
@@ -21,24 +21,6 @@ std::vector<int> Where(const std::vector<std::string>& titles,
 }
 
 }  // namespace
-
-unsigned char FoldedCase(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-  // À to Þ, but for the multiplication sign.
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-  switch (c) {
-    case 0x8A:
-      return 0x9A;  // Š
-    case 0x8C:
-      return 0x9C;  // Œ
-    case 0x8E:
-      return 0x9E;  // Ž
-    case 0x9F:
-      return 0xFF;  // Ÿ
-    default:
-      return c;
-  }
-}
 
 std::string TrimmedTitle(std::string_view title) {
   auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-// Naming an entry by text, as a script or a launcher does: titles and text are Windows-1252
-// bytes, as the entry files hold them.
+// Naming an entry by text, as a script or a launcher does: titles and text are UTF-8, as the
+// book holds them.
 
 // title without the characters of code 32 or below at either end.
 std::string TrimmedTitle(std::string_view title);
@@ -15,7 +15,3 @@ std::string TrimmedTitle(std::string_view title);
 // text; else, when none does, those that equal it ignoring case; else those that contain it
 // ignoring case. One number is a name; none or several name nothing, and tell why.
 std::vector<int> EntriesNamed(const std::vector<std::string>& titles, std::string_view text);
-
-// A Windows-1252 byte in lower case: the ASCII letters, the Latin-1 ones and the few letters
-// the code page adds (Š, Œ, Ž, Ÿ).
-unsigned char FoldedCase(unsigned char c);

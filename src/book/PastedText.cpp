@@ -1,23 +1,32 @@
 #include "PastedText.h"
 
-namespace {
-
-// The code page maps these to no character; a converter that passes them through hands over
-// C1 control characters, which no entry should hold.
-bool Undefined(unsigned char code) {
-  return code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D;
-}
-
-}  // namespace
-
 std::string CleanPastedText(const std::string& text, bool keep_line_breaks) {
   std::string clean;
   clean.reserve(text.size());
-  for (char c : text) {
-    unsigned char code = static_cast<unsigned char>(c);
-    bool printable = (code >= 32 && code <= 126) || (code >= 128 && !Undefined(code));
-    bool line_break = keep_line_breaks && (code == '\r' || code == '\n');
-    if (printable || line_break) clean += c;
+  bool in_break = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto code = static_cast<unsigned char>(text[i]);
+    const bool line_break = code == '\r' || code == '\n';
+    if (line_break && !keep_line_breaks) {
+      if (!in_break) clean += ' ';
+      in_break = true;
+      continue;
+    }
+    in_break = false;
+    // A tab in a title parts words as a space does.
+    if (code == '\t' && !keep_line_breaks) {
+      clean += ' ';
+      continue;
+    }
+    // The C1 control characters, U+0080 to U+009F, are C2 80 to C2 9F.
+    if (code == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      ++i;
+      continue;
+    }
+    const bool control = code < 32 || code == 127;
+    const bool kept = !control || line_break || (keep_line_breaks && code == '\t');
+    if (kept) clean += text[i];
   }
   return clean;
 }

@@ -2,7 +2,8 @@
 
 #include <string>
 
-// The characters of text that an entry can hold, in order: codes 32 to 126, and 128 to 255
-// except the five the Windows-1252 code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D);
-// CR and LF too when line breaks are kept. Every other control character, and DEL, is dropped.
+// The characters of text (UTF-8) that an entry keeps: every one but the control characters
+// (and DEL), which are dropped; in a body (keep_line_breaks) tabs and line breaks stay. In a
+// title each run of line breaks, and each tab, becomes one space, so that lines and words are
+// not glued into one.
 std::string CleanPastedText(const std::string& text, bool keep_line_breaks);

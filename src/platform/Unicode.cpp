@@ -155,6 +155,10 @@ std::string Composed(std::string_view utf8) {
 }  // namespace
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
+  // Plain ASCII, the most of every book, is its own text.
+  bool ascii = true;
+  for (char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return std::string(bytes);
   std::string text;
   text.reserve(bytes.size());
   for (char byte : bytes) {
@@ -220,6 +224,15 @@ bool FilesHoldExactly(std::string_view utf8) {
 }
 
 std::string FoldForSearch(std::string_view utf8) {
+  // ASCII folds to its lower case alone, and most text of every book is ASCII.
+  bool ascii = true;
+  for (char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
+    std::string folded(utf8);
+    for (char& c : folded)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return folded;
+  }
   utf8proc_uint8_t* folded = nullptr;
   const utf8proc_ssize_t n = utf8proc_map(
       reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
@@ -229,6 +242,16 @@ std::string FoldForSearch(std::string_view utf8) {
   std::unique_ptr<utf8proc_uint8_t, FreeDeleter> owned(folded);
   if (n < 0) return IsValidUtf8(utf8) ? std::string(utf8) : FoldForSearch(Windows1252ToUtf8(utf8));
   return std::string(reinterpret_cast<const char*>(folded), static_cast<std::size_t>(n));
+}
+
+std::size_t OriginOfFolded(std::string_view utf8, std::size_t folded_offset) {
+  std::size_t folded = 0;
+  for (std::size_t at = 0, length = 0; at < utf8.size(); at += length) {
+    Next(utf8, at, &length);
+    folded += FoldForSearch(utf8.substr(at, length)).size();
+    if (folded > folded_offset) return at;
+  }
+  return utf8.size();
 }
 
 bool IsControlCharacter(char32_t c) {

@@ -40,5 +40,9 @@ bool FilesHoldExactly(std::string_view utf8);
 // (ß as ss), marks stripped. Text that is no valid UTF-8 is folded as Windows-1252 bytes.
 std::string FoldForSearch(std::string_view utf8);
 
+// The byte of utf8 where the character starts whose folded form (FoldForSearch) holds the
+// byte at folded_offset of the whole text's folded form; utf8.size() past its end.
+std::size_t OriginOfFolded(std::string_view utf8, std::size_t folded_offset);
+
 // Whether the code point is a control character (Unicode's category Cc).
 bool IsControlCharacter(char32_t c);

@@ -12,6 +12,7 @@
 #include "platform/IoError.h"
 #include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
+#include "platform/Unicode.h"
 
 namespace {
 
@@ -200,9 +201,10 @@ std::optional<FileSnapshot> ExportText(const DataFolder& folder, const std::stri
   file.WriteLine(CountPrefix, DecimalText(count) + "      ");
   for (int i = 1; i <= count; ++i) {
     const EntrySlot& entry = *slot(i);
-    file.WriteLine(TitleMarker, entry.title);
-    // The body as it reads back, without copying it.
-    ForEachBodyPiece(TrimmedRight(entry.body),
+    file.WriteLine(TitleMarker, FallbackOf(entry.title));
+    // The body as it reads back.
+    const std::string body = FallbackOf(entry.body);
+    ForEachBodyPiece(TrimmedRight(body),
                      [&](std::string_view piece) { file.WriteLine(BodyMarker, piece); });
     file.WriteLine(EndMarker);
   }
@@ -341,7 +343,7 @@ bool ImportText(const DataFolder& folder, const std::function<void(EntrySlot&& s
       continue;
     }
     if (HoldsTextFrom(body, BodyCapacity)) ++findings.long_bodies;
-    add(MakeSlot(std::move(title), std::move(body)));
+    add(MakeSlot(Windows1252ToUtf8(title), Windows1252ToUtf8(body)));
   }
   file.Close();
   findings.looks_like_utf8 = utf8.LooksLikeUtf8();

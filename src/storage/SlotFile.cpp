@@ -13,6 +13,7 @@
 #include "platform/IoError.h"
 #include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
+#include "platform/Unicode.h"
 
 namespace {
 
@@ -69,9 +70,10 @@ off_t SlotOffset(int n) {
 }  // namespace
 
 EntrySlot MakeSlot(std::string title, std::string body) {
-  std::string length_text = DecimalText(static_cast<long>(body.size()));
-  if (title.size() > TitleCapacity) title.resize(TitleCapacity);
-  if (body.size() > BodyCapacity) body.resize(BodyCapacity);
+  std::string length_text = DecimalText(static_cast<long>(CodePointCount(body)));
+  // A title or body of bytes alone holds no more characters than bytes.
+  if (title.size() > TitleCapacity) title = CutToCodePoints(title, TitleCapacity);
+  if (body.size() > BodyCapacity) body = CutToCodePoints(body, BodyCapacity);
   // A body grown line by line may hold much spare room; the book keeps thousands of them.
   if (body.capacity() > body.size() + 64) body.shrink_to_fit();
   return {std::move(title), std::move(length_text), std::move(body)};
@@ -83,15 +85,15 @@ std::string StoredBody(const EntrySlot& slot) {
 
 bool ReadsBackAsWritten(const EntrySlot& slot) {
   bool trimmed = slot.body.empty() || static_cast<unsigned char>(slot.body.back()) > 32;
-  return trimmed && slot.title.size() <= TitleCapacity &&
-         slot.length_text == DecimalText(static_cast<long>(slot.body.size()));
+  return trimmed && CodePointCount(slot.title) <= TitleCapacity &&
+         slot.length_text == DecimalText(static_cast<long>(CodePointCount(slot.body)));
 }
 
 void EncodeSlot(const EntrySlot& slot, char* image) {
   std::fill(image, image + SlotSize, '\0');
-  // Views, not copies: a start encodes every slot of the book.
-  const std::string_view body = slot.body;
-  PutField(image, TitleLengthOffset, std::string_view(slot.title).substr(0, TitleCapacity));
+  const std::string title = FallbackOf(slot.title), fallback = FallbackOf(slot.body);
+  const std::string_view body = fallback;
+  PutField(image, TitleLengthOffset, std::string_view(title).substr(0, TitleCapacity));
   PutField(image, LengthTextLengthOffset,
            std::string_view(slot.length_text).substr(0, LengthTextCapacity));
   for (std::size_t k = 0; k < PartCount && k * PartCapacity < body.size(); ++k)
@@ -100,13 +102,14 @@ void EncodeSlot(const EntrySlot& slot, char* image) {
 
 EntrySlot DecodeSlot(const char* image) {
   EntrySlot slot;
-  slot.title = GetField(image, TitleLengthOffset, TitleCapacity);
+  slot.title = Windows1252ToUtf8(GetField(image, TitleLengthOffset, TitleCapacity));
   slot.length_text = GetField(image, LengthTextLengthOffset, LengthTextCapacity);
   int length = LenientInteger(Trim(slot.length_text));
-  slot.body = GetField(image, PartOffset(0), PartCapacity);
+  std::string body = GetField(image, PartOffset(0), PartCapacity);
   for (std::size_t k = 1; k < PartCount; ++k)
     if (length > static_cast<int>(k * PartCapacity))
-      slot.body += GetField(image, PartOffset(k), PartCapacity);
+      body += GetField(image, PartOffset(k), PartCapacity);
+  slot.body = Windows1252ToUtf8(body);
   return slot;
 }
 

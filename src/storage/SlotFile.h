@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,17 +28,25 @@ inline constexpr std::size_t PartCapacity = 255;
 inline constexpr std::size_t PartCount = 4;
 inline constexpr std::size_t BodyCapacity = PartCount * PartCapacity;
 
-// One slot's meaning: its title as stored, its length text, and the body characters its
-// parts hold.
+// One entry as the book holds it: its title, its length text and its body, in UTF-8 (body
+// lines joined by CR LF), and its identity. The files hold the text in Windows-1252
+// (FallbackOf); what that cannot hold goes beside them (EntrySidecar.h). Characters are
+// counted in code points, which is what a slot holds of them in its form.
 struct EntrySlot {
   std::string title;
   std::string length_text;
   std::string body;
-  bool operator==(const EntrySlot&) const = default;
+  // The entry's identity, which moves and saves keep; 0 until the book gives it one.
+  std::uint64_t id = 0;
+  // The same entry text; the identity aside.
+  bool operator==(const EntrySlot& other) const {
+    return title == other.title && length_text == other.length_text && body == other.body;
+  }
 };
 
 // The slot that writing title and then body leaves: the first 80 characters of title, the
-// full length of body as decimal text, and its first 1020 characters.
+// full length of body as decimal text, and its first 1020 characters, a cut falling between
+// two characters as the user sees them.
 EntrySlot MakeSlot(std::string title, std::string body);
 
 // The body as it reads back: without its trailing characters of code 32 or below.
@@ -47,12 +56,13 @@ std::string StoredBody(const EntrySlot& slot);
 // true unless the body ends in characters of code 32 or below or was cut at 1020.
 bool ReadsBackAsWritten(const EntrySlot& slot);
 
-// The slot's bytes: the fields at their offsets, zero bytes everywhere else. image holds
-// SlotSize bytes.
+// The slot's bytes: the fields at their offsets in Windows-1252 (FallbackOf), zero bytes
+// everywhere else. image holds SlotSize bytes.
 void EncodeSlot(const EntrySlot& slot, char* image);
 
-// The slot that image (SlotSize bytes) holds. A length byte larger than its field reads as
-// the whole field; the parts after the first count only as far as the length text reaches.
+// The slot that image (SlotSize bytes) holds, its text read as Windows-1252. A length byte
+// larger than its field reads as the whole field; the parts after the first count only as far
+// as the length text reaches.
 EntrySlot DecodeSlot(const char* image);
 
 // What a slot write replaced that its caller cannot rebuild: whether the file existed, its

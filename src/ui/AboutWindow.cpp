@@ -6,21 +6,21 @@
 #include <QShortcut>
 
 #include "DesignFont.h"
+#include "platform/qt/BookText.h"
 #include "platform/qt/Screen.h"
-#include "platform/qt/Windows1252.h"
 
 namespace {
 
 constexpr int DesignWidth = 392, DesignHeight = 302;
 
-// A label that sizes itself to text (Windows-1252, lines ended by CR LF) from its designed
+// A label that sizes itself to text (UTF-8, lines ended by CR LF) from its designed
 // top-left corner.
 QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, const char* text) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
   label->move(x, y);
   label->setTextFormat(Qt::PlainText);
-  label->setText(FromWindows1252(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  label->setText(FromBookText(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   return label;
 }
 

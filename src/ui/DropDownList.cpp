@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Unicode.h"
 #include "platform/qt/Screen.h"
 
 namespace {
@@ -38,43 +39,23 @@ QString Excerpt(const QString& body, qsizetype at, qsizetype length) {
   return line;
 }
 
-// Finds a text in any case, as QString::indexOf with Qt::CaseInsensitive does for the
-// characters of the entry files, at a fraction of its cost: at every key, ten thousand bodies
-// may be searched. (Characters beyond the first plane match in their own case only.)
-class AnyCaseSearch {
+// Finds a text whatever its case and marks (platform/Unicode.h: "muller" in "Müllerstraße",
+// "strasse" in "Straße"), as the typed search and the command line's names do.
+class FoldedSearch {
  public:
-  explicit AnyCaseSearch(const QString& text) : folded_(text) {
-    for (QChar& c : folded_) c = Folded(c.unicode());
-  }
+  explicit FoldedSearch(const QString& text) : folded_(FoldForSearch(text.toStdString())) {}
 
-  // Where the text first starts in within; -1 when nowhere.
+  // Where the text first starts in within, in within's characters; -1 when nowhere.
   qsizetype In(const QString& within) const {
-    const qsizetype length = folded_.size();
-    const QChar* text = folded_.constData();
-    const QChar* chars = within.constData();
-    for (qsizetype at = 0; at + length <= within.size(); ++at) {
-      if (Folded(chars[at].unicode()) != text[0]) continue;
-      qsizetype i = 1;
-      while (i < length && Folded(chars[at + i].unicode()) == text[i]) ++i;
-      if (i == length) return at;
-    }
-    return -1;
+    const std::string text = within.toStdString();
+    const std::size_t at = FoldForSearch(text).find(folded_);
+    if (at == std::string::npos) return -1;
+    const std::size_t origin = OriginOfFolded(text, at);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(origin)).size();
   }
 
  private:
-  static char16_t Folded(char16_t c) {
-    static const auto latin1 = [] {
-      std::array<char16_t, 256> table{};
-      for (std::size_t i = 0; i < table.size(); ++i)
-        table[i] = static_cast<char16_t>(QChar::toCaseFolded(static_cast<char32_t>(i)));
-      return table;
-    }();
-    // Simple case folding keeps a character of the first plane there.
-    return c < latin1.size() ? latin1[c]
-                             : static_cast<char16_t>(QChar::toCaseFolded(static_cast<char32_t>(c)));
-  }
-
-  QString folded_;
+  std::string folded_;
 };
 
 // Shaping ten thousand texts takes longer than opening the list may; the widest is among the
@@ -245,7 +226,7 @@ void DropDownList::FindMatches(const QString& text) {
   std::vector<MatchList::Match> found;
   std::vector<MatchList::Match> by_body;
   if (!text.isEmpty()) {
-    const AnyCaseSearch search(text);
+    const FoldedSearch search(text);
     for (int i = 0; i < count(); ++i) {
       QString title = itemText(i);
       if (search.In(title) >= 0) {

@@ -6,7 +6,7 @@
 
 #include "MessageBoxes.h"
 #include "platform/IoError.h"
-#include "platform/qt/Windows1252.h"
+#include "platform/qt/BookText.h"
 
 bool ErrorGuard::Guarded(const std::function<void()>& body) const {
   try {
@@ -25,7 +25,7 @@ bool ErrorGuard::Guarded(const std::function<void()>& body) const {
 void ErrorGuard::ShowIoError(const IoError& error) const {
   // The box's first line is the designed text; a second line says which file failed and
   // why, and goes to standard error too, where it outlives the box. The detail is in the
-  // system's encoding (a path, the system's text), the box takes Windows-1252.
+  // system's encoding (a path, the system's text), the box takes UTF-8.
   std::string text = ErrorBoxText(error.what());
   std::string detail = error.Detail();
   if (detail.empty()) {
@@ -34,7 +34,7 @@ void ErrorGuard::ShowIoError(const IoError& error) const {
   }
   std::cerr << "snipcard: " << text << " " << detail << " (" << error.Operation() << ")"
             << std::endl;
-  ShowErrorBox(text + "\n" + ToWindows1252(QString::fromLocal8Bit(detail)));
+  ShowErrorBox(text + "\n" + ToBookText(QString::fromLocal8Bit(detail)));
 }
 
 void ErrorGuard::ShowErrorBox(const std::string& text) const {

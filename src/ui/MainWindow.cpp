@@ -19,8 +19,8 @@
 #include "Picture.h"
 #include "desktop/none/NoDesktop.h"
 #include "platform/qt/ActivationWatch.h"
+#include "platform/qt/BookText.h"
 #include "platform/qt/DisplayPlatform.h"
-#include "platform/qt/Windows1252.h"
 #include "prefs/Preferences.h"
 
 namespace {

@@ -10,14 +10,14 @@
 #include "MemoField.h"
 #include "MessageBoxes.h"
 #include "desktop/Desktop.h"
+#include "platform/qt/BookText.h"
 #include "platform/qt/TopLevelWindow.h"
-#include "platform/qt/Windows1252.h"
 
 std::string MainWindowBookView::TitleText() const {
-  return ToWindows1252(controls_.TitleField->text());
+  return ToBookText(controls_.TitleField->text());
 }
 void MainWindowBookView::SetTitleText(const std::string& text) {
-  controls_.TitleField->setText(FromWindows1252(text));
+  controls_.TitleField->setText(FromBookText(text));
 }
 void MainWindowBookView::FocusTitle() {
   // The small display shows only the strip: the title field lies outside it, and what the
@@ -27,10 +27,10 @@ void MainWindowBookView::FocusTitle() {
 }
 
 std::string MainWindowBookView::ContentsText() const {
-  return controls_.ContentsField->Windows1252Text();
+  return controls_.ContentsField->BookText();
 }
 void MainWindowBookView::SetContentsText(const std::string& text) {
-  controls_.ContentsField->SetWindows1252Text(text);
+  controls_.ContentsField->SetBookText(text);
 }
 void MainWindowBookView::FocusContents() {
   FocusAndActivate(controls_.ContentsField);
@@ -46,10 +46,11 @@ std::string MainWindowBookView::ClipboardText() const {
   // its clipboard counts as holding no text.
   constexpr int OwnerTimeout = 2000;  // milliseconds
   if (!desktop_.ClipboardAnswers(OwnerTimeout)) return {};
-  return MemoField::AsWindows1252Text(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+  return MemoField::AsPastedText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
 }
 int MainWindowBookView::UnstorableClipboardCharacters() const {
-  return ::UnstorableCharacters(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+  // A paste drops the control characters, and the book keeps every other one.
+  return 0;
 }
 void MainWindowBookView::OfferContents() {
   controls_.ContentsField->selectAll();
@@ -57,23 +58,23 @@ void MainWindowBookView::OfferContents() {
 }
 
 void MainWindowBookView::SetItemNumber(const std::string& caption) {
-  controls_.ItemNumberBox->setText(FromWindows1252(caption));
+  controls_.ItemNumberBox->setText(FromBookText(caption));
 }
 
 void MainWindowBookView::SetListItems(const std::vector<std::string>& titles) {
   ForgetBodies();
   QStringList items;
   items.reserve(static_cast<qsizetype>(titles.size()));
-  for (const std::string& title : titles) items.append(FromWindows1252(title));
+  for (const std::string& title : titles) items.append(FromBookText(title));
   controls_.EntryList->SetItems(items);
 }
 void MainWindowBookView::RenameListItem(int index, const std::string& title) {
   ForgetBodies();
-  controls_.EntryList->RenameItem(index, FromWindows1252(title));
+  controls_.EntryList->RenameItem(index, FromBookText(title));
 }
 void MainWindowBookView::AddListItem(const std::string& title) {
   ForgetBodies();
-  controls_.EntryList->addItem(FromWindows1252(title));
+  controls_.EntryList->addItem(FromBookText(title));
 }
 void MainWindowBookView::RemoveListItem(int index) {
   ForgetBodies();
@@ -101,7 +102,7 @@ QString MainWindowBookView::SearchedBody(int index,
   if (bodies_.empty()) {
     int count = controls_.EntryList->count();
     bodies_.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) bodies_.push_back(FromWindows1252(read_body(i + 1)));
+    for (int i = 0; i < count; ++i) bodies_.push_back(FromBookText(read_body(i + 1)));
   }
   bool inside = index >= 0 && static_cast<std::size_t>(index) < bodies_.size();
   return inside ? bodies_[static_cast<std::size_t>(index)] : QString();

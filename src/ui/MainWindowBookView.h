@@ -16,7 +16,7 @@ class QWidget;
 
 // The book's view of the main window: the title and contents fields, the item-number box,
 // the entry list, the clipboard and the message box. Text crosses between the book's
-// Windows-1252 bytes and the widgets' Unicode here.
+// UTF-8 and the widgets' Unicode here.
 class MainWindowBookView : public BookView {
  public:
   // Shows the book in controls, laid out as state says; its messages and questions are boxes

@@ -7,7 +7,7 @@
 
 #include "MainWindow.h"
 #include "platform/TextHelpers.h"
-#include "platform/qt/Windows1252.h"
+#include "platform/qt/BookText.h"
 
 void MainWindow::OfferEntry(int n) {
   guard_.Guarded([&] {
@@ -16,7 +16,7 @@ void MainWindow::OfferEntry(int n) {
     if (body.empty()) return;
     // The text as the contents field gives it to the clipboard on a pick: its line ends,
     // whichever the files hold, as line feeds.
-    QString text = FromWindows1252(body);
+    QString text = FromBookText(body);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
@@ -53,17 +53,17 @@ void MainWindow::BindTrayOptions() {
   connect(c.KeepInTrayItem, &QAction::triggered, this, [this](bool on) {
     // The value holds for this run even when the file could not take it.
     if (!settings_.SetKeepInTrayWhenClosed(on))
-      view_.ShowMessage(ToWindows1252(QStringLiteral("Snipcard cannot write its settings to ") +
-                                      settings_.Path() +
-                                      QStringLiteral(". The setting holds until Snipcard ends.")));
+      view_.ShowMessage(ToBookText(QStringLiteral("Snipcard cannot write its settings to ") +
+                                   settings_.Path() +
+                                   QStringLiteral(". The setting holds until Snipcard ends.")));
   });
   connect(c.StartAtLoginItem, &QAction::triggered, this, [this](bool on) {
     const QString problem = on ? desktop_.Autostart().Enable() : desktop_.Autostart().Disable();
     if (!problem.isEmpty())
       view_.ShowMessage(
-          ToWindows1252((on ? QStringLiteral("Snipcard cannot write its autostart entry ")
-                            : QStringLiteral("Snipcard cannot remove its autostart entry ")) +
-                        desktop_.Autostart().Path() + QStringLiteral(": ") + problem));
+          ToBookText((on ? QStringLiteral("Snipcard cannot write its autostart entry ")
+                         : QStringLiteral("Snipcard cannot remove its autostart entry ")) +
+                     desktop_.Autostart().Path() + QStringLiteral(": ") + problem));
     UpdateTrayOptions();
   });
 }

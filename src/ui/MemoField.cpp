@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "book/EntryBook.h"
-#include "platform/qt/Windows1252.h"
+#include "platform/qt/BookText.h"
 
 namespace {
 
@@ -36,17 +36,21 @@ MemoField::MemoField(QWidget* parent) : QPlainTextEdit(parent) {
   setTabChangesFocus(true);
 }
 
-std::string MemoField::Windows1252Text() const {
-  return ToWindows1252(WithCrLf(document()->toRawText()));
+std::string MemoField::BookText() const {
+  return ToBookText(WithCrLf(document()->toRawText()));
 }
 
-std::string MemoField::AsWindows1252Text(const QString& text) {
-  return ToWindows1252(WithCrLf(WithLineFeeds(text)));
+std::string MemoField::AsBookText(const QString& text) {
+  return ToBookText(WithCrLf(WithLineFeeds(text)));
 }
 
-void MemoField::SetWindows1252Text(const std::string& text) {
+std::string MemoField::AsPastedText(const QString& text) {
+  return WithCrLf(WithLineFeeds(text)).toStdString();
+}
+
+void MemoField::SetBookText(const std::string& text) {
   int at = hasFocus() ? textCursor().position() : 0;
-  setPlainText(WithLineFeeds(FromWindows1252(text)));
+  setPlainText(WithLineFeeds(FromBookText(text)));
   if (at > 0) {
     QTextCursor cursor = textCursor();
     cursor.movePosition(QTextCursor::End);

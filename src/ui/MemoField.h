@@ -18,20 +18,23 @@ class MemoField : public QPlainTextEdit {
  public:
   explicit MemoField(QWidget* parent = nullptr);
 
-  // The text as the entry files hold it: Windows-1252 bytes, the lines joined by CR LF
+  // The text as the book holds it (ToBookText): UTF-8, the lines joined by CR LF
   // whatever line ends were put in.
-  std::string Windows1252Text() const;
+  std::string BookText() const;
   // Sets the text; while the field has the focus its cursor stays where it was, as far as
   // the new text reaches.
-  void SetWindows1252Text(const std::string& text);
+  void SetBookText(const std::string& text);
   // How many of its characters, as the user sees them, the entry files cannot hold.
   int UnstorableCharacters() const;
   // Puts the selected text on the clipboard as plain text and returns it; with nothing
   // selected the clipboard keeps what it holds, and the text returned is empty.
   QString CopyToClipboard();
-  // text as the field gives it back once it holds it: Windows-1252 bytes, every line end
+  // text as the field gives it back once it holds it: the book's UTF-8, every line end
   // (CR LF, CR, LF, Unicode line and paragraph separators) as CR LF.
-  static std::string AsWindows1252Text(const QString& text);
+  static std::string AsBookText(const QString& text);
+  // text in UTF-8 with every line end as CR LF, and every other character as it is: for a
+  // paste, which drops what an entry does not keep itself.
+  static std::string AsPastedText(const QString& text);
 
  Q_SIGNALS:
   // A paste, drop or other insertion of text was cut to the first kept characters.

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "platform/qt/BookText.h"
 #include "platform/qt/Screen.h"
 #include "platform/qt/WindowOwner.h"
-#include "platform/qt/Windows1252.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ int RunBox(BoxKind kind, QWidget* owner, const std::string& text,
     icon->setAlignment(Qt::AlignTop);
     row->addWidget(icon);
   }
-  auto* label = new QLabel(FromWindows1252(text));
+  auto* label = new QLabel(FromBookText(text));
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   // A wrapping label picks a narrow width by itself; it should wrap only past half the screen.

@@ -13,7 +13,7 @@ inline constexpr const char* BoxCaption = "Snipcard";
 // book asks before it stores or drops what the user typed. All carry BoxCaption and sit in
 // the middle of the screen; the first two have one "OK" button that Enter and Esc close.
 // A box for an owner that is shown and not minimized is transient for it (see
-// WindowOwner.h); otherwise it stands on its own. Texts are Windows-1252 bytes. Tests that
+// WindowOwner.h); otherwise it stands on its own. Texts are UTF-8. Tests that
 // must not block on a box give the windows a subclass.
 class MessageBoxes {
  public:

@@ -2,11 +2,12 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 
 #include "MainWindow.h"
 #include "platform/TextHelpers.h"
-#include "platform/qt/Windows1252.h"
+#include "platform/qt/BookText.h"
 
 namespace {
 
@@ -24,14 +25,23 @@ TrayMenu::TrayMenu(MainWindow& window) : window_(window) {
 }
 
 QString TrayMenu::ItemText(const std::string& title, int number, Labels labels) {
-  QString text = FromWindows1252(title);
+  QString text = FromBookText(title);
   if (text.isEmpty()) return QStringLiteral("(entry %1)").arg(number);
   // A tab would start the column of the item's key, and other control characters show as
   // nothing a user can read.
   for (QChar& c : text)
     if (c.unicode() < 32) c = u' ';
-  if (text.size() > LongestText)
-    text = text.left(HeadOfCut) + QChar(0x2026) + text.right(LongestText - HeadOfCut - 1);
+  if (text.size() > LongestText) {
+    // Cut between two characters as the user sees them: never inside an emoji or a flag.
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    clusters.setPosition(HeadOfCut);
+    if (!clusters.isAtBoundary()) clusters.toPreviousBoundary();
+    const qsizetype head = clusters.position();
+    clusters.setPosition(text.size() - (LongestText - HeadOfCut - 1));
+    if (!clusters.isAtBoundary()) clusters.toNextBoundary();
+    const qsizetype tail = clusters.position();
+    text = text.left(head) + QChar(0x2026) + text.mid(tail);
+  }
   if (labels == Labels::QtBus) {
     text.replace(u'_', QStringLiteral("__"));
     return text.contains(u'&') ? QChar(u'&') + text : text;

@@ -25,7 +25,7 @@ class TrayMenu : public QMenu {
   // "&" is led by an "&" of its own, which marks its first letter.
   enum class Labels { Widget, QtBus };
 
-  // The item's text for entry number's title (Windows-1252, trimmed): at most about 40
+  // The item's text for entry number's title (UTF-8, trimmed): at most about 40
   // characters, a longer title cut out in its middle; "&" and "_" shown as themselves; an
   // empty title as "(entry NUMBER)".
   static QString ItemText(const std::string& title, int number, Labels labels = Labels::Widget);

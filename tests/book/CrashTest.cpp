@@ -64,8 +64,8 @@ struct Model {
         current = static_cast<int>(entries.size());
         break;
       case Step::Paste:
-        // The title is the pasted text without its line break; the body keeps it.
-        entries.emplace_back(step.title + step.body, step.title + "\r\n" + step.body);
+        // The title is the pasted text with its line break as one space; the body keeps it.
+        entries.emplace_back(step.title + " " + step.body, step.title + "\r\n" + step.body);
         current = static_cast<int>(entries.size());
         break;
       case Step::Delete:

@@ -256,11 +256,12 @@ TEST(OpenEntriesUtf8, AUtf8FileIsNamedAndReadAsItStands) {
     std::vector<std::string> messages;
     Entries book;
   } cases[] = {
-      {"UTF-8", utf8, {Utf8TextFileText}, {{"caf\xc3\xa9", "na\xc3\xafve"}}},
+      // Its bytes are taken as Windows-1252 characters, as every entry text file's are.
+      {"UTF-8", utf8, {Utf8TextFileText}, {{"caf\u00c3\u00a9", "na\u00c3\u00afve"}}},
       {"Windows-1252",
        Header + "1\r\n" + EntryText("caf\xe9", BodyLines(0, "na\xefve")),
        {},
-       {{"caf\xe9", "na\xefve"}}},
+       {{"caf\u00e9", "na\u00efve"}}},
       // A Linux editor's line ends too: nothing can be read, and both are said at once.
       {"UTF-8 with LF line ends",
        "-- Project Environment Data --\nRevision = 1.2\nNumber Phrases = 1\ntitle    "

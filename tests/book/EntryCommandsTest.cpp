@@ -5,6 +5,7 @@
 #include "book/BookMessages.h"
 #include "platform/IoError.h"
 #include "platform/TextHelpers.h"
+#include "platform/Unicode.h"
 #include "support/FaultyFileSystem.h"
 #include "support/IoErrorCode.h"
 
@@ -162,12 +163,16 @@ TEST_F(EntryCommandsTest, PasteCleansTheClipboardText) {
     const char* name;
     std::string clipboard, title, body;
   } cases[] = {
-      {"tab, break and accent", "Hello\tWorld\r\n\xc9t\xe9 second", "HelloWorld\xc9t\xe9 second",
-       "HelloWorld\r\n\xc9t\xe9 second"},
-      {"line breaks at the ends", "  first\r\nsecond\r\n\r\n", "firstsecond", "first\r\nsecond"},
+      {"tab, break and accent", "Hello\tWorld\r\n\u00c9t\u00e9 second",
+       "Hello World \u00c9t\u00e9 second", "Hello\tWorld\r\n\u00c9t\u00e9 second"},
+      {"line breaks at the ends", "  first\r\nsecond\r\n\r\n", "first second", "first\r\nsecond"},
+      {"a run of breaks", "one\r\n\n\r\ntwo", "one two", "one\r\n\n\r\ntwo"},
       {"only blanks", "  \r\n ", "", ""},
       {"long first line", std::string(100, 'x') + "\r\nrest", std::string(80, 'x'),
        std::string(100, 'x') + "\r\nrest"},
+      {"beyond the code page", "\u0142\u0105cz\u0119 \U0001F600\r\n\u65e5\u672c",
+       "\u0142\u0105cz\u0119 \U0001F600 \u65e5\u672c",
+       "\u0142\u0105cz\u0119 \U0001F600\r\n\u65e5\u672c"},
   };
   OpenBook({{"one", "1"}});
   int n = 1;
@@ -176,7 +181,7 @@ TEST_F(EntryCommandsTest, PasteCleansTheClipboardText) {
     book_.PasteEntry();
     ++n;
     EXPECT_EQ(book_.EntryCount(), n) << c.name;
-    EXPECT_EQ(Exported().back(), (std::pair{c.title, c.body})) << c.name;
+    EXPECT_EQ(FreshStart(DataFolder(dir_.Path())).back(), (std::pair{c.title, c.body})) << c.name;
     EXPECT_EQ(view_.title, c.title) << c.name;
     EXPECT_EQ(view_.contents, c.clipboard) << c.name;  // the field keeps the pasted text
     EXPECT_EQ(view_.item_number, std::to_string(n)) << c.name;
@@ -215,7 +220,7 @@ TEST_F(EntryCommandsTest, AHugeOneLinePasteIsStoredFromTheTextAndShownInPart) {
   OpenBook({{"one", "1"}});
   view_.clipboard = "\t" + std::string(10'000'000, 'w') + "\x01 end";
   book_.PasteEntry();
-  EXPECT_EQ(book_.ReadTitle(2), std::string(79, 'w'));
+  EXPECT_EQ(book_.ReadTitle(2), std::string(79, 'w'));  // the tab's space trimmed
   EXPECT_EQ(book_.ReadBody(2), std::string(1020, 'w'));
   EXPECT_EQ(view_.contents.size(), 64u * 1024);
   EXPECT_EQ(view_.messages, std::vector<std::string>{ShortenedText});
@@ -340,59 +345,73 @@ TEST_F(EntryCommandsTest, AFailedWriteLeavesAWorkingBook) {
   }
 }
 
-TEST_F(EntryCommandsTest, PasteKeepsTheLettersOfTheCodePageAndTellsOfTheOthers) {
-  // "Grüße aus Zürich – 5 €" as the view hands it over.
-  const std::string german =
-      "Gr\xfc\xdf"
-      "e aus Z\xfcrich \x96 5 \x80";
+TEST_F(EntryCommandsTest, PasteKeepsEveryLetterExactlyAndTellsOfNone) {
+  // Letters of the code page and beyond it: the files hold the first, the sidecar the rest.
+  const std::string text =
+      "Gr\u00fc\u00dfe aus Z\u00fcrich \u2013 5 \u20ac, \u0142\u0105cz\u0119 \U0001F600";
   OpenBook({{"one", "1"}});
-  view_.clipboard = german + "\r\n\t" + german;
+  view_.clipboard = text + "\r\n\t" + text;
   EXPECT_TRUE(book_.PasteEntry());
-  EXPECT_EQ(Exported().back(), (std::pair{german + german, german + "\r\n" + german}));
-  EXPECT_EQ(FreshStart(DataFolder(dir_.Path())).back(), Exported().back());
-  EXPECT_EQ(view_.title, german + german);
-  EXPECT_EQ(view_.list.back(), german + german);
+  const std::pair<std::string, std::string> pasted{text + "  " + text, text + "\r\n\t" + text};
+  EXPECT_EQ(InMemory().back(), pasted);
+  EXPECT_EQ(FreshStart(DataFolder(dir_.Path())).back(), pasted);
+  EXPECT_EQ(view_.title, pasted.first);
+  EXPECT_EQ(view_.list.back(), pasted.first);
   EXPECT_TRUE(view_.messages.empty());
 
-  // Characters the files cannot hold arrive as "?" and are counted by the view.
-  view_.clipboard = "?? " + german + " " + std::string(1100, 'x');
-  view_.clipboard_unstorable = 2;
+  // A long one is cut between characters and only the cut is told.
+  view_.clipboard = text + " " + std::string(1100, 'x');
   EXPECT_TRUE(book_.PasteEntry());
-  EXPECT_EQ(book_.ReadBody(3), Characters("?? " + german + " " + std::string(1100, 'x'), 1, 1020));
-  EXPECT_EQ(view_.messages,
-            (std::vector<std::string>{ShortenedText,
-                                      "2 characters cannot be stored in Snipcard's files and "
-                                      "were saved as '?'."}));
+  EXPECT_EQ(book_.ReadBody(3), CutToCodePoints(view_.clipboard, 1020));
+  EXPECT_EQ(view_.messages, std::vector<std::string>{ShortenedText});
 
   // A paste that fails tells only of the failure.
   view_.messages.clear();
-  view_.clipboard = "? " + german;
-  view_.clipboard_unstorable = 1;
+  view_.clipboard = text;
   files_.Fail(FaultyFileSystem::Call::Open, 1, ENOSPC);
   EXPECT_THROW(book_.PasteEntry(), IoError);
   EXPECT_TRUE(view_.messages.empty());
   EXPECT_EQ(book_.EntryCount(), 3);
 }
 
-TEST_F(EntryCommandsTest, PasteDropsTheControlCharactersAndTheCodesTheCodePageLacks) {
+TEST_F(EntryCommandsTest, PasteDropsTheControlCharactersAndKeepsEveryOther) {
+  enum Fate { Dropped, Kept, OneSpace };
   const struct {
-    int code;
-    bool in_title, in_body;
+    std::string character;  // UTF-8
+    Fate in_title, in_body;
   } cases[] = {
-      {0x00, false, false}, {0x09, false, false}, {0x0A, false, true},  {0x0D, false, true},
-      {0x1A, false, false}, {0x1F, false, false}, {0x20, true, true},   {0x7E, true, true},
-      {0x7F, false, false}, {0x80, true, true},   {0x81, false, false}, {0x8C, true, true},
-      {0x8D, false, false}, {0x8E, true, true},   {0x8F, false, false}, {0x90, false, false},
-      {0x91, true, true},   {0x9C, true, true},   {0x9D, false, false}, {0x9E, true, true},
-      {0x9F, true, true},   {0xA0, true, true},   {0xAD, true, true},   {0xFF, true, true},
+      {std::string(1, '\0'), Dropped, Dropped},
+      {"\t", OneSpace, Kept},
+      {"\n", OneSpace, Kept},
+      {"\r", OneSpace, Kept},
+      {"\r\n\r\n", OneSpace, Kept},
+      {"\x1a", Dropped, Dropped},
+      {"\x1f", Dropped, Dropped},
+      {" ", Kept, Kept},
+      {"~", Kept, Kept},
+      {"\x7f", Dropped, Dropped},
+      {"\u0080", Dropped, Dropped},  // the C1 controls
+      {"\u0081", Dropped, Dropped},
+      {"\u009f", Dropped, Dropped},
+      {"\u00a0", Kept, Kept},
+      {"\u00ad", Kept, Kept},
+      {"\u00ff", Kept, Kept},
+      {"\u20ac", Kept, Kept},
+      {"\u0142", Kept, Kept},
+      {"\u2028", Kept, Kept},
+      {"\U0001F600", Kept, Kept},
   };
   OpenBook({{"one", "1"}});
   for (const auto& c : cases) {
-    const std::string text = std::string("a") + static_cast<char>(c.code) + "b";
+    const std::string text = "a" + c.character + "b";
+    auto expected = [&](Fate fate) -> std::string {
+      return fate == Kept ? text : fate == OneSpace ? "a b" : "ab";
+    };
     view_.clipboard = text;
     book_.PasteEntry();
-    EXPECT_EQ(book_.ReadTitle(book_.EntryCount()), c.in_title ? text : "ab") << c.code;
-    EXPECT_EQ(book_.ReadBody(book_.EntryCount()), c.in_body ? text : "ab") << c.code;
+    const std::string seen = ::testing::PrintToString(c.character);
+    EXPECT_EQ(book_.ReadTitle(book_.EntryCount()), expected(c.in_title)) << seen;
+    EXPECT_EQ(book_.ReadBody(book_.EntryCount()), expected(c.in_body)) << seen;
   }
 }
 

@@ -54,13 +54,15 @@ TEST(EntryNames, EachRuleAppliesOnlyWhenTheOnesBeforeItFindNothing) {
   for (const auto& c : cases) EXPECT_EQ(EntriesNamed(titles, c.text), c.named) << c.text;
 }
 
-TEST(EntryNames, CaseFoldingLeavesSignsAndLowerCaseAlone) {
-  EXPECT_EQ(FoldedCase('A'), 'a');
-  EXPECT_EQ(FoldedCase(0xC0), 0xE0);  // À
-  EXPECT_EQ(FoldedCase(0xDE), 0xFE);  // Þ
-  EXPECT_EQ(FoldedCase(0x9F), 0xFF);  // Ÿ
-  for (int unchanged : {int{'a'}, int{'1'}, int{'@'}, int{'['}, 0xD7, 0xDF, 0xF7, 0xFF, 0x80, 0x9A})
-    EXPECT_EQ(FoldedCase(static_cast<unsigned char>(unchanged)), unchanged) << unchanged;
+TEST(EntryNames, ANameForgivesCaseAndMarks) {
+  const std::vector<std::string> titles{
+      "M\xC3\xBCllerstra\xC3\x9F"
+      "e",
+      "D\xC4\x9Bkuji"};
+  EXPECT_EQ(EntriesNamed(titles, "muller"), std::vector<int>{1});
+  EXPECT_EQ(EntriesNamed(titles, "STRASSE"), std::vector<int>{1});
+  EXPECT_EQ(EntriesNamed(titles, "dekuji"), std::vector<int>{2});
+  EXPECT_EQ(EntriesNamed(titles, "D\xC4\x9AKUJI"), std::vector<int>{2});
   EXPECT_EQ(TrimmedTitle("\t  a b \r\n"), "a b");
   EXPECT_EQ(TrimmedTitle("   "), "");
 }

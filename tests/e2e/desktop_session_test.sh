@@ -73,8 +73,9 @@ check "window class is the desktop entry's StartupWMClass" \
 check "main window icon" "$(icon_size "$id")" 256x256
 click "$app" "push button" PASTE
 wait_for 5 grep -q 'From xclip' "$data/scard.txt"
+# The title's line break and tab are one space each; the body keeps both.
 check "pasted entry" "$(sed -n '7,9p' "$data/scard.txt" | tr -d '\r' | tr '\n' '|')" \
-  "title    =From xclipsecond line|body     =From xclip|second line|"
+  "$(printf 'title    =From xclip  second line|body     =From xclip|\tsecond line|')"
 
 # 2. A pick puts the body on the clipboard for other programs, offering it once.
 watch_log=$work/clipboard.log
@@ -90,8 +91,8 @@ check "offers for one pick with the mouse" "$(offers_since "$before")" 1
 before=$(offers)
 click "$app" "combo box" "*"  # into its edit field
 xdotool key Down
-wait_for 5 clipboard_is "$(printf 'From xclip\nsecond line')"
-check "clipboard after picking entry 2 with a key" "$(clipboard)" "$(printf 'From xclip\nsecond line')"
+wait_for 5 clipboard_is "$copied"
+check "clipboard after picking entry 2 with a key" "$(clipboard)" "$copied"
 check "offers for one pick with a key" "$(offers_since "$before")" 1
 # Typing into the list's field shows the titles that contain the text; a choice with the
 # arrow keys and Enter is a pick.
@@ -279,7 +280,8 @@ xdotool key Escape
 wait_for 5 sh -c "! xdotool search --all --onlyvisible --pid $app --name '^About$'"
 check "Esc hides About" "$(xdotool search --all --onlyvisible --pid "$app" --name '^About$' | wc -l)" 0
 # Picked by typing, the entry's title field has the focus: Cyrillic pasted there from
-# another program and Enter bring the question first; Enter saves it as "?".
+# another program and Enter save it as it is, asking nothing; scard.txt holds what its code
+# page can, and scard.utf8.txt the title itself.
 click "$app" "combo box" "*"
 xdotool key ctrl+a
 xdotool type --delay 50 "sig"
@@ -290,12 +292,11 @@ printf 'Привет' | xclip -i -selection clipboard >/dev/null 2>&1
 wait_for 5 clipboard_is 'Привет'
 xdotool key ctrl+a ctrl+v
 xdotool key Return
-box "$app" >/dev/null || fail "no box after saving Cyrillic"
-check "the question before the save" "$(ui --pid "$app" --wait 5 text dialog Snipcard)" \
-  "6 characters cannot be stored in Snipcard's files and would be saved as '?'."
-xdotool key Return
-wait_for 5 sh -c "! xdotool search --all --onlyvisible --pid $app --name '^Snipcard$'"
-check "the title as stored" "$(sed -n 7p "$keys/scard.txt" | tr -d '\r')" "title    =??????"
+wait_for 5 grep -q 'Привет' "$keys/scard.utf8.txt"
+check "no box after saving Cyrillic" \
+  "$(xdotool search --all --onlyvisible --pid "$app" --name '^Snipcard$' | wc -l)" 0
+check "the title in scard.txt" "$(sed -n 7p "$keys/scard.txt" | tr -d '\r')" "title    =??????"
+check "the title beside it" "$(grep -c $'\tПривет\t' "$keys/scard.utf8.txt")" 1
 # Enter in the title field moved the focus to the contents field; Tab leads round to the
 # entry list, and once more to NEW.
 xdotool key Tab Tab Return

@@ -63,7 +63,7 @@ print_cases=(
   "Signature|0|regards"
   "signature|0|regards"
   "post|0|Main street 1\n12345 Town"
-  "GRÜSSE|3|"
+  "GRÜSSE|0|Schöne Grüße"
   "grüße|0|Schöne Grüße"
   "#4|0|kind regards"
   "#5|0|"

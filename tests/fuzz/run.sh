@@ -8,7 +8,7 @@ cd "$(dirname "$0")/../.."
 
 #   run.sh [--build-only]
 seconds=${SNIPCARD_FUZZ_SECONDS:-10}
-targets=(entry_text preferences slot lenient_integer clean_pasted_text)
+targets=(entry_text entry_sidecar preferences slot lenient_integer clean_pasted_text)
 build=build/fuzz
 findings="$PWD/$build/findings"
 
@@ -38,7 +38,7 @@ fuzz() {
   echo "$status" >"$work/$target.status"
 }
 
-# Three at a time on two cores: five targets in two rounds.
+# Three at a time on two cores: six targets in two rounds.
 for target in "${targets[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge 3 ]; do wait -n || true; done
   fuzz "$target" &

@@ -96,14 +96,21 @@ TEST_F(EntryTextFileTest, WhatIsExportedIsImportedUnchanged) {
       "lone\nfeeds\nstay",
       "marker text endbody  = mid-line is harmless",
       std::string(1020, 'm'),
-      "\xe9\xe8 accented \x80 euro",
+      "\u00e9\u00e8 accented \u20ac euro",
   };
   Entries entries;
   for (const auto& body : bodies) entries.emplace_back("title", body);
   entries.emplace_back("last", "its own body");
   std::vector<EntrySlot> book = SlotsOf(entries);
   Export(folder_, book);
-  EXPECT_EQ(Import(FileBytes(File(EntryTextFileName))), book);
+  const std::string text = FileBytes(File(EntryTextFileName));
+  EXPECT_NE(text.find("=\xe9\xe8 accented \x80 euro\r\n"), std::string::npos);  // Windows-1252
+  EXPECT_EQ(Import(text), book);
+
+  // What the code page lacks is written as its nearest letter or "?", and read back so.
+  const std::string polish = "\u0142\u0105cz\u0119 \U0001F600";
+  Export(folder_, SlotsOf({{polish, polish}}));
+  EXPECT_EQ(Import(FileBytes(File(EntryTextFileName))), SlotsOf({{"lacze ?", "lacze ?"}}));
 }
 
 TEST_F(EntryTextFileTest, ImportReadsTheFormatAsItStands) {

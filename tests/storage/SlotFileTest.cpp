@@ -108,11 +108,12 @@ TEST(SlotImage, LaterPartsCountOnlyAsFarAsTheLengthTextReaches) {
 }
 
 TEST_F(SlotFileTest, ReadKeepsTitleBlanksAndTrimsOnlyTheBodyEnd) {
-  Store(folder_, 1, {MakeSlot("  spaced  ", "  lead\r\nline \xe9\r\n\t \x01 ")});
+  Store(folder_, 1, {MakeSlot("  spaced  ", "  lead\r\nline \u00e9\r\n\t \x01 ")});
+  EXPECT_NE(SlotBytes(folder_, 1).find("line \xe9\r\n"), std::string::npos);  // Windows-1252
   EntrySlot slot = ReadSlot(folder_, 1);
   EXPECT_EQ(slot.title, "  spaced  ");
-  EXPECT_EQ(slot.body, "  lead\r\nline \xe9\r\n\t \x01 ");
-  EXPECT_EQ(StoredBody(slot), "  lead\r\nline \xe9");
+  EXPECT_EQ(slot.body, "  lead\r\nline \u00e9\r\n\t \x01 ");
+  EXPECT_EQ(StoredBody(slot), "  lead\r\nline \u00e9");
 }
 
 TEST_F(SlotFileTest, ReadingPastTheEndIsReadBeyondEndOfFile) {

@@ -18,16 +18,16 @@
 
 TEST(Controls, ContentsFieldReadsCrLfWhateverLineEndsWentIn) {
   MemoField memo;
-  memo.SetWindows1252Text("a\nb\rc\r\nd");
-  EXPECT_EQ(memo.Windows1252Text(), "a\r\nb\r\nc\r\nd");
-  memo.setPlainText(QString::fromUtf8("x\u2028y\u00a0z"));
-  EXPECT_EQ(memo.Windows1252Text(), "x\r\ny\xa0z");
+  memo.SetBookText("a\nb\rc\r\nd");
+  EXPECT_EQ(memo.BookText(), "a\r\nb\r\nc\r\nd");
+  memo.setPlainText(QString::fromUtf8("x\u2028y\u00a0z \u0142"));
+  EXPECT_EQ(memo.BookText(), "x\r\ny\u00a0z \u0142");
   // Text pasted in reads back the same as the text itself taken the field's way.
-  const QString pasted = QString::fromUtf8("a\r\nb\rc\nd\u2029e\u2028f \u20ac");
+  const QString pasted = QString::fromUtf8("a\r\nb\rc\nd\u2029e\u2028f \u20ac \U0001F600");
   memo.clear();
   memo.insertPlainText(pasted);
-  EXPECT_EQ(memo.Windows1252Text(), "a\r\nb\r\nc\r\nd\r\ne\r\nf \x80");
-  EXPECT_EQ(MemoField::AsWindows1252Text(pasted), memo.Windows1252Text());
+  EXPECT_EQ(memo.BookText(), "a\r\nb\r\nc\r\nd\r\ne\r\nf \u20ac \U0001F600");
+  EXPECT_EQ(MemoField::AsBookText(pasted), memo.BookText());
 }
 
 TEST(Controls, TitleFieldTakesNoLineBreakFromThePaste) {

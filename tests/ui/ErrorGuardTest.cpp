@@ -15,9 +15,9 @@
 
 TEST(ErrorGuard, AnIoErrorShowsItsTextThenTheFileAndTheFolderThatFailed) {
   ScratchDirectory dir;
-  // A folder name beyond ASCII, as the file system spells it (UTF-8); the box takes
-  // Windows-1252.
-  const std::string folder = dir.File("B\xc3\xbcro");
+  // A folder name beyond ASCII and beyond the code page, as the file system spells it (UTF-8),
+  // which the box takes as it is.
+  const std::string folder = dir.File("B\u00fcro \u0142\u0105cz\u0119");
   ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
   PutFile(folder + "/scard.txt", "text\r\n");
   FaultyFileSystem files;
@@ -29,8 +29,8 @@ TEST(ErrorGuard, AnIoErrorShowsItsTextThenTheFileAndTheFolderThatFailed) {
   std::string logged = testing::internal::GetCapturedStderr();
 
   const std::string reason = std::strerror(EACCES);
-  EXPECT_EQ(boxes.Errors(), std::vector<std::string>{"File access denied.\nscard.txt in " +
-                                                     dir.File("B\xfcro") + ": " + reason});
+  EXPECT_EQ(boxes.Errors(), std::vector<std::string>{"File access denied.\nscard.txt in " + folder +
+                                                     ": " + reason});
   EXPECT_EQ(logged,
             "snipcard: File access denied. scard.txt in " + folder + ": " + reason + " (open)\n");
 }

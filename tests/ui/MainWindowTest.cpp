@@ -17,9 +17,9 @@
 #include "book/BookMessages.h"
 #include "book/EntryBook.h"
 #include "platform/IoError.h"
+#include "platform/qt/BookText.h"
 #include "platform/qt/Screen.h"
 #include "platform/qt/TopLevelWindow.h"
-#include "platform/qt/Windows1252.h"
 #include "prefs/Preferences.h"
 #include "storage/SlotFile.h"
 #include "support/EntryText.h"
@@ -225,7 +225,7 @@ TEST_F(MainWindowTest, FirstRunOpensBigAtTheOriginWithTheSeededEntry) {
   EXPECT_EQ(form->OuterGeometry().topLeft(), QPoint(0, 0));
   EXPECT_EQ(form->OuterHeight(), 390);
   EXPECT_EQ(form->OuterGeometry().size(), QSize(583, 390));
-  EXPECT_EQ(ToWindows1252(Find(Main::EntryList)->currentText()), "a");
+  EXPECT_EQ(ToBookText(Find(Main::EntryList)->currentText()), "a");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied elsewhere"));
   EXPECT_FALSE(form->State().StartupPending);
   form->close();
@@ -414,7 +414,7 @@ TEST_F(MainWindowTest, ButtonsRunTheirCommands) {
   EXPECT_EQ(form->Book().ReadTitle(3), "pasted text");
   Click(Find(Main::DeleteButton));
   EXPECT_EQ(form->Book().EntryCount(), 2);
-  EXPECT_EQ(ToWindows1252(Find(Main::TitleField)->text()), "second");
+  EXPECT_EQ(ToBookText(Find(Main::TitleField)->text()), "second");
   EXPECT_TRUE(boxes_.shown.empty());
 }
 
@@ -612,14 +612,14 @@ TEST_F(MainWindowTest, EnterSavesInBothFields) {
   QTest::keyClick(Find(Main::TitleField), Qt::Key_Return);
   EXPECT_EQ(form->Book().ReadTitle(1), "typed title");
   EXPECT_TRUE(Find(Main::ContentsField)->hasFocus());
-  EXPECT_EQ(Find(Main::ContentsField)->Windows1252Text(),
+  EXPECT_EQ(Find(Main::ContentsField)->BookText(),
             "b");  // no line break in the contents field
 
   Find(Main::ContentsField)->moveCursor(QTextCursor::End);
   QTest::keyClicks(Find(Main::ContentsField), "23");
   QTest::keyClick(Find(Main::ContentsField), Qt::Key_Enter);
   EXPECT_EQ(form->Book().ReadBody(1), "b23");  // saved as it was before the key
-  EXPECT_EQ(Find(Main::ContentsField)->Windows1252Text(), "b23\r\n");
+  EXPECT_EQ(Find(Main::ContentsField)->BookText(), "b23\r\n");
   EXPECT_TRUE(Find(Main::ContentsField)->hasFocus());
 
   QTest::keyClick(Find(Main::ContentsField), Qt::Key_A);
@@ -639,7 +639,7 @@ TEST_F(MainWindowTest, EnterWhoseSaveFailsShowsTheErrorAndDropsTheKey) {
   }
   EXPECT_EQ(boxes_.ErrorHeads(),
             (std::vector<std::string>{"File access denied.", "File access denied."}));
-  EXPECT_EQ(Find(Main::ContentsField)->Windows1252Text(), "b");
+  EXPECT_EQ(Find(Main::ContentsField)->BookText(), "b");
   EXPECT_EQ(FileBytes(File("scard.txt")), before);
 }
 
@@ -650,17 +650,17 @@ TEST_F(MainWindowTest, TypingIntoTheEntryListChangesNothing) {
   Find(Main::EntryList)->lineEdit()->selectAll();
   QTest::keyClicks(Find(Main::EntryList)->lineEdit(), "zz");  // matches nothing
   EXPECT_EQ(form->Book().CurrentEntry(), 1);
-  EXPECT_EQ(ToWindows1252(Find(Main::TitleField)->text()), "one");
-  EXPECT_EQ(ToWindows1252(Find(Main::EntryList)->currentText()), "zz");
+  EXPECT_EQ(ToBookText(Find(Main::TitleField)->text()), "one");
+  EXPECT_EQ(ToBookText(Find(Main::EntryList)->currentText()), "zz");
   EXPECT_EQ(Find(Main::EntryList)->ItemIndex(), -1);
   EXPECT_TRUE(boxes_.shown.empty());
   QTest::keyClick(Find(Main::EntryList)->lineEdit(), Qt::Key_Return);
   EXPECT_EQ(Find(Main::EntryList)->count(), 2);  // nothing inserted, nothing picked
   EXPECT_EQ(form->Book().CurrentEntry(), 1);
-  EXPECT_EQ(ToWindows1252(Find(Main::TitleField)->text()), "one");
+  EXPECT_EQ(ToBookText(Find(Main::TitleField)->text()), "one");
 
   Click(Find(Main::SaveButton));  // the list shows the saved entry again
-  EXPECT_EQ(ToWindows1252(Find(Main::EntryList)->currentText()), "one");
+  EXPECT_EQ(ToBookText(Find(Main::EntryList)->currentText()), "one");
   EXPECT_EQ(Find(Main::EntryList)->ItemIndex(), 0);
 }
 
@@ -703,7 +703,7 @@ TEST_F(MainWindowTest, ListCommandsMatchARefill) {
   EXPECT_EQ(form->Book().CurrentEntry(), 2);
   Click(Find(Main::DeleteButton));
   EXPECT_EQ(listed(), QStringLiteral("renamed|@1@"));
-  EXPECT_EQ(ToWindows1252(Find(Main::TitleField)->text()), "");
+  EXPECT_EQ(ToBookText(Find(Main::TitleField)->text()), "");
 }
 
 TEST_F(MainWindowTest, TheKeyboardReachesTheMenusAndTheButtons) {
@@ -762,7 +762,7 @@ TEST_F(MainWindowTest, TypingFindsAnEntryAndAChoicePicksItOnce) {
     shown << popup->model()->index(row, 0).data().toString();
   EXPECT_EQ(shown, (QStringList{QStringLiteral("Meeting reply"), QStringLiteral("Reply to all")}));
   EXPECT_EQ(form->Book().CurrentEntry(), 1);  // typing alone picks nothing
-  EXPECT_EQ(ToWindows1252(Find(Main::TitleField)->text()), "Postal address");
+  EXPECT_EQ(ToBookText(Find(Main::TitleField)->text()), "Postal address");
   EXPECT_EQ(picks.count(), 0);
   EXPECT_EQ(offers.count(), 0);
 
@@ -845,7 +845,7 @@ TEST_F(MainWindowTest, OpenedListShowsTheLongestTitleInFull) {
   Find(Main::EntryList)->hidePopup();
 }
 
-TEST_F(MainWindowTest, ASaveAsksBeforeStoringCharactersTheFilesCannotHold) {
+TEST_F(MainWindowTest, ASaveKeepsEveryLetterAndAsksBeforeStoringControlCharacters) {
   MainWindow* form = Start();
   const struct {
     const char *title, *contents;
@@ -853,11 +853,16 @@ TEST_F(MainWindowTest, ASaveAsksBeforeStoringCharactersTheFilesCannotHold) {
     const char *stored_title, *stored_contents;
   } cases[] = {
       {"Gr\u00fc\u00dfe", "caf\u00e9 \u20ac", {}, "Gr\u00fc\u00dfe", "caf\u00e9 \u20ac"},
-      {"\u041f\u0440\u0438",
+      {"\u041f\u0440\u0438 \u0142\u0105cz\u0119",
        "ok \U0001F600 \u65e5\u672c",
-       {"6 characters cannot be stored in Snipcard's files and would be saved as '?'."},
-       "???",
-       "ok ? ??"},
+       {},
+       "\u041f\u0440\u0438 \u0142\u0105cz\u0119",
+       "ok \U0001F600 \u65e5\u672c"},
+      {"a\x01",
+       "b\x7f\u0085\tc",
+       {"3 characters cannot be stored in Snipcard's files and would be saved as '?'."},
+       "a?",
+       "b??\tc"},
       {"a", "", {}, "a", ""},
   };
   for (const auto& c : cases) {
@@ -872,17 +877,18 @@ TEST_F(MainWindowTest, ASaveAsksBeforeStoringCharactersTheFilesCannotHold) {
     EXPECT_EQ(Find(Main::ContentsField)->toPlainText(), QString::fromUtf8(c.stored_contents))
         << c.title;
     EXPECT_EQ(Find(Main::EntryList)->currentText(), QString::fromUtf8(c.stored_title)) << c.title;
+    EXPECT_EQ(form->Book().ReadTitle(1), c.stored_title) << c.title;
   }
 
   // Cancelled, nothing is stored and the fields keep what was typed.
   boxes_.questions.clear();
   boxes_.confirm_save = false;
   std::string before = FileBytes(File("scard.txt"));
-  Find(Main::ContentsField)->setPlainText(QString::fromUtf8("\u0416x"));
+  Find(Main::ContentsField)->setPlainText(QString::fromUtf8("\x02x"));
   Click(Find(Main::SaveButton));
   EXPECT_EQ(boxes_.questions, std::vector<std::string>{UnstorableQuestionText(1)});
   EXPECT_EQ(FileBytes(File("scard.txt")), before);
-  EXPECT_EQ(Find(Main::ContentsField)->toPlainText(), QString::fromUtf8("\u0416x"));
+  EXPECT_EQ(Find(Main::ContentsField)->toPlainText(), QString::fromUtf8("\x02x"));
 
   // Enter in the contents field: the question before the save, the line break where the
   // cursor was.

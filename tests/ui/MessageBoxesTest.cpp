@@ -63,14 +63,14 @@ TEST(MessageBoxes, BoxesBelongToTheirShownOwnerAndStandAloneBeforeIt) {
     }
     SeenBox box = ShowAndClose([&] {
       if (c.error)
-        boxes.ShowError(c.owner, "Disk full \x80");
+        boxes.ShowError(c.owner, "Disk full \u20ac \u0142");
       else
-        boxes.ShowMessage(c.owner, "Disk full \x80");
+        boxes.ShowMessage(c.owner, "Disk full \u20ac \u0142");
     });
     ASSERT_TRUE(box.seen) << c.what;
     EXPECT_EQ(box.parent, c.owner_shown ? c.owner : nullptr) << c.what;
     EXPECT_EQ(box.caption, QStringLiteral("Snipcard")) << c.what;
-    EXPECT_EQ(box.text, QString::fromUtf8("Disk full \u20ac")) << c.what;
+    EXPECT_EQ(box.text, QString::fromUtf8("Disk full \u20ac \u0142")) << c.what;
     EXPECT_EQ(box.icon, c.error) << c.what;
   }
 }

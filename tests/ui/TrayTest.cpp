@@ -77,7 +77,8 @@ TEST(TrayMenuTest, ItemTextShowsATitleAsItIsWithinFortyCharacters) {
       {"snake_case __init__", 1, "snake_case __init__", "snake__case ____init____"},
       {"_&_", 1, "_&&_", "&__&__"},
       {"tab\there", 1, "tab here", "tab here"},
-      {"\x80 5", 1, "\u20ac 5", "\u20ac 5"},  // Windows-1252
+      {"\u20ac 5 \u0142\u0105cz\u0119 \U0001F600", 1, "\u20ac 5 \u0142\u0105cz\u0119 \U0001F600",
+       "\u20ac 5 \u0142\u0105cz\u0119 \U0001F600"},
       {fifty.substr(0, 40), 1, "0123456789abcdefghijABCDEFGHIJ0123456789",
        "0123456789abcdefghijABCDEFGHIJ0123456789"},
       {fifty, 1, "0123456789abcdefghij\u2026123456789abcdefghij",

@@ -10,7 +10,7 @@
 
 #include "MainWindowFixture.h"
 #include "book/BookMessages.h"
-#include "platform/qt/Windows1252.h"
+#include "platform/qt/BookText.h"
 #include "support/EntryText.h"
 #include "support/Wait.h"
 #include "ui/DropDownList.h"
@@ -28,32 +28,28 @@ class UserTextTest : public MainWindowTest {
     PutFile(File("scard.txt"), ThreeEntries);
     return Start();
   }
-  std::string Title() const { return ToWindows1252(Find(Main::TitleField)->text()); }
-  std::string Contents() const { return Find(Main::ContentsField)->Windows1252Text(); }
+  std::string Title() const { return ToBookText(Find(Main::TitleField)->text()); }
+  std::string Contents() const { return Find(Main::ContentsField)->BookText(); }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
   }
 };
 
-TEST_F(UserTextTest, PasteKeepsTheLettersOfTheCodePage) {
+TEST_F(UserTextTest, PasteKeepsEveryLetterAndWritesTheCodePageFormToTheFile) {
   MainWindow* form = Start();
-  const QString german = QString::fromUtf8("Gr\u00fc\u00dfe aus Z\u00fcrich \u2013 5 \u20ac");
-  QGuiApplication::clipboard()->setText(german);
+  const std::string text =
+      "Gr\u00fc\u00dfe aus Z\u00fcrich \u2013 5 \u20ac, \u041f\u0440\u0438 \u0142\u0105cz\u0119 "
+      "\U0001F600";
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
   Click(Find(Main::PasteButton));
-  const std::string stored =
-      "Gr\xfc\xdf"
-      "e aus Z\xfcrich \x96 5 \x80";
-  EXPECT_EQ(form->Book().ReadTitle(2), stored);
-  EXPECT_EQ(form->Book().ReadBody(2), stored);
-  EXPECT_NE(FileBytes(File("scard.txt")).find("title    =" + stored + "\r\n"), std::string::npos);
-  EXPECT_EQ(Find(Main::ContentsField)->toPlainText(), german);
+  EXPECT_EQ(form->Book().ReadTitle(2), text);
+  EXPECT_EQ(form->Book().ReadBody(2), text);
+  EXPECT_NE(FileBytes(File("scard.txt"))
+                .find("title    =Gr\xfc\xdf"
+                      "e aus Z\xfcrich \x96 5 \x80, ??? lacze ?\r\n"),
+            std::string::npos);
+  EXPECT_EQ(Find(Main::ContentsField)->toPlainText(), QString::fromStdString(text));
   EXPECT_TRUE(boxes_.shown.empty());
-
-  // What the files cannot hold becomes '?', and the user is told.
-  QGuiApplication::clipboard()->setText(QString::fromUtf8("\u041f\u0440\u0438 ok"));
-  Click(Find(Main::PasteButton));
-  EXPECT_EQ(form->Book().ReadTitle(3), "??? ok");
-  EXPECT_EQ(boxes_.Messages(), std::vector<std::string>{UnstorableText(3)});
 }
 
 TEST_F(UserTextTest, AfterAPickInTheStripTypingStaysInTheEntryList) {
