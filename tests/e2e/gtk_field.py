@@ -5,6 +5,7 @@ The field holds the keyboard focus from the start, as where the user types.
 
     copy TEXT    puts TEXT into the field, selects it and copies it as a user would (the
                  program stays the clipboard's owner and serves it); answers "copied"
+    copy-lines TEXT  as copy, each \\n in TEXT a line break of the text copied
     paste        empties the field and pastes the clipboard's text into it; answers the
                  field's text on one line, line breaks written as \\n
     set TEXT     puts TEXT into the field, the cursor at its end; answers "set"
@@ -41,6 +42,12 @@ def main():
         command, _, argument = line.rstrip("\n").partition(" ")
         if command == "copy":
             field.set_text(argument)
+            field.grab_focus()
+            field.select_region(0, -1)
+            field.copy_clipboard()
+            answer("copied")
+        elif command == "copy-lines":
+            field.set_text(argument.replace("\\n", "\n"))
             field.grab_focus()
             field.select_region(0, -1)
             field.copy_clipboard()
