@@ -135,7 +135,7 @@ void MainWindowControls::Build(QMainWindow* window) {
   Place(new QLabel(QStringLiteral("Title :"), Background), "StaticText1", 56, 44, 30, 17);
   TitleField = Place(new EditField(Background), "Edit1", 56, 64, 385, 21);
   // Typing or pasting stops where the title's room in the entry files ends.
-  TitleField->setMaxLength(static_cast<int>(TitleCapacity));
+  TitleField->SetMaxCharacters(static_cast<int>(TitleCapacity));
   Place(new QLabel(QStringLiteral("Contents :"), Background), "StaticText2", 56, 96, 52, 17);
   ContentsField = Place(new MemoField(Background), "Memo1", 56, 112, 393, 217);
 

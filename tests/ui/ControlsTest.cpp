@@ -42,6 +42,28 @@ TEST(Controls, TitleFieldTakesNoLineBreakFromThePaste) {
   EXPECT_EQ(edit.cursorPosition(), 6);
 }
 
+// The title field takes as many characters as an entry's title holds, counted as the book
+// counts them: an emoji is one, and none is ever cut in half.
+TEST(Controls, TitleFieldTakesEightyCharactersOfAnyKind) {
+  const struct {
+    const char* what;
+    QString pasted, kept;
+  } cases[] = {
+      {"letters", QString(100, u'a'), QString(80, u'a')},
+      {"emoji", QString::fromUtf8("👍").repeated(100), QString::fromUtf8("👍").repeated(80)},
+      {"flags at the end", QString(79, u'a') + QString::fromUtf8("🇵🇱"), QString(79, u'a')},
+      {"Polish", QString::fromUtf8("łączę ").repeated(20),
+       QString::fromUtf8("łączę ").repeated(13) + QString::fromUtf8("łą")},
+  };
+  for (const auto& c : cases) {
+    EditField edit;
+    edit.SetMaxCharacters(80);
+    QGuiApplication::clipboard()->setText(c.pasted);
+    edit.paste();
+    EXPECT_EQ(edit.text(), c.kept) << c.what;
+  }
+}
+
 TEST(Controls, EntryListChangesByTheProgramRaiseNoEvent) {
   DropDownList list;
   QSignalSpy picks(&list, &DropDownList::picked);
