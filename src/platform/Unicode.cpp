@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -136,6 +137,22 @@ void ForEachCluster(const std::vector<char32_t>& points, Each each) {
   }
 }
 
+// Whether text is ASCII alone, as the most of every book is: it is its own UTF-8, its own
+// Windows-1252 form, one code point a byte.
+bool IsAscii(std::string_view text) {
+  // Eight bytes at a time: a start reads every byte of the book.
+  constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, 8);
+    if (word & HighBits) return false;
+  }
+  for (; at < text.size(); ++at)
+    if (static_cast<unsigned char>(text[at]) >= 0x80) return false;
+  return true;
+}
+
 struct FreeDeleter {
   void operator()(utf8proc_uint8_t* p) const { std::free(p); }
 };
@@ -154,11 +171,13 @@ std::string Composed(std::string_view utf8) {
 
 }  // namespace
 
+std::string Windows1252ToUtf8(std::string&& bytes) {
+  if (IsAscii(bytes)) return std::move(bytes);
+  return Windows1252ToUtf8(std::string_view(bytes));
+}
+
 std::string Windows1252ToUtf8(std::string_view bytes) {
-  // Plain ASCII, the most of every book, is its own text.
-  bool ascii = true;
-  for (char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return std::string(bytes);
+  if (IsAscii(bytes)) return std::string(bytes);
   std::string text;
   text.reserve(bytes.size());
   for (char byte : bytes) {
@@ -178,6 +197,7 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 std::size_t CodePointCount(std::string_view utf8) {
+  if (IsAscii(utf8)) return utf8.size();
   std::size_t count = 0;
   for (std::size_t at = 0, length = 0; at < utf8.size(); at += length, ++count)
     Next(utf8, at, &length);
@@ -202,12 +222,10 @@ std::string CutToCodePoints(std::string_view utf8, std::size_t count) {
 }
 
 std::string FallbackOf(std::string_view utf8) {
+  if (IsAscii(utf8) && utf8.find(static_cast<char>(EndOfFileMark)) == std::string_view::npos)
+    return std::string(utf8);
   std::string bytes;
   bytes.reserve(utf8.size());
-  // Plain ASCII, the most of every book, is its own form.
-  bool ascii = true;
-  for (char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80 && c != EndOfFileMark;
-  if (ascii) return std::string(utf8);
   // Composed first, so that a letter typed as a base and a mark the code page holds as one
   // letter is kept; unless composing makes the text longer, as it may for a few scripts.
   const std::string composed = Composed(utf8);
@@ -224,10 +242,8 @@ bool FilesHoldExactly(std::string_view utf8) {
 }
 
 std::string FoldForSearch(std::string_view utf8) {
-  // ASCII folds to its lower case alone, and most text of every book is ASCII.
-  bool ascii = true;
-  for (char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) {
+  // ASCII folds to its lower case alone.
+  if (IsAscii(utf8)) {
     std::string folded(utf8);
     for (char& c : folded)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);

@@ -12,6 +12,11 @@
 // The text of Windows-1252 bytes: 0x80 to 0x9F become their characters of the code page (the
 // five it leaves open, the control characters of the same number), the rest Latin-1's.
 std::string Windows1252ToUtf8(std::string_view bytes);
+// The same, taking bytes over where they are their own text (ASCII alone).
+std::string Windows1252ToUtf8(std::string&& bytes);
+inline std::string Windows1252ToUtf8(const char* bytes) {
+  return Windows1252ToUtf8(std::string_view(bytes));
+}
 
 // Whether bytes are valid UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);

@@ -347,7 +347,9 @@ SidecarRecord RecordOf(int number, const EntrySlot& slot) {
 }
 
 EntrySlot WithSidecarText(const Sidecar& sidecar, int number, EntrySlot slot) {
-  const SidecarRecord* record = FindRecord(sidecar, number, HashOf(slot));
+  const SidecarRecord* record = sidecar.current.empty() && sidecar.previous.empty()
+                                    ? nullptr
+                                    : FindRecord(sidecar, number, HashOf(slot));
   if (!record) {
     slot.id = NewEntryId();
     return slot;

@@ -343,7 +343,7 @@ bool ImportText(const DataFolder& folder, const std::function<void(EntrySlot&& s
       continue;
     }
     if (HoldsTextFrom(body, BodyCapacity)) ++findings.long_bodies;
-    add(MakeSlot(Windows1252ToUtf8(title), Windows1252ToUtf8(body)));
+    add(MakeSlot(Windows1252ToUtf8(std::move(title)), Windows1252ToUtf8(std::move(body))));
   }
   file.Close();
   findings.looks_like_utf8 = utf8.LooksLikeUtf8();
