@@ -156,11 +156,17 @@ void BookStore::WriteSidecarFor(const Slots& known, const Change& change) {
     sidecar.current.push_back(RecordOf(n, *change.all[static_cast<std::size_t>(n)]));
     needed = needed || sidecar.current.back().has_text;
   }
-  // The entries this change replaces, as scard.txt holds them until it is replaced.
-  for (int n = change.first; n <= change.last; ++n) {
+  // The entries this change replaces, as scard.txt holds them until it is replaced: those of
+  // its range, and those past its count, which a delete of the last entries drops without
+  // writing any slot.
+  const int known_end = static_cast<int>(known.size());
+  for (int n = change.first; n < known_end; ++n) {
     const auto at = static_cast<std::size_t>(n);
-    if (at >= known.size() || !known[at]) continue;
-    if (at < change.all.size() && change.all[at] && *change.all[at] == *known[at]) continue;
+    if (n > change.last && n <= change.count) continue;
+    if (!known[at]) continue;
+    if (n <= change.count && at < change.all.size() && change.all[at] &&
+        *change.all[at] == *known[at])
+      continue;
     sidecar.previous.push_back(RecordOf(n, *known[at]));
     needed = needed || sidecar.previous.back().has_text;
   }

@@ -80,13 +80,18 @@ struct Model {
   }
 };
 
+std::string Shown(const Entries& entries) {
+  std::string text;
+  for (const auto& [title, body] : entries) text += "[" + title + "|" + body + "]";
+  return text;
+}
+
 // The book each test begins from: three entries, the first two beyond Windows-1252, saved by
 // the book itself so that the sidecar holds them.
 const Entries Initial = {{"one ł", "1 👍"}, {"two", "Dzień dobry"}, {"three", "3"}};
 
 void WriteInitialBook(const std::string& dir) {
-  PutFile(dir + "/" + EntryTextFileName,
-          TextFileOf({{"one", "1"}, {"two", "2"}, {"three", "3"}}));
+  PutFile(dir + "/" + EntryTextFileName, TextFileOf({{"one", "1"}, {"two", "2"}, {"three", "3"}}));
   FakeView view;
   EntryBook book(view, DataFolder(dir));
   book.OpenEntries();
@@ -190,7 +195,9 @@ TEST(CrashTest, AKilledRunLeavesABookThatWasSavedOrAboutToBe) {
     left_behind += RemoveStale(folder);
     Entries found = FreshStart(folder);
     bool is_before = found == before.entries, is_after = found == after.entries;
-    ASSERT_TRUE(is_before || is_after) << "run " << run << " after " << begun << " commands";
+    ASSERT_TRUE(is_before || is_after)
+        << "run " << run << " after " << begun << " commands: found " << Shown(found) << ", before "
+        << Shown(before.entries) << ", after " << Shown(after.entries);
     if (is_before && !is_after) ++mid_command;
     model = is_after ? after : before;
     // The next run picks the entry the killed one had current.
@@ -252,12 +259,6 @@ Entries RunCase(const PowerCase& c, bool command, int cut_after, bool* power_cut
   return found;
 }
 
-std::string Shown(const Entries& entries) {
-  std::string text;
-  for (const auto& [title, body] : entries) text += "[" + title + "|" + body + "]";
-  return text;
-}
-
 }  // namespace
 
 TEST(CrashTest, APowerCutAfterAnyFileCallLeavesTheBookAsBeforeOrAfterTheCommand) {
@@ -277,6 +278,13 @@ TEST(CrashTest, APowerCutAfterAnyFileCallLeavesTheBookAsBeforeOrAfterTheCommand)
          book.PasteEntry();
        }},
       {"delete", nullptr, [](EntryBook& book, FakeView&) { book.DeleteCurrentEntry(); }},
+      // The entry past the new count is written nowhere but scard.txt until it is replaced.
+      {"delete of the last entry",
+       [](EntryBook& book, FakeView& view) {
+         view.clipboard = "ostatni\r\nzażółć";
+         book.PasteEntry();
+       },
+       [](EntryBook& book, FakeView&) { book.DeleteCurrentEntry(); }},
       {"undo delete", [](EntryBook& book, FakeView&) { book.DeleteCurrentEntry(); },
        [](EntryBook& book, FakeView&) { book.UndoDelete(); }},
   };
@@ -296,7 +304,8 @@ TEST(CrashTest, APowerCutAfterAnyFileCallLeavesTheBookAsBeforeOrAfterTheCommand)
       EXPECT_TRUE(found == before || found == after)
           << c.name << ", power cut after call " << n << ": found " << Shown(found) << ", before "
           << Shown(before) << ", after " << Shown(after);
-      EXPECT_EQ(listing, "scard.txt scard.utf8.txt scards.dat") << c.name << ", power cut after call " << n;
+      EXPECT_EQ(listing, "scard.txt scard.utf8.txt scards.dat")
+          << c.name << ", power cut after call " << n;
     }
     // Once the command has made its last call, what it did has reached the disk.
     EXPECT_EQ(Shown(last), Shown(after))

@@ -40,7 +40,7 @@ const StoredFiles& StoredBook() {
     PutFile(dir.File(EntryTextFileName), TextFileOf(Entries(Stored.size(), {"", ""})));
     FakeView view;
     EntryBook book(view, DataFolder(dir.Path()));
-  book.OpenEntries();
+    book.OpenEntries();
     for (std::size_t n = 0; n < Stored.size(); ++n) {
       view.selected = static_cast<int>(n);
       book.SelectEntry();
@@ -48,7 +48,8 @@ const StoredFiles& StoredBook() {
       view.contents = Stored[n].second;
       book.SaveCurrentEntry();
     }
-    return StoredFiles{FileBytes(dir.File(EntryTextFileName)), FileBytes(dir.File(SidecarFileName))};
+    return StoredFiles{FileBytes(dir.File(EntryTextFileName)),
+                       FileBytes(dir.File(SidecarFileName))};
   }();
   return files;
 }
@@ -113,8 +114,12 @@ class Session {
   }
 
   State Now() const {
-    return {EntriesOf(book_), book_.Opened(), view_.Look(), FileBytes(dir_.File("scard.txt")),
-            FileBytes(dir_.File("scards.dat")), InFiles(DataFolder(dir_.Path()))};
+    return {EntriesOf(book_),
+            book_.Opened(),
+            view_.Look(),
+            FileBytes(dir_.File("scard.txt")),
+            FileBytes(dir_.File("scards.dat")),
+            InFiles(DataFolder(dir_.Path()))};
   }
 
   // A fresh start on the session's folder, with nothing failing.
