@@ -15,6 +15,7 @@ bool BookStore::Read(const std::function<void(EntrySlot&& slot)>& add, ImportFin
   // differ, so that the next command reads the file again rather than write over it.
   std::optional<FileSnapshot> version = CurrentSnapshot(fs, folder_.File(EntryTextFileName));
   sidecar_version_ = StatSnapshot(fs, folder_.File(SidecarFileName));
+  sidecar_unknown_ = false;
   // The sidecar is read after scard.txt, so that a command's write between the two (the
   // sidecar first) finds its records for either version of scard.txt.
   std::vector<EntrySlot> slots;
@@ -38,6 +39,7 @@ BookStore::Found BookStore::Check(const Slots& book) {
   const std::string text = folder_.File(EntryTextFileName);
   std::optional<FileSnapshot> now = CurrentSnapshot(fs, text);
   if (SidecarChangedOutside()) return Found::ChangedOutside;
+  if (sidecar_unknown_) NoteSidecar();
   if (now) {
     if (!text_version_) return Found::ChangedOutside;
     // Decided before the bytes are compared: a change after the comparison could otherwise
@@ -141,6 +143,7 @@ bool BookStore::TextChangedOutside() const {
 }
 
 bool BookStore::SidecarChangedOutside() const {
+  if (sidecar_unknown_) return false;
   std::optional<FileSnapshot> now = StatSnapshot(folder_.Files(), folder_.File(SidecarFileName));
   if (!now || !sidecar_version_) return now.has_value() != sidecar_version_.has_value();
   return !SameFileAndTime(*sidecar_version_, *now);
@@ -153,28 +156,54 @@ void BookStore::WriteSidecarFor(const Slots& known, const Change& change) {
     sidecar.current.push_back(RecordOf(n, *change.all[static_cast<std::size_t>(n)]));
     needed = needed || sidecar.current.back().has_text;
   }
-  // The entries this change replaces, as scard.txt holds them until it is replaced.
-  for (int n = change.first; n <= change.last; ++n) {
+  // The entries this change replaces, as scard.txt holds them until it is replaced: those of
+  // its range, and those past its count, which a delete of the last entries drops without
+  // writing any slot.
+  const int known_end = static_cast<int>(known.size());
+  for (int n = change.first; n < known_end; ++n) {
     const auto at = static_cast<std::size_t>(n);
-    if (at >= known.size() || !known[at]) continue;
-    if (at < change.all.size() && change.all[at] && *change.all[at] == *known[at]) continue;
+    if (n > change.last && n <= change.count) continue;
+    if (!known[at]) continue;
+    if (n <= change.count && at < change.all.size() && change.all[at] &&
+        *change.all[at] == *known[at])
+      continue;
     sidecar.previous.push_back(RecordOf(n, *known[at]));
     needed = needed || sidecar.previous.back().has_text;
   }
   // A book the code page holds whole needs no sidecar: none is begun for it.
   if (!needed && !StatSnapshot(folder_.Files(), folder_.File(SidecarFileName))) return;
-  WriteSidecar(folder_, sidecar);
-  sidecar_version_ = StatSnapshot(folder_.Files(), folder_.File(SidecarFileName));
+  try {
+    WriteSidecar(folder_, sidecar);
+  } catch (...) {
+    NoteSidecar();
+    throw;
+  }
+  NoteSidecar();
+}
+
+void BookStore::NoteSidecar() {
+  // A write that failed may still have put its file in place, after the rename: either way
+  // the file is this run's, and holds the text of the entries scard.txt holds now.
+  try {
+    sidecar_version_ = StatSnapshot(folder_.Files(), folder_.File(SidecarFileName));
+    sidecar_unknown_ = false;
+  } catch (const IoError&) {
+    sidecar_unknown_ = true;
+  }
 }
 
 BookStore::Mark BookStore::Marked() const {
   Mark mark;
   mark.text_ = text_version_;
+  mark.sidecar_ = sidecar_version_;
+  mark.sidecar_unknown_ = sidecar_unknown_;
   return mark;
 }
 
 void BookStore::ReturnTo(const Mark& mark) {
   text_version_ = mark.text_;
+  sidecar_version_ = mark.sidecar_;
+  sidecar_unknown_ = mark.sidecar_unknown_;
   slot_version_.reset();
 }
 

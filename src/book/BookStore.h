@@ -60,12 +60,14 @@ class BookStore {
   // Whether scard.txt is no longer the version last read or written; one gone counts as not.
   bool TextChangedOutside() const;
 
-  // What the store knows of scard.txt, taken before the book is read again: a read that fails
-  // part-way gives it back (ReturnTo), so that the next command finds the change again. The
-  // slot file, which that read may have written, is then rewritten whole at the next check.
+  // What the store knows of scard.txt and its sidecar, taken before the book is read again: a
+  // read that fails part-way gives it back (ReturnTo), so that the next command finds the
+  // change again. The slot file, which that read may have written, is then rewritten whole at
+  // the next check.
   class Mark {
     friend class BookStore;
-    std::optional<FileSnapshot> text_;
+    std::optional<FileSnapshot> text_, sidecar_;
+    bool sidecar_unknown_ = false;
   };
   Mark Marked() const;
   void ReturnTo(const Mark& mark);
@@ -88,6 +90,9 @@ class BookStore {
   // Writes the sidecar for change: the records of its entries, and of the ones of known it
   // replaces. Only a book that needs one begins a sidecar.
   void WriteSidecarFor(const Slots& known, const Change& change);
+  // Notes the sidecar as this run left it; when it cannot be looked at, the next check takes
+  // it as it then is.
+  void NoteSidecar();
   // Notes the versions of the files as this run has just written them: scards.dat, and
   // scard.txt as written (written_text) when it was.
   void RecordVersions(const std::optional<FileSnapshot>& written_text);
@@ -95,4 +100,5 @@ class BookStore {
   DataFolder folder_;
   // No slot file version means it is to be rewritten whole before the next write.
   std::optional<FileSnapshot> folder_version_, text_version_, slot_version_, sidecar_version_;
+  bool sidecar_unknown_ = false;
 };

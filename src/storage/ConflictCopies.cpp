@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "EntrySidecar.h"
 #include "EntryTextFile.h"
 
 namespace {
@@ -30,13 +31,20 @@ std::filesystem::path LinkTarget(FileSystem& fs, std::filesystem::path path) {
   return path.lexically_normal();
 }
 
-void AddCopiesIn(FileSystem& fs, const std::string& folder, const std::string& file, bool by_path,
-                 std::vector<std::string>& found) {
+// The names in folder that are conflict copies of one of files, sorted; by full path when
+// by_path.
+void AddCopiesIn(FileSystem& fs, const std::string& folder, const std::vector<std::string>& files,
+                 bool by_path, std::vector<std::string>& found) {
   std::vector<std::string> names;
   if (!fs.ListFolder(folder, &names)) return;
   std::sort(names.begin(), names.end());
-  for (const std::string& name : names)
-    if (IsConflictCopyName(name, file)) found.push_back(by_path ? folder + "/" + name : name);
+  for (const std::string& name : names) {
+    const bool copy = std::any_of(files.begin(), files.end(), [&](const std::string& file) {
+      return IsConflictCopyName(name, file);
+    });
+    const std::string item = by_path ? folder + "/" + name : name;
+    if (copy && std::find(found.begin(), found.end(), item) == found.end()) found.push_back(item);
+  }
 }
 
 }  // namespace
@@ -56,10 +64,14 @@ bool IsConflictCopyName(std::string_view name, std::string_view file) {
 std::vector<std::string> FindConflictCopies(const DataFolder& folder) {
   FileSystem& fs = folder.Files();
   std::vector<std::string> found;
-  AddCopiesIn(fs, folder.Path(), EntryTextFileName, false, found);
-  const std::filesystem::path target = LinkTarget(fs, folder.File(EntryTextFileName));
+  // The sidecar is synced with scard.txt, and its copies are left by the same tools.
+  const std::vector<std::string> files = {EntryTextFileName, SidecarFileName};
+  AddCopiesIn(fs, folder.Path(), files, false, found);
   const std::filesystem::path own = std::filesystem::path(folder.Path()).lexically_normal();
-  if (!target.empty() && target.parent_path() != own)
-    AddCopiesIn(fs, target.parent_path().string(), target.filename().string(), true, found);
+  for (const std::string& file : files) {
+    const std::filesystem::path target = LinkTarget(fs, folder.File(file));
+    if (!target.empty() && target.parent_path() != own)
+      AddCopiesIn(fs, target.parent_path().string(), {target.filename().string()}, true, found);
+  }
   return found;
 }

@@ -15,7 +15,7 @@
 // "scard (conflicted copy *).txt"; for another file its own name and extension in their place.
 bool IsConflictCopyName(std::string_view name, std::string_view file = EntryTextFileName);
 
-// The conflict copies in folder, by name, sorted, and beside the file that scard.txt links to
-// when it is a symbolic link into another folder, by full path. Folders that cannot be listed
-// give none.
+// The conflict copies of scard.txt and of its sidecar in folder, by name, sorted, and beside
+// the file that either links to when it is a symbolic link into another folder, by full path.
+// Folders that cannot be listed give none.
 std::vector<std::string> FindConflictCopies(const DataFolder& folder);

@@ -2,6 +2,8 @@
 // at random moments: after every kill, a fresh start finds the book exactly as it stood
 // before the command that was running, or after it, and no temporary file. And each command
 // with the power cut after each of its file calls, the disk keeping only what was synced.
+// The entries hold text that Windows-1252 cannot, so that scard.txt and its sidecar, written
+// one after the other, must agree at every moment.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +16,8 @@
 
 #include "BookFixture.h"
 #include "platform/TextFile.h"
+#include "storage/EntrySidecar.h"
+#include "storage/EntryTextFile.h"
 #include "storage/SlotFile.h"
 #include "support/PowerLossFileSystem.h"
 
@@ -35,9 +39,9 @@ class Script {
     int pick = static_cast<int>(random_() % 10);
     if (count_ >= 30) pick = 9;
     if (count_ <= 1 && pick >= 8) pick = 0;
-    if (pick <= 3) return {Step::Save, "saved " + tag, "body " + tag + "\r\nsecond line"};
+    if (pick <= 3) return {Step::Save, "łączę 👍 " + tag, "treść " + tag + "\r\nDěkuji 🇵🇱"};
     if (pick <= 5) return Count(+1, {Step::New, "", ""});
-    if (pick <= 7) return Count(+1, {Step::Paste, "pasted " + tag, "line"});
+    if (pick <= 7) return Count(+1, {Step::Paste, "wklejone " + tag, "zażółć gęślą jaźń"});
     return Count(-1, {Step::Delete, "", ""});
   }
 
@@ -75,6 +79,35 @@ struct Model {
     }
   }
 };
+
+std::string Shown(const Entries& entries) {
+  std::string text;
+  for (const auto& [title, body] : entries) text += "[" + title + "|" + body + "]";
+  return text;
+}
+
+// The book each test begins from: three entries, the first two beyond Windows-1252, saved by
+// the book itself so that the sidecar holds them.
+const Entries Initial = {{"one ł", "1 👍"}, {"two", "Dzień dobry"}, {"three", "3"}};
+
+void WriteInitialBook(const std::string& dir) {
+  PutFile(dir + "/" + EntryTextFileName, TextFileOf({{"one", "1"}, {"two", "2"}, {"three", "3"}}));
+  FakeView view;
+  EntryBook book(view, DataFolder(dir));
+  book.OpenEntries();
+  for (int n = 0; n < 2; ++n) {
+    view.selected = n;
+    book.SelectEntry();
+    view.title = Initial[static_cast<std::size_t>(n)].first;
+    view.contents = Initial[static_cast<std::size_t>(n)].second;
+    book.SaveCurrentEntry();
+  }
+}
+
+// What a fresh start does first, with the folder to itself.
+int RemoveStale(const DataFolder& folder) {
+  return RemoveStaleReplacements(folder, {EntryTextFileName, SidecarFileName});
+}
 
 void Perform(EntryBook& book, FakeView& view, const Step& step) {
   switch (step.kind) {
@@ -121,9 +154,10 @@ void Perform(EntryBook& book, FakeView& view, const Step& step) {
 TEST(CrashTest, AKilledRunLeavesABookThatWasSavedOrAboutToBe) {
   ScratchDirectory dir;
   const DataFolder folder(dir.Path());
-  PutFile(dir.File("scard.txt"), TextFileOf({{"one", "1"}, {"two", "2"}, {"three", "3"}}));
+  WriteInitialBook(dir.Path());
   Model model;
   model.entries = FreshStart(folder);
+  ASSERT_EQ(model.entries, Initial);
   std::mt19937 timing(2026);
   int kills = 0, mid_command = 0, total_steps = 0, left_behind = 0;
   for (unsigned run = 1; run <= 200; ++run) {
@@ -158,17 +192,18 @@ TEST(CrashTest, AKilledRunLeavesABookThatWasSavedOrAboutToBe) {
     if (begun > 0) after.Apply(script.Next(begun));
     total_steps += begun;
 
-    // What a fresh start does first, with the folder to itself.
-    left_behind += RemoveStaleReplacements(folder, {"scard.txt"});
+    left_behind += RemoveStale(folder);
     Entries found = FreshStart(folder);
     bool is_before = found == before.entries, is_after = found == after.entries;
-    ASSERT_TRUE(is_before || is_after) << "run " << run << " after " << begun << " commands";
+    ASSERT_TRUE(is_before || is_after)
+        << "run " << run << " after " << begun << " commands: found " << Shown(found) << ", before "
+        << Shown(before.entries) << ", after " << Shown(after.entries);
     if (is_before && !is_after) ++mid_command;
     model = is_after ? after : before;
     // The next run picks the entry the killed one had current.
     if (model.current > static_cast<int>(model.entries.size()))
       model.current = static_cast<int>(model.entries.size());
-    EXPECT_EQ(ListDirectory(dir.Path()), "scard.txt scards.dat") << "run " << run;
+    EXPECT_EQ(ListDirectory(dir.Path()), "scard.txt scard.utf8.txt scards.dat") << "run " << run;
   }
   std::cout << "crash test: " << kills << " kills after " << total_steps << " commands, "
             << mid_command << " of them inside a command that did not land, " << left_behind
@@ -184,8 +219,8 @@ struct PowerCase {
 };
 
 void SaveTyped(EntryBook& book, FakeView& view) {
-  view.title = "typed";
-  view.contents = "typed body\r\nsecond line";
+  view.title = "łączę 👍 typed";
+  view.contents = "zażółć\r\nDěkuji";
   book.SaveCurrentEntry();
 }
 
@@ -195,7 +230,7 @@ void SaveTyped(EntryBook& book, FakeView& view) {
 Entries RunCase(const PowerCase& c, bool command, int cut_after, bool* power_cut = nullptr,
                 std::string* listing = nullptr) {
   ScratchDirectory dir;
-  PutFile(dir.File("scard.txt"), TextFileOf({{"one", "1"}, {"two", "2"}, {"three", "3"}}));
+  WriteInitialBook(dir.Path());
   {
     PowerLossFileSystem files(dir.Path());
     const DataFolder folder(dir.Path(), files);
@@ -218,17 +253,10 @@ Entries RunCase(const PowerCase& c, bool command, int cut_after, bool* power_cut
     if (power_cut) *power_cut = files.PowerIsOff();
   }
   const DataFolder folder(dir.Path());
-  // What a fresh start does first, with the folder to itself.
-  RemoveStaleReplacements(folder, {"scard.txt"});
+  RemoveStale(folder);
   Entries found = FreshStart(folder);
   if (listing) *listing = ListDirectory(dir.Path());
   return found;
-}
-
-std::string Shown(const Entries& entries) {
-  std::string text;
-  for (const auto& [title, body] : entries) text += "[" + title + "|" + body + "]";
-  return text;
 }
 
 }  // namespace
@@ -236,14 +264,27 @@ std::string Shown(const Entries& entries) {
 TEST(CrashTest, APowerCutAfterAnyFileCallLeavesTheBookAsBeforeOrAfterTheCommand) {
   const PowerCase cases[] = {
       {"save", nullptr, SaveTyped},
+      {"save of plain text over Polish", nullptr,
+       [](EntryBook& book, FakeView& view) {
+         view.title = "plain";
+         view.contents = "plain body";
+         book.SaveCurrentEntry();
+       }},
       {"save of a new entry", [](EntryBook& book, FakeView&) { book.NewEntry(); }, SaveTyped},
       {"new", nullptr, [](EntryBook& book, FakeView&) { book.NewEntry(); }},
       {"paste", nullptr,
        [](EntryBook& book, FakeView& view) {
-         view.clipboard = "pasted\r\nline";
+         view.clipboard = "wklejone\r\nzażółć gęślą jaźń 👍";
          book.PasteEntry();
        }},
       {"delete", nullptr, [](EntryBook& book, FakeView&) { book.DeleteCurrentEntry(); }},
+      // The entry past the new count is written nowhere but scard.txt until it is replaced.
+      {"delete of the last entry",
+       [](EntryBook& book, FakeView& view) {
+         view.clipboard = "ostatni\r\nzażółć";
+         book.PasteEntry();
+       },
+       [](EntryBook& book, FakeView&) { book.DeleteCurrentEntry(); }},
       {"undo delete", [](EntryBook& book, FakeView&) { book.DeleteCurrentEntry(); },
        [](EntryBook& book, FakeView&) { book.UndoDelete(); }},
   };
@@ -263,7 +304,8 @@ TEST(CrashTest, APowerCutAfterAnyFileCallLeavesTheBookAsBeforeOrAfterTheCommand)
       EXPECT_TRUE(found == before || found == after)
           << c.name << ", power cut after call " << n << ": found " << Shown(found) << ", before "
           << Shown(before) << ", after " << Shown(after);
-      EXPECT_EQ(listing, "scard.txt scards.dat") << c.name << ", power cut after call " << n;
+      EXPECT_EQ(listing, "scard.txt scard.utf8.txt scards.dat")
+          << c.name << ", power cut after call " << n;
     }
     // Once the command has made its last call, what it did has reached the disk.
     EXPECT_EQ(Shown(last), Shown(after))

@@ -2,13 +2,16 @@
 // and every later one) with each of four errors: the error shown is the failure's own, the
 // book, the window and the entry files are as before the command (or, where the failure hit
 // a step whose failure does not matter, as after it), the next command works, and a fresh
-// start opens the same book.
+// start opens the same book. Entries hold text beyond Windows-1252, so that the sidecar
+// (scard.utf8.txt) is written with scard.txt and must agree with it after every failure.
 #include <cerrno>
 #include <functional>
 #include <iostream>
 
 #include "BookFixture.h"
 #include "platform/IoError.h"
+#include "storage/EntrySidecar.h"
+#include "storage/EntryTextFile.h"
 #include "storage/SlotFile.h"
 #include "support/FaultyFileSystem.h"
 
@@ -20,19 +23,57 @@ struct Command {
   std::function<void(FakeView&)> prepare;  // what the user did before it
   std::function<void(EntryBook&)> run;
   std::function<void(EntryBook&)> before = nullptr;  // a command the book ran before it
-  std::string text = "";  // the entry text file it finds, when not the stored book's
+  std::string past = "";  // entries past the count that the entry text file holds too
 };
 
-const Entries Stored = {{"one", "first body"},
-                        {"two", "second\r\nbody  "},
+const Entries Stored = {{"one ł", "first body 👍"},
+                        {"dwa", "zażółć\r\nbody  "},
                         {"three", std::string(150, 't') + "\r\nend"}};
 
-// The book, the window and both files at one moment.
+// Stored as the book itself writes it: scard.txt and the sidecar beside it, written once.
+struct StoredFiles {
+  std::string text, sidecar;
+};
+const StoredFiles& StoredBook() {
+  static const StoredFiles files = [] {
+    ScratchDirectory dir;
+    PutFile(dir.File(EntryTextFileName), TextFileOf(Entries(Stored.size(), {"", ""})));
+    FakeView view;
+    EntryBook book(view, DataFolder(dir.Path()));
+    book.OpenEntries();
+    for (std::size_t n = 0; n < Stored.size(); ++n) {
+      view.selected = static_cast<int>(n);
+      book.SelectEntry();
+      view.title = Stored[n].first;
+      view.contents = Stored[n].second;
+      book.SaveCurrentEntry();
+    }
+    return StoredFiles{FileBytes(dir.File(EntryTextFileName)),
+                       FileBytes(dir.File(SidecarFileName))};
+  }();
+  return files;
+}
+
+// The book that scard.txt and the sidecar in folder hold together, read without writing.
+Entries InFiles(const DataFolder& folder) {
+  const std::vector<EntrySlot> slots = ImportText(folder).value_or(std::vector<EntrySlot>{});
+  const Sidecar sidecar = ReadSidecar(folder);
+  Entries entries;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    EntrySlot slot = WithSidecarText(sidecar, static_cast<int>(i) + 1, slots[i]);
+    entries.emplace_back(slot.title, StoredBody(slot));
+  }
+  return entries;
+}
+
+// The book, the window and the files at one moment: the files' bytes, and the book they hold
+// with the sidecar's text (whose own bytes carry random identities).
 struct State {
   Entries book;
   bool opened;
   FakeView::Seen seen;
   std::string text, slots;
+  Entries in_files;
   bool operator==(const State&) const = default;
 };
 
@@ -40,8 +81,10 @@ struct State {
 class Session {
  public:
   explicit Session(const Command& command, bool seeded) : command_(command) {
-    if (!seeded)
-      PutFile(dir_.File("scard.txt"), command.text.empty() ? TextFileOf(Stored) : command.text);
+    if (!seeded) {
+      PutFile(dir_.File(EntryTextFileName), StoredBook().text + command.past);
+      PutFile(dir_.File(SidecarFileName), StoredBook().sidecar);
+    }
     // Slots past the book that an earlier run left behind.
     PutFile(dir_.File("scards.dat"), std::string(7 * SlotSize, '\x5a'));
     if (!command.is_start) {
@@ -71,8 +114,12 @@ class Session {
   }
 
   State Now() const {
-    return {EntriesOf(book_), book_.Opened(), view_.Look(), FileBytes(dir_.File("scard.txt")),
-            FileBytes(dir_.File("scards.dat"))};
+    return {EntriesOf(book_),
+            book_.Opened(),
+            view_.Look(),
+            FileBytes(dir_.File("scard.txt")),
+            FileBytes(dir_.File("scards.dat")),
+            InFiles(DataFolder(dir_.Path()))};
   }
 
   // A fresh start on the session's folder, with nothing failing.
@@ -104,7 +151,7 @@ TEST(FaultSweep, EveryFailingFileOperationOfEveryCommandLeavesAWorkingBook) {
       {"first start-up", true, none, [](EntryBook& b) { b.OpenEntries(); }},
       // A file holding an entry past its count, which the start keeps a copy of.
       {"start-up keeping a copy", true, none, [](EntryBook& b) { b.OpenEntries(); }, nullptr,
-       TextFileOf(Stored) + "title    =past\r\nbody     =the count\r\nendbody  =\r\n"},
+       "title    =past\r\nbody     =the count\r\nendbody  =\r\n"},
       {"NEW", false, none, [](EntryBook& b) { b.NewEntry(); }},
       {"SAV", false,
        [](FakeView& v) {

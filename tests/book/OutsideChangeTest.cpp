@@ -371,3 +371,76 @@ TEST_F(OutsideChangeTest, ALinkedScardTxtStaysALinkWhenItsTargetIsKeptAside) {
 }
 
 }  // namespace
+
+// The sidecar is part of the book as scard.txt is: one changed in place, replaced or removed
+// by another program is read again while idle, and its text is what the window then shows.
+TEST_F(OutsideChangeTest, ASidecarChangedFromOutsideIsReadAgainWhileIdle) {
+  enum class Change { InPlace, Replaced, Removed };
+  const struct {
+    const char* name;
+    Change change;
+    Entries shown;
+  } cases[] = {
+      {"changed in place", Change::InPlace, {{"t1", "b1"}, {"t2 ł", "zażółć gęślą"}, {"t3", "b3"}}},
+      {"replaced", Change::Replaced, {{"t1", "b1"}, {"t2 ł", "zażółć gęślą"}, {"t3", "b3"}}},
+      // Without it, scard.txt's Windows-1252 form is all there is.
+      {"removed", Change::Removed, {{"t1", "b1"}, {"t2 l", "zazólc gesla"}, {"t3", "b3"}}},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    PutFile(dir.File("scard.txt"), TextFileOf(Ours));
+    FakeView view;
+    EntryBook book(view, DataFolder(dir.Path()));
+    book.OpenEntries();
+    view.selected = 1;
+    book.SelectEntry();
+    view.title = "t2 ł";
+    view.contents = "zazółć gęśla";
+    ASSERT_TRUE(book.SaveCurrentEntry()) << c.name;
+    const std::string scard = FileBytes(dir.File("scard.txt"));
+
+    // The other program's sidecar: the same entries, another text of the same Windows-1252
+    // form, written in a folder of its own.
+    ScratchDirectory other;
+    PutFile(other.File("scard.txt"), scard);
+    PutFile(other.File("scard.utf8.txt"), FileBytes(dir.File("scard.utf8.txt")));
+    {
+      FakeView other_view;
+      EntryBook other_book(other_view, DataFolder(other.Path()));
+      other_book.OpenEntries();
+      other_view.selected = 1;
+      other_book.SelectEntry();
+      other_view.contents = "zażółć gęślą";
+      ASSERT_TRUE(other_book.SaveCurrentEntry()) << c.name;
+    }
+    ASSERT_EQ(::Exported(DataFolder(other.Path())), ::Exported(DataFolder(dir.Path()))) << c.name;
+    const std::string theirs = FileBytes(other.File("scard.utf8.txt"));
+    switch (c.change) {
+      case Change::InPlace:
+        // Longer than ours, so that its size tells the change.
+        PutFile(dir.File("scard.utf8.txt"), theirs + "\n");
+        break;
+      case Change::Replaced:
+        ::WriteOutside(dir.File("scard.utf8.txt"), theirs, Way::Rename);
+        break;
+      case Change::Removed:
+        ASSERT_EQ(std::remove(dir.File("scard.utf8.txt").c_str()), 0) << c.name;
+        break;
+    }
+    EXPECT_EQ(FileBytes(dir.File("scard.txt")), scard) << c.name;
+    EXPECT_TRUE(book.TextFileChangedOutside()) << c.name;
+    EXPECT_TRUE(book.ReloadIfChangedOutside()) << c.name;
+    EXPECT_EQ(EntriesOf(book), c.shown) << c.name;
+    EXPECT_EQ(view.contents, c.shown[1].second) << c.name;
+    EXPECT_FALSE(book.TextFileChangedOutside()) << c.name;
+
+    // The next command writes the book as now shown, and a fresh start finds it so.
+    view.selected = 0;
+    book.SelectEntry();
+    view.contents = "b1 👍";
+    ASSERT_TRUE(book.SaveCurrentEntry()) << c.name;
+    Entries saved = c.shown;
+    saved[0].second = "b1 👍";
+    EXPECT_EQ(FreshStart(DataFolder(dir.Path())), saved) << c.name;
+  }
+}

@@ -277,17 +277,22 @@ TEST(TextFiles, OnlyRegularFilesAreReadOrReplaced) {
 
 TEST(TextFiles, StaleReplacementsAreRemovedAndNothingElse) {
   ScratchDirectory dir;
-  for (const char* name : {".scard.txt.new-123-0", ".scard.txt.new-9-14", ".scard.prf.new-77-1",
-                           "scard.txt", ".scard.txt.new-x", ".other.new-1-0", "keep.new-1-0"})
+  for (const char* name :
+       {".scard.txt.new-123-0", ".scard.txt.new-9-14", ".scard.prf.new-77-1",
+        ".scard.utf8.txt.new-4-2", "scard.txt", "scard.utf8.txt", ".scard.utf8.txt.new-x",
+        ".scard.txt.new-x", ".other.new-1-0", "keep.new-1-0"})
     PutFile(dir.File(name), "x");
   ::mkdir(dir.File(".scard.txt.new-5-0").c_str(), 0755);
   FaultyFileSystem files;
-  EXPECT_EQ(RemoveStaleReplacements(DataFolder(dir.Path(), files), {"scard.txt", "scard.prf"}), 3);
+  EXPECT_EQ(RemoveStaleReplacements(DataFolder(dir.Path(), files),
+                                    {"scard.txt", "scard.utf8.txt", "scard.prf"}),
+            4);
   EXPECT_EQ(ListDirectory(dir.Path()),
-            ".other.new-1-0 .scard.txt.new-5-0 .scard.txt.new-x keep.new-1-0 scard.txt");
+            ".other.new-1-0 .scard.txt.new-5-0 .scard.txt.new-x .scard.utf8.txt.new-x "
+            "keep.new-1-0 scard.txt scard.utf8.txt");
   // The sweep goes through the folder's file system: one listing, then the removals.
   EXPECT_EQ(files.Count(FaultyFileSystem::Call::ListFolder), 1);
-  EXPECT_EQ(files.Count(FaultyFileSystem::Call::Unlink), 3);
+  EXPECT_EQ(files.Count(FaultyFileSystem::Call::Unlink), 4);
 
   // A folder that cannot be listed leaves nothing to remove.
   PutFile(dir.File(".scard.txt.new-1-0"), "x");

@@ -23,8 +23,36 @@ TEST(ConflictCopiesTest, TheSyncToolsNamesAreKnownAndNothingElse) {
       {"scard.sync-conflict-20261216-120000-ABCDEFG.prf", false},
       {"other (conflicted copy 2026-12-16).txt", false},
       {".scard.txt.new-12-1", false},
+      // The sidecar's copies are not scard.txt's.
+      {"scard.utf8.sync-conflict-20261216-120000-ABCDEFG.txt", false},
+      {"scard.utf8 (conflicted copy 2026-12-16 120000).txt", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsConflictCopyName(c.name), c.copy) << c.name;
+}
+
+// The sidecar travels with scard.txt: the same tools leave copies of it, which the same
+// notice names.
+TEST(ConflictCopiesTest, CopiesOfTheSidecarAreFoundWithScardTxts) {
+  const char* const copies[] = {
+      "scard (conflicted copy 2026-12-16 120000).txt",
+      "scard.sync-conflict-20261216-120000-ABCDEFG.txt",
+      "scard.utf8 (Jo's conflicted copy 2026-12-16).txt",
+      "scard.utf8 (conflicted copy 2026-12-16 120000).txt",
+      "scard.utf8.sync-conflict-20261216-120000-ABCDEFG.txt",
+  };
+  const char* const others[] = {
+      "scard.txt",
+      "scard.utf8.txt",
+      ".scard.utf8.txt.new-12-1",
+      "scard.utf8.txt.bak",
+      "scard.utf8 (copy).txt",
+      "scard.utf8.sync-conflict-20261216-120000-ABCDEFG.prf",
+  };
+  ScratchDirectory dir;
+  for (const char* name : copies) PutFile(dir.File(name), "");
+  for (const char* name : others) PutFile(dir.File(name), "");
+  EXPECT_EQ(FindConflictCopies(DataFolder(dir.Path())),
+            std::vector<std::string>(std::begin(copies), std::end(copies)));
 }
 
 TEST(ConflictCopiesTest, CopiesBesideTheLinkTargetAreFoundByTheirPath) {
