@@ -348,7 +348,8 @@ TEST_F(EntryTextFileTest, ImportReadsUtf8Utf16AndLfLinesAsWhatTheyAre) {
        {{"Caf\u00e9", "na\u00efve \u20ac"}}},
       {"UTF-8, LF lines",
        "-- Project Environment Data --\nRevision = 1.2\nNumber Phrases = 1\ntitle    "
-       "=\xc5\x81\xc3\xb3" "d\xc5\xba\n"
+       "=\xc5\x81\xc3\xb3"
+       "d\xc5\xba\n"
        "body     =a\nb\nendbody  =\n",
        TextForm::Utf8,
        true,
