@@ -27,14 +27,21 @@ inline constexpr const char* NoEntryReadText =
 inline constexpr const char* NoEntryReadOutsideText =
     "Another program wrote a scard.txt from which no entry could be read. It was kept as ";
 
-// The notice at start for an entry text file written as UTF-8, whose letters beyond ASCII then
-// show as two or three characters each.
-inline constexpr const char* Utf8TextFileText =
-    "scard.txt looks like UTF-8 text, as Linux editors write it, but Snipcard's files are "
-    "Windows-1252, so accented letters and signs show wrongly (\"caf\xc3\x83\xc2\xa9\" for "
-    "\"caf\xc3\xa9\"). "
-    "To convert the file, close Snipcard and run in its data folder:\n"
-    "iconv -f UTF-8 -t WINDOWS-1252 scard.txt > scard.new && mv scard.new scard.txt";
+// The notice at start for an entry text file in another form than Snipcard writes (UTF-8,
+// UTF-16, lines ending in LF alone): how it was read, and the copy kept of the file as it was.
+inline std::string OtherFormText(const ImportFindings& found, const std::string& kept) {
+  std::string text = "scard.txt was read";
+  if (found.form == TextForm::Utf8) text += " as UTF-8 text";
+  if (found.form == TextForm::Utf16LE || found.form == TextForm::Utf16BE) text += " as UTF-16 text";
+  if (found.lf_lines)
+    text += found.form == TextForm::Windows1252 ? " with lines ending in LF"
+                                                : ", its lines ending in LF";
+  return text +
+         ", as Linux tools write it. The next change stores it in Snipcard's own form "
+         "(Windows-1252, with scard.utf8.txt beside it for what that cannot hold); the file as it "
+         "was is kept as " +
+         kept + ".";
+}
 
 // The notice at start for an entry text file that holds more than the book keeps: what was
 // cut, and the name of the copy kept of the file as it was.

@@ -5,6 +5,7 @@
 
 #include "BookMessages.h"
 #include "platform/IoError.h"
+#include "platform/Unicode.h"
 #include "storage/ConflictCopies.h"
 #include "storage/EntrySidecar.h"
 
@@ -153,8 +154,12 @@ void BookStore::WriteSidecarFor(const Slots& known, const Change& change) {
   Sidecar sidecar;
   bool needed = false;
   for (int n = 1; n <= change.count; ++n) {
-    sidecar.current.push_back(RecordOf(n, *change.all[static_cast<std::size_t>(n)]));
-    needed = needed || sidecar.current.back().has_text;
+    const EntrySlot& slot = *change.all[static_cast<std::size_t>(n)];
+    sidecar.current.push_back(RecordOf(n, slot));
+    // A scard.txt with bytes above 127 has the sidecar beside it, which tells the next start
+    // that the file is in the designed form even where its bytes would read as UTF-8.
+    needed = needed || sidecar.current.back().has_text || !IsAsciiText(slot.title) ||
+             !IsAsciiText(slot.body);
   }
   // The entries this change replaces, as scard.txt holds them until it is replaced: those of
   // its range, and those past its count, which a delete of the last entries drops without
@@ -170,7 +175,7 @@ void BookStore::WriteSidecarFor(const Slots& known, const Change& change) {
     sidecar.previous.push_back(RecordOf(n, *known[at]));
     needed = needed || sidecar.previous.back().has_text;
   }
-  // A book the code page holds whole needs no sidecar: none is begun for it.
+  // A book of ASCII alone needs no sidecar: none is begun for it.
   if (!needed && !StatSnapshot(folder_.Files(), folder_.File(SidecarFileName))) return;
   try {
     WriteSidecar(folder_, sidecar);

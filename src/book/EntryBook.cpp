@@ -193,7 +193,6 @@ EntryBook::State EntryBook::ReadBook(ImportFindings& found, const State* keep,
     std::string kept = store_.SetAsideText();
     std::string text = keep ? std::string(NoEntryReadOutsideText) + kept + "." + BookKeptText
                             : std::string(NoEntryReadText) + kept + ".";
-    if (found.looks_like_utf8) text += std::string("\n\n") + Utf8TextFileText;
     view_.ShowMessage(text);
   }
   // The files are the ones just read: nothing to check them against before the write.
@@ -201,8 +200,12 @@ EntryBook::State EntryBook::ReadBook(ImportFindings& found, const State* keep,
   if (imported > 0) {
     // Every command rewrites the text file from the book: what the book could not take is
     // copied aside first, while the file still holds it.
-    if (found.Cut()) notices.push_back(CutOnStartText(found, store_.KeepTextCopy()));
-    if (found.looks_like_utf8) notices.emplace_back(Utf8TextFileText);
+    // A file in another form than the export's is copied so too: the first command writes it
+    // in the designed form.
+    std::string kept;
+    auto copy = [&] { return kept.empty() ? kept = store_.KeepTextCopy() : kept; };
+    if (found.Cut()) notices.push_back(CutOnStartText(found, copy()));
+    if (!found.Designed()) notices.push_back(OtherFormText(found, copy()));
     change.first = 1;
     change.last = change.count = imported;
     // The text file is what was just read: only the slot file is rebuilt from it.

@@ -64,7 +64,8 @@ class EntryBook {
   // when there is none, then shows entry 1 (leaving the clipboard alone) and fills the
   // entry list. A text file from which no entry could be read is renamed aside first, and
   // the user is told where it went. One that holds more than the book takes is copied aside
-  // (KeepTextFileCopy) and the user told what was cut; one that looks like UTF-8 is named so.
+  // (KeepTextFileCopy) and the user told what was cut; one in UTF-8, UTF-16 or with lines
+  // ending in LF alone is copied so and the user told it is stored in the designed form anew.
   // Throws IoError, or std::runtime_error with OutOfMemoryText when memory runs out; the
   // book stays unopened then.
   void OpenEntries();

@@ -40,6 +40,23 @@ class FileSystem {
   virtual bool ListFolder(const std::string& path, std::vector<std::string>* names);
 };
 
+// An open descriptor of a file system, closed on every way out without reporting, so that the
+// error shown stays the one that ended the work.
+class Descriptor {
+ public:
+  Descriptor(FileSystem& fs, int fd) : fs_(fs), fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) fs_.Close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Fd() const { return fd_; }
+
+ private:
+  FileSystem& fs_;
+  int fd_;
+};
+
 // The POSIX file system: stateless, so one instance serves every folder.
 FileSystem& PosixFiles();
 

@@ -190,6 +190,10 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
   return text;
 }
 
+bool IsAsciiText(std::string_view text) {
+  return IsAscii(text);
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   for (std::size_t at = 0, length = 0; at < bytes.size(); at += length)
     if (Next(bytes, at, &length) == Invalid) return false;

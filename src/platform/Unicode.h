@@ -18,6 +18,9 @@ inline std::string Windows1252ToUtf8(const char* bytes) {
   return Windows1252ToUtf8(std::string_view(bytes));
 }
 
+// Whether text is ASCII alone: its own UTF-8, its own Windows-1252 form.
+bool IsAsciiText(std::string_view text);
+
 // Whether bytes are valid UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
 

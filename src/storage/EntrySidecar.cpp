@@ -24,7 +24,7 @@ constexpr std::string_view CommentLine =
 constexpr std::string_view SeparatorLine = "previous";
 constexpr std::string_view CurrentSection = "current";
 constexpr std::string_view PreviousSection = "previous";
-constexpr std::size_t LineLimit = 64 * 1024;
+constexpr std::size_t LineLimit = std::size_t{64} * 1024;
 constexpr std::size_t HexDigits = 16;
 constexpr std::size_t ReadChunk = 1 << 16;
 constexpr char TAB = '\t';
@@ -214,22 +214,6 @@ class SidecarLines {
   bool previous_ = false;
 };
 
-// An open descriptor, closed on every way out.
-class Descriptor {
- public:
-  Descriptor(FileSystem& fs, int fd) : fs_(fs), fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) fs_.Close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Fd() const { return fd_; }
-
- private:
-  FileSystem& fs_;
-  int fd_;
-};
-
 }  // namespace
 
 std::uint64_t EntryHash(std::string_view title, std::string_view body) {
@@ -327,8 +311,10 @@ std::uint64_t NewEntryId() {
 
 namespace {
 
+// Of the entry's text exactly as the export writes it into scard.txt: the body's form without
+// the blanks it may end in (a body ending in U+202F ends in a space there).
 std::uint64_t HashOf(const EntrySlot& slot) {
-  return EntryHash(FallbackOf(slot.title), FallbackOf(StoredBody(slot)));
+  return EntryHash(FallbackOf(slot.title), TrimRight(FallbackOf(slot.body)));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "EntryTextFile.h"
 
+#include "EntrySidecar.h"
+
 #include <fcntl.h>
 
 #include <algorithm>
@@ -16,12 +18,6 @@
 
 namespace {
 
-// Characters a to b of line (1-based), as far as they exist.
-std::string_view Part(std::string_view line, std::size_t a, std::size_t b) {
-  if (a > line.size()) return {};
-  return line.substr(a - 1, b - a + 1);
-}
-
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 constexpr long CountFirst = 18, CountLast = 27;
@@ -37,27 +33,16 @@ bool HoldsTextFrom(std::string_view text, std::size_t from) {
   return false;
 }
 
-// Follows the bytes above 127 of a file, line by line: whether every one of them belongs to a
-// well-formed UTF-8 sequence (no overlong form, no surrogate, nothing past U+10FFFF). A
-// Windows-1252 text almost never passes: its accented letters stand alone, between ASCII.
-class Utf8Watch {
- public:
-  void See(std::string_view line);
-  bool LooksLikeUtf8() const { return seen_ && well_formed_; }
-
- private:
-  bool seen_ = false;
-  bool well_formed_ = true;
-};
-
-void Utf8Watch::See(std::string_view line) {
-  if (!well_formed_) return;
-  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
-  const auto* end = p + line.size();
-  // Most lines are ASCII throughout, which a pass over eight bytes at a time tells, the last
-  // eight overlapping: the import sees every line of a large book.
+// Whether bytes hold a byte above 127 and every one of them belongs to a well-formed UTF-8
+// sequence (no overlong form, no surrogate, nothing past U+10FFFF). A Windows-1252 text almost
+// never passes: its accented letters stand alone, between ASCII.
+bool LooksLikeUtf8(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  // Most books are ASCII throughout, which a pass over eight bytes at a time tells, the last
+  // eight overlapping.
   std::uint64_t any = 0, word;
-  std::size_t size = line.size(), i = 0;
+  std::size_t size = bytes.size(), i = 0;
   for (; i + sizeof word <= size; i += sizeof word) {
     std::memcpy(&word, p + i, sizeof word);
     any |= word;
@@ -68,14 +53,13 @@ void Utf8Watch::See(std::string_view line) {
   } else {
     for (; i < size; ++i) any |= p[i];
   }
-  if (!(any & 0x8080808080808080u)) return;
+  if (!(any & 0x8080808080808080u)) return false;
   while (p < end) {
     unsigned char lead = *p;
     if (lead < 0x80) {
       ++p;
       continue;
     }
-    seen_ = true;
     long length = 0;
     unsigned char low = 0x80, high = 0xbf;  // the range of the byte after the lead
     if (lead >= 0xc2 && lead <= 0xdf) {
@@ -91,30 +75,118 @@ void Utf8Watch::See(std::string_view line) {
     }
     bool whole = length > 0 && end - p >= length && p[1] >= low && p[1] <= high;
     for (long k = 2; whole && k < length; ++k) whole = p[k] >= 0x80 && p[k] <= 0xbf;
-    if (!whole) {
-      well_formed_ = false;
-      return;
-    }
+    if (!whole) return false;
     p += length;
+  }
+  return true;
+}
+
+void AppendUtf8(std::string& text, char32_t c) {
+  if (c < 0x80) {
+    text += static_cast<char>(c);
+  } else if (c < 0x800) {
+    text += static_cast<char>(0xc0 | (c >> 6));
+    text += static_cast<char>(0x80 | (c & 0x3f));
+  } else if (c < 0x10000) {
+    text += static_cast<char>(0xe0 | (c >> 12));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    text += static_cast<char>(0x80 | (c & 0x3f));
+  } else {
+    text += static_cast<char>(0xf0 | (c >> 18));
+    text += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    text += static_cast<char>(0x80 | (c & 0x3f));
   }
 }
 
-// An open descriptor, closed on every way out without reporting, so that the error shown
-// stays the one that ended the work.
-class Descriptor {
- public:
-  Descriptor(FileSystem& fs, int fd) : fs_(fs), fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) fs_.Close(fd_);
+// UTF-16 bytes (without their byte-order mark) as UTF-8. A surrogate without its partner, and
+// an odd byte at the end, become U+FFFD: the rest of the text stays readable.
+std::string Utf16ToUtf8(std::string_view bytes, bool little_endian) {
+  constexpr char32_t Replacement = 0xfffd;
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 2);
+  auto unit = [&](std::size_t at) -> char32_t {
+    auto byte = [&](std::size_t i) {
+      return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]));
+    };
+    return little_endian ? byte(at) | byte(at + 1) << 8 : byte(at) << 8 | byte(at + 1);
+  };
+  std::size_t i = 0;
+  for (; i + 2 <= bytes.size(); i += 2) {
+    char32_t c = unit(i);
+    if (c >= 0xd800 && c <= 0xdbff && i + 4 <= bytes.size()) {
+      char32_t low = unit(i + 2);
+      if (low >= 0xdc00 && low <= 0xdfff) {
+        AppendUtf8(text, 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00));
+        i += 2;
+        continue;
+      }
+    }
+    AppendUtf8(text, c >= 0xd800 && c <= 0xdfff ? Replacement : c);
   }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Fd() const { return fd_; }
+  if (i < bytes.size()) AppendUtf8(text, Replacement);
+  return text;
+}
+
+// The file's bytes as the lines are read from them: Windows-1252 bytes as they are, UTF-8 and
+// UTF-16 as UTF-8 without a byte-order mark, ending before the first character 26. found learns
+// the form. ours: the file is Snipcard's own, with the sidecar beside it, and in the designed
+// form whatever its bytes look like: a title typed as "Ã©" is stored as the bytes of UTF-8's "é".
+std::string ReadingForm(std::string bytes, ImportFindings& found, bool ours) {
+  constexpr char EndOfFileMark = 26;
+  auto starts = [&](std::string_view mark) { return std::string_view(bytes).starts_with(mark); };
+  std::string text;
+  if (starts("\xff\xfe") || starts("\xfe\xff")) {
+    found.form = starts("\xff\xfe") ? TextForm::Utf16LE : TextForm::Utf16BE;
+    text = Utf16ToUtf8(std::string_view(bytes).substr(2), found.form == TextForm::Utf16LE);
+  } else {
+    text = std::move(bytes);
+  }
+  if (std::size_t mark = text.find(EndOfFileMark); mark != std::string::npos) text.resize(mark);
+  if (found.form == TextForm::Windows1252 && !ours && LooksLikeUtf8(text)) {
+    found.form = TextForm::Utf8;
+    if (text.starts_with("\xef\xbb\xbf")) text.erase(0, 3);
+  }
+  found.lf_lines = text.find(CR) == std::string::npos && text.find(LF) != std::string::npos;
+  return text;
+}
+
+// The lines of a text in memory, by the rules of TextFileReader, or, with lf_lines, each
+// ending at LF. Reading at the end yields an empty line.
+class TextLines {
+ public:
+  TextLines(std::string_view text, bool lf_lines) : text_(text), lf_lines_(lf_lines) {}
+  bool AtEnd() const { return position_ >= text_.size(); }
+  std::string_view NextLine() {
+    const std::size_t begin = std::min(position_, text_.size());
+    std::size_t end = text_.find(lf_lines_ ? LF : CR, begin);
+    if (end == std::string_view::npos) end = text_.size();
+    position_ = end + 1;
+    if (!lf_lines_ && position_ < text_.size() && text_[position_] == LF) ++position_;
+    return text_.substr(begin, end - begin);
+  }
 
  private:
-  FileSystem& fs_;
-  int fd_;
+  std::string_view text_;
+  bool lf_lines_;
+  std::size_t position_ = 0;
 };
+
+// Where the first count characters of text end: its bytes, or its code points of UTF-8 as
+// MakeSlot cuts them, never inside a character as the user sees it.
+std::size_t CharactersEnd(std::string_view text, std::size_t count, bool utf8) {
+  if (text.size() <= count) return text.size();
+  return utf8 ? CutToCodePoints(text, count).size() : count;
+}
+
+// Where the first count code points of utf8 end.
+std::size_t CodePointsEnd(std::string_view utf8, std::size_t count) {
+  std::size_t at = 0;
+  for (; at < utf8.size() && count > 0; --count) do
+      ++at;
+    while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xc0) == 0x80);
+  return at;
+}
 
 // Appends what is left to read of fd to bytes; false, with errno set, when a read fails.
 bool ReadRest(FileSystem& fs, int fd, std::string& bytes) {
@@ -291,22 +363,28 @@ std::optional<std::vector<EntrySlot>> ImportText(const DataFolder& folder, Impor
 
 bool ImportText(const DataFolder& folder, const std::function<void(EntrySlot&& slot)>& add,
                 ImportFindings* found) {
+  FileSystem& fs = folder.Files();
   std::string path = folder.File(EntryTextFileName);
-  if (!FileExists(folder.Files(), path)) return false;
+  if (!FileExists(fs, path)) return false;
   ImportFindings unused;
   ImportFindings& findings = found ? *found : unused;
   findings = {};
-  TextFileReader file(folder.Files());
-  file.Open(path);
-  findings.size = file.Size();
-  // The slots handed out, kept, take about as many bytes as the file.
-  MakeHeapRoom(static_cast<std::size_t>(file.Size()));
-  Utf8Watch utf8;
-  auto next = [&] {
-    std::string_view line = file.NextLine();
-    utf8.See(line);
-    return line;
-  };
+  std::string bytes;
+  {
+    struct stat info;
+    Descriptor file(fs, OpenRegularFile(fs, path, O_RDONLY, 0, &info));
+    if (file.Fd() < 0) ThrowFileError("open", path, errno);
+    findings.size = info.st_size;
+    // The slots handed out, kept, take about as many bytes as the file.
+    MakeHeapRoom(static_cast<std::size_t>(info.st_size));
+    bytes.reserve(static_cast<std::size_t>(info.st_size) + CopyChunk);
+    if (!ReadRest(fs, file.Fd(), bytes)) ThrowFileError("read", path, errno);
+  }
+  const std::string text =
+      ReadingForm(std::move(bytes), findings, FileExists(fs, folder.File(SidecarFileName)));
+  const bool utf8 = findings.form != TextForm::Windows1252;
+  TextLines file(text, findings.lf_lines);
+  auto next = [&] { return file.NextLine(); };
   next();
   next();
   int announced = LenientInteger(Characters(std::string(next()), CountFirst, CountLast));
@@ -317,12 +395,17 @@ bool ImportText(const DataFolder& folder, const std::function<void(EntrySlot&& s
     bool keep = announced < 1 || n < announced;
     bool blank = true;
     std::string title, body;
+    // Characters first to last of line (1-based), as far as they exist.
     auto take = [&](std::string_view line, std::size_t first, std::size_t last, int& cuts,
                     std::string& into) {
       blank = blank && line.empty();
       if (!keep) return;
-      into += Part(line, first, last);
-      if (HoldsTextFrom(line, last)) ++cuts;
+      const std::size_t begin =
+          utf8 ? CodePointsEnd(line, first - 1) : std::min(first - 1, line.size());
+      const std::string_view rest = line.substr(begin);
+      const std::size_t end = begin + CharactersEnd(rest, last - first + 1, utf8);
+      into += line.substr(begin, end - begin);
+      if (HoldsTextFrom(line, end)) ++cuts;
     };
     take(next(), TitleFirst, TitleLast, findings.long_titles, title);
     if (keep) body.reserve(BodyCapacity + 4);
@@ -342,10 +425,9 @@ bool ImportText(const DataFolder& folder, const std::function<void(EntrySlot&& s
       if (!blank) ++findings.entries_past_count;
       continue;
     }
-    if (HoldsTextFrom(body, BodyCapacity)) ++findings.long_bodies;
-    add(MakeSlot(Windows1252ToUtf8(std::move(title)), Windows1252ToUtf8(std::move(body))));
+    if (HoldsTextFrom(body, CharactersEnd(body, BodyCapacity, utf8))) ++findings.long_bodies;
+    add(utf8 ? MakeSlot(std::move(title), std::move(body))
+             : MakeSlot(Windows1252ToUtf8(std::move(title)), Windows1252ToUtf8(std::move(body))));
   }
-  file.Close();
-  findings.looks_like_utf8 = utf8.LooksLikeUtf8();
   return true;
 }

@@ -46,27 +46,38 @@ std::optional<FileSnapshot> ExportText(const DataFolder& folder, const std::stri
                                        int count, const SlotAt& slot,
                                        const std::function<bool()>& may_replace = {});
 
-// What an import read that the slots do not keep, and what the file's bytes look like. A cut
-// counts only when what it drops holds a character above code 32: blanks at the end of a line or
-// a body are nothing anyone would miss.
+// The forms of an entry text file the import reads: the designed one, Windows-1252; UTF-8,
+// with a byte-order mark or without; UTF-16 of either byte order, with its byte-order mark.
+enum class TextForm { Windows1252, Utf8, Utf16LE, Utf16BE };
+
+// What an import read that the slots do not keep, and the form the file was in. A cut counts
+// only when what it drops holds a character above code 32: blanks at the end of a line or a body
+// are nothing anyone would miss.
 struct ImportFindings {
   long long size = 0;          // the file's size in bytes, known once it is open
   int entries_past_count = 0;  // entries after as many as line 3 announced (blank lines aside)
   int long_titles = 0;         // titles over 80 characters
   int long_bodies = 0;         // bodies over 1020 characters
   int long_body_lines = 0;     // body lines over 100 characters, marker aside
-  // Every byte above 127 belongs to a well-formed UTF-8 sequence, and there is one.
-  bool looks_like_utf8 = false;
+  TextForm form = TextForm::Windows1252;
+  bool lf_lines = false;  // its lines end in LF alone: the file holds LF and no CR
 
   // Whether the slots hold less than the file.
   bool Cut() const { return entries_past_count + long_titles + long_bodies + long_body_lines > 0; }
+  // Whether the file is in the form the export writes: Windows-1252, lines ending in CR LF.
+  bool Designed() const { return form == TextForm::Windows1252 && !lf_lines; }
 };
 
 // Reads the file in folder: the slots it gives entries 1, 2, ... (index 0 holds entry 1), as
 // writing each title and body into the slot file would leave them. Returns nothing when there is no
 // file. Reading ends at the end of the file even when the count on line 3 announced more entries; a
 // count below 1 reads every entry the file holds. *found, when given, learns what the slots leave
-// out (the entries past the count are read for it, not kept) and whether the file looks like UTF-8.
+// out (the entries past the count are read for it, not kept) and the file's form.
+//
+// A file that is valid UTF-8 with a byte above 127, or begins with a UTF-16 byte-order mark, is
+// read as that text, its limits counted in code points; any other as Windows-1252 bytes. A file
+// that holds LF and no CR has its lines end at LF; any other at CR or CR LF, a lone LF then a
+// character of its line. Character 26 ends the file.
 std::optional<std::vector<EntrySlot>> ImportText(const DataFolder& folder,
                                                  ImportFindings* found = nullptr);
 

@@ -7,6 +7,7 @@
 #include "BookFixture.h"
 #include "book/BookMessages.h"
 #include "platform/IoError.h"
+#include "platform/Unicode.h"
 #include "storage/EntryTextFile.h"
 #include "storage/SlotFile.h"
 #include "support/FaultyFileSystem.h"
@@ -63,9 +64,8 @@ TEST_F(OpenEntriesTest, ImportWritesTheSlotFileInOneWriteAndOnlyWhenItDiffers) {
 TEST_F(OpenEntriesTest, ATextFileWithNoEntryIsKeptAsideAndTheBookSeeded) {
   const std::string unreadable[] = {
       Header + "0      \r\n",
-      // Line ends of another convention: the whole file reads as one line.
-      "-- Project Environment Data --\nRevision = 1.2\nNumber Phrases = 1      \n"
-      "title    =Mine\nbody     =precious\nendbody  =\n",
+      // A header and nothing more, in UTF-16.
+      std::string("\xff\xfe-\0-\0\r\0\n\0", 10),
   };
   PutFile(File("scard.txt.bak"), "an older backup");
   for (int run = 0; run < 2; ++run) {
@@ -247,46 +247,138 @@ TEST(OpenEntriesCut, AFileHoldingNothingMoreChangesNothingAndSaysNothing) {
   }
 }
 
-TEST(OpenEntriesUtf8, AUtf8FileIsNamedAndReadAsItStands) {
-  const std::string utf8 =
-      Header + "1\r\n" + EntryText("caf\xc3\xa9", BodyLines(0, "na\xc3\xafve"));
+namespace {
+
+// text, ASCII and UTF-8, as UTF-16 of either byte order with its byte-order mark.
+std::string Utf16Of(const std::string& utf8, bool little_endian) {
+  std::string bytes = little_endian ? "\xff\xfe" : "\xfe\xff";
+  auto put = [&](unsigned unit) {
+    char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xff);
+    bytes += little_endian ? std::string{low, high} : std::string{high, low};
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[i + k]) & 0x3fu; };
+    unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    unsigned c = lead;
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+    if (length == 2) c = (lead & 0x1fu) << 6 | byte(1);
+    if (length == 3) c = (lead & 0x0fu) << 12 | byte(1) << 6 | byte(2);
+    if (length == 4) c = (lead & 0x07u) << 18 | byte(1) << 12 | byte(2) << 6 | byte(3);
+    i += length;
+    if (c < 0x10000) {
+      put(c);
+    } else {
+      put(0xd800 + ((c - 0x10000) >> 10));
+      put(0xdc00 + ((c - 0x10000) & 0x3ff));
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
+TEST(OpenEntriesOtherForm, AFileOfLinuxToolsIsReadAsWhatItIsAndStoredInTheDesignedForm) {
+  const std::string privet = "\u041f\u0440\u0438\u0432\u0435\u0442";
+  const std::string utf8 = Header + "2\r\n" +
+                           EntryText("Caf\u00e9", BodyLines(0, privet + "\r\nna\u00efve")) +
+                           EntryText("\U0001F600 smile", BodyLines(0, "plain"));
+  const Entries exact = {{"Caf\u00e9", privet + "\r\nna\u00efve"}, {"\U0001F600 smile", "plain"}};
+  auto lf_lines = [](std::string text) {
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+    return text;
+  };
+  const std::string ascii = Header + "1\r\n" + EntryText("Mine", BodyLines(0, "precious\r\nmore"));
   const struct {
     const char* name;
     std::string text;
-    std::vector<std::string> messages;
+    std::string read_as;  // the notice's words
     Entries book;
   } cases[] = {
-      // Its bytes are taken as Windows-1252 characters, as every entry text file's are.
-      {"UTF-8", utf8, {Utf8TextFileText}, {{"caf\u00c3\u00a9", "na\u00c3\u00afve"}}},
-      {"Windows-1252",
-       Header + "1\r\n" + EntryText("caf\xe9", BodyLines(0, "na\xefve")),
-       {},
-       {{"caf\u00e9", "na\u00efve"}}},
-      // A Linux editor's line ends too: nothing can be read, and both are said at once.
-      {"UTF-8 with LF line ends",
-       "-- Project Environment Data --\nRevision = 1.2\nNumber Phrases = 1\ntitle    "
-       "=caf\xc3\xa9\n",
-       {NoEntryReadText + std::string("scard.txt.bak.\n\n") + Utf8TextFileText},
-       {{"a", "b"}}},
+      {"UTF-8", utf8, " as UTF-8 text", exact},
+      {"UTF-8 with its mark", "\xef\xbb\xbf" + utf8, " as UTF-8 text", exact},
+      {"UTF-8, LF lines", lf_lines(utf8), " as UTF-8 text, its lines ending in LF", exact},
+      {"UTF-16 LE", Utf16Of(utf8, true), " as UTF-16 text", exact},
+      {"UTF-16 BE", Utf16Of(lf_lines(utf8), false), " as UTF-16 text, its lines ending in LF",
+       exact},
+      {"LF lines", lf_lines(ascii), " with lines ending in LF", {{"Mine", "precious\r\nmore"}}},
   };
+  const std::regex copy_name(R"(scard\.txt\.bak-[0-9]{8}-[0-9]{6})");
   for (const auto& c : cases) {
     ScratchDirectory dir;
+    const DataFolder folder(dir.Path());
     PutFile(dir.File("scard.txt"), c.text);
+    FakeView view;
+    EntryBook book(view, folder);
+    book.OpenEntries();
+    EXPECT_EQ(EntriesOf(book), c.book) << c.name;
+    EXPECT_EQ(view.title, c.book[0].first) << c.name;
+    // The copy is there before any command writes.
+    std::vector<std::string> kept = KeptCopies(dir.Path());
+    ASSERT_EQ(kept.size(), 1u) << c.name;
+    EXPECT_TRUE(std::regex_match(kept[0], copy_name)) << kept[0];
+    EXPECT_EQ(FileBytes(dir.File(kept[0])), c.text) << c.name;
+    EXPECT_EQ(FileBytes(dir.File("scard.txt")), c.text) << c.name;
+    EXPECT_EQ(view.messages,
+              std::vector<std::string>{
+                  "scard.txt was read" + c.read_as +
+                  ", as Linux tools write it. The next change stores it in Snipcard's own form "
+                  "(Windows-1252, with scard.utf8.txt beside it for what that cannot hold); the "
+                  "file as it was is kept as " +
+                  kept[0] + "."})
+        << c.name;
+
+    // The next command writes scard.txt in the designed form and the exact text beside it.
+    ASSERT_TRUE(book.NewEntry()) << c.name;
+    Entries stored = c.book;
+    for (auto& [title, body] : stored) {
+      title = FallbackOf(title);
+      body = FallbackOf(body);
+    }
+    stored.emplace_back("", "");
+    EXPECT_EQ(FileBytes(dir.File("scard.txt")), TextFileOf(stored)) << c.name;
+    EXPECT_EQ(FileBytes(dir.File(kept[0])), c.text) << c.name;
+    Entries shown = c.book;
+    shown.emplace_back("", "");
+    bool beside = false;
+    for (const auto& [title, body] : c.book)
+      beside = beside || !FilesHoldExactly(title) || !FilesHoldExactly(body);
+    EXPECT_EQ(ListDirectory(dir.Path()).find("scard.utf8.txt") != std::string::npos, beside)
+        << c.name;
+
+    // A fresh start shows the exact text and has nothing to say.
+    FakeView again;
+    EntryBook book_again(again, folder);
+    book_again.OpenEntries();
+    EXPECT_TRUE(again.messages.empty()) << c.name;
+    EXPECT_EQ(EntriesOf(book_again), shown) << c.name;
+    EXPECT_EQ(KeptCopies(dir.Path()), kept) << c.name;
+  }
+}
+
+TEST(OpenEntriesOtherForm, AWindows1252FileStaysAsItIsAndACutIsToldInTheSameBox) {
+  // Accented letters that are no UTF-8, and ASCII alone, which is: both the designed form.
+  const std::string designed[] = {
+      Header + "1\r\n" + EntryText("caf\xe9 \xc3\xa9", BodyLines(0, "na\xefve \x80")),
+      Header + "1\r\n" + EntryText("plain", BodyLines(0, "lone\nfeed")),
+  };
+  const Entries books[] = {{{"caf\u00e9 \u00c3\u00a9", "na\u00efve \u20ac"}},
+                           {{"plain", "lone\nfeed"}}};
+  for (int i = 0; i < 2; ++i) {
+    ScratchDirectory dir;
+    PutFile(dir.File("scard.txt"), designed[i]);
     FakeView view;
     EntryBook book(view, DataFolder(dir.Path()));
     book.OpenEntries();
-    EXPECT_EQ(view.messages, c.messages) << c.name;
-    EXPECT_EQ(EntriesOf(book), c.book) << c.name;
-    EXPECT_TRUE(book.Opened()) << c.name;
-    // What could be read stays as it was; what could not was set aside.
-    std::string kept = c.book.front().first == "a" ? "scard.txt.bak" : "scard.txt";
-    EXPECT_EQ(FileBytes(dir.File(kept)), c.text) << c.name;
-    EXPECT_TRUE(KeptCopies(dir.Path()).empty()) << c.name;  // nothing was cut
+    EXPECT_TRUE(view.messages.empty()) << i;
+    EXPECT_EQ(EntriesOf(book), books[i]) << i;
+    EXPECT_EQ(ListDirectory(dir.Path()), "scard.txt scards.dat") << i;
+    EXPECT_EQ(FileBytes(dir.File("scard.txt")), designed[i]) << i;
   }
 
-  // A UTF-8 file that holds more than the book takes: one box says both.
+  // A UTF-8 file that holds more than the book takes: one box says both, naming one copy.
   ScratchDirectory dir;
-  const std::string text = utf8 + EntryText("past", "");
+  const std::string text =
+      Header + "1\r\n" + EntryText("caf\xc3\xa9", BodyLines(0, "b")) + EntryText("past", "");
   PutFile(dir.File("scard.txt"), text);
   FakeView view;
   EntryBook book(view, DataFolder(dir.Path()));
@@ -295,8 +387,9 @@ TEST(OpenEntriesUtf8, AUtf8FileIsNamedAndReadAsItStands) {
   ASSERT_EQ(kept.size(), 1u);
   ImportFindings found;
   found.entries_past_count = 1;
-  EXPECT_EQ(view.messages,
-            std::vector<std::string>{CutOnStartText(found, kept[0]) + "\n\n" + Utf8TextFileText});
+  found.form = TextForm::Utf8;
+  EXPECT_EQ(view.messages, std::vector<std::string>{CutOnStartText(found, kept[0]) + "\n\n" +
+                                                    OtherFormText(found, kept[0])});
 }
 
 namespace {

@@ -111,3 +111,23 @@ TEST_F(BookTest, ADamagedSidecarCostsOnlyTheTextItLost) {
     check("scribbled at " + std::to_string(at));
   }
 }
+
+// Text the code page holds whose bytes read as UTF-8 ("Ã©" is the bytes of UTF-8's "é") is
+// what the user typed, not UTF-8: the file Snipcard wrote is read back in its designed form.
+TEST_F(BookTest, TextWhoseBytesLookLikeUtf8ComesBackAsTyped) {
+  OpenBook({{"a", "b"}});
+  view_.title = "Ã©tat";
+  view_.contents = "Ã©";
+  ASSERT_TRUE(book_.SaveCurrentEntry());
+  EXPECT_EQ(FreshStart(DataFolder(dir_.Path())), (Entries{{"Ã©tat", "Ã©"}}));
+}
+
+// A body that ends in a character whose form is a blank (U+202F, a space in the code page) is
+// bound to its entry all the same: scard.txt holds the body without that blank.
+TEST_F(BookTest, ABodyEndingInANarrowSpaceComesBackExactly) {
+  OpenBook({{"a", "b"}});
+  view_.title = "Prix";
+  view_.contents = "12\u202F000\u202F";
+  ASSERT_TRUE(book_.SaveCurrentEntry());
+  EXPECT_EQ(FreshStart(DataFolder(dir_.Path())), (Entries{{"Prix", "12\u202F000\u202F"}}));
+}

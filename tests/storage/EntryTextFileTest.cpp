@@ -8,6 +8,7 @@
 
 #include "StorageFixture.h"
 #include "platform/IoError.h"
+#include "platform/Unicode.h"
 #include "storage/EntryTextFile.h"
 #include "storage/SlotFile.h"
 #include "support/FaultyFileSystem.h"
@@ -300,11 +301,93 @@ TEST_F(EntryTextFileTest, ImportCountsWhatTheSlotsLeaveOut) {
     EXPECT_EQ(found.long_bodies, c.bodies) << c.name;
     EXPECT_EQ(found.long_body_lines, c.lines) << c.name;
     EXPECT_EQ(found.Cut(), c.past + c.titles + c.bodies + c.lines > 0) << c.name;
-    EXPECT_FALSE(found.looks_like_utf8) << c.name;
+    EXPECT_TRUE(found.Designed()) << c.name;
   }
 }
 
-TEST_F(EntryTextFileTest, ImportTellsAUtf8FileByItsBytes) {
+namespace {
+
+// text as UTF-16 of either byte order, with its byte-order mark.
+std::string Utf16Of(const std::u16string& text, bool little_endian) {
+  std::string bytes = little_endian ? "\xff\xfe" : "\xfe\xff";
+  for (char16_t unit : text) {
+    char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xff);
+    bytes += little_endian ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(EntryTextFileTest, ImportReadsUtf8Utf16AndLfLinesAsWhatTheyAre) {
+  const std::u16string utf16 =
+      u"-- Project Environment Data --\r\nRevision = 1.2\r\nNumber Phrases = 2\r\n"
+      u"title    =Caf\u00e9 \u011a\r\nbody     =\u041f\u0440\u0438\u0432\u0435\u0442\r\nline "
+      u"\U0001F600\r\nendbody  =\r\ntitle    =\u0d0d\u010d\r\nbody     =x\r\nendbody  =\r\n";
+  const Entries utf16_book = {
+      {"Caf\u00e9 \u011a", "\u041f\u0440\u0438\u0432\u0435\u0442\r\nline \U0001F600"},
+      {"\u0d0d\u010d", "x"}};
+  const std::string utf8 =
+      Header +
+      "1\r\ntitle    =Caf\xc3\xa9\r\nbody     =na\xc3\xafve \xe2\x82\xac\r\nendbody  =\r\n";
+  const std::string lf =
+      "-- Project Environment Data --\nRevision = 1.2\nNumber Phrases = 2\ntitle    =Mine\n"
+      "body     =precious\nsecond line\nendbody  =\ntitle    =b\nbody     =\nendbody  =\n";
+  const struct {
+    const char* name;
+    std::string text;
+    TextForm form;
+    bool lf_lines;
+    Entries book;
+  } cases[] = {
+      {"UTF-8", utf8, TextForm::Utf8, false, {{"Caf\u00e9", "na\u00efve \u20ac"}}},
+      {"UTF-8 with its mark",
+       "\xef\xbb\xbf" + utf8,
+       TextForm::Utf8,
+       false,
+       {{"Caf\u00e9", "na\u00efve \u20ac"}}},
+      {"UTF-8, LF lines",
+       "-- Project Environment Data --\nRevision = 1.2\nNumber Phrases = 1\ntitle    "
+       "=\xc5\x81\xc3\xb3"
+       "d\xc5\xba\n"
+       "body     =a\nb\nendbody  =\n",
+       TextForm::Utf8,
+       true,
+       {{"\u0141\u00f3d\u017a", "a\r\nb"}}},
+      {"UTF-16 LE", Utf16Of(utf16, true), TextForm::Utf16LE, false, utf16_book},
+      {"UTF-16 BE", Utf16Of(utf16, false), TextForm::Utf16BE, false, utf16_book},
+      {"LF lines",
+       lf,
+       TextForm::Windows1252,
+       true,
+       {{"Mine", "precious\r\nsecond line"}, {"b", ""}}},
+      // Accented letters that are no UTF-8: Windows-1252, byte for byte as ever.
+      {"Windows-1252",
+       Header + "1\r\ntitle    =caf\xe9 \xc3\xa9\r\nbody     =\x80\x81\xff\nlone\r\nendbody  =\r\n",
+       TextForm::Windows1252,
+       false,
+       {{"caf\u00e9 \u00c3\u00a9", "\u20ac\u0081\u00ff\nlone"}}},
+      // ASCII alone is valid UTF-8 too, but no reason to read it so.
+      {"ASCII",
+       Header + "1\r\ntitle    =plain\r\nbody     =a\nb\r\nendbody  =\r\n",
+       TextForm::Windows1252,
+       false,
+       {{"plain", "a\nb"}}},
+  };
+  for (const auto& c : cases) {
+    PutFile(File(EntryTextFileName), c.text);
+    ImportFindings found;
+    std::optional<std::vector<EntrySlot>> slots = ImportText(folder_, &found);
+    ASSERT_TRUE(slots.has_value()) << c.name;
+    EXPECT_EQ(*slots, SlotsOf(c.book)) << c.name;
+    EXPECT_EQ(found.form, c.form) << c.name;
+    EXPECT_EQ(found.lf_lines, c.lf_lines) << c.name;
+    EXPECT_EQ(found.Designed(), c.form == TextForm::Windows1252 && !c.lf_lines) << c.name;
+    EXPECT_FALSE(found.Cut()) << c.name;
+  }
+}
+
+TEST_F(EntryTextFileTest, ImportTellsUtf8ByEveryByteOfTheFile) {
   const struct {
     const char* bytes;
     bool utf8;
@@ -327,17 +410,41 @@ TEST_F(EntryTextFileTest, ImportTellsAUtf8FileByItsBytes) {
     PutFile(File(EntryTextFileName),
             Header + "1\r\ntitle    =t\r\nbody     =" + c.bytes + "\r\nendbody  =\r\n");
     ImportFindings found;
-    ImportText(folder_, &found);
-    EXPECT_EQ(found.looks_like_utf8, c.utf8) << ::testing::PrintToString(std::string(c.bytes));
+    std::optional<std::vector<EntrySlot>> slots = ImportText(folder_, &found);
+    const std::string shown = ::testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(found.form, c.utf8 ? TextForm::Utf8 : TextForm::Windows1252) << shown;
+    ASSERT_EQ(slots->size(), 1u) << shown;
+    EXPECT_EQ(slots->front().body, c.utf8 ? std::string(c.bytes) : Windows1252ToUtf8(c.bytes))
+        << shown;
   }
-  // Every line counts: the header lines, and entries past the count.
-  PutFile(File(EntryTextFileName), "\xef\xbb\xbf" + Header + "1\r\ntitle    =t\r\n");
+  // Every line counts, entries past the count too; what follows character 26 does not.
   ImportFindings found;
-  ImportText(folder_, &found);
-  EXPECT_TRUE(found.looks_like_utf8);
   PutFile(File(EntryTextFileName), Header + "1\r\ntitle    =\xc3\xa9\r\ntitle    =\xe9\r\n");
   ImportText(folder_, &found);
-  EXPECT_FALSE(found.looks_like_utf8);
+  EXPECT_EQ(found.form, TextForm::Windows1252);
+  PutFile(File(EntryTextFileName), Header + "1\r\ntitle    =\xc3\xa9\r\n\x1a\xe9");
+  ImportText(folder_, &found);
+  EXPECT_EQ(found.form, TextForm::Utf8);
+}
+
+TEST_F(EntryTextFileTest, ImportCountsTheLimitsOfUtf8InCodePoints) {
+  const std::string e = "\xc3\xa9";  // two bytes, one character
+  auto times = [](const std::string& what, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += what;
+    return text;
+  };
+  PutFile(File(EntryTextFileName), Header + "2\r\ntitle    =" + times(e, 80) +
+                                       "\r\nbody     =" + times(e, 100) +
+                                       "\r\nendbody  =\r\ntitle    =" + times(e, 81) +
+                                       "\r\nbody     =" + times(e, 101) + "\r\nendbody  =\r\n");
+  ImportFindings found;
+  std::optional<std::vector<EntrySlot>> slots = ImportText(folder_, &found);
+  ASSERT_TRUE(slots.has_value());
+  EXPECT_EQ(*slots, SlotsOf({{times(e, 80), times(e, 100)}, {times(e, 80), times(e, 100)}}));
+  EXPECT_EQ(found.long_titles, 1);
+  EXPECT_EQ(found.long_body_lines, 1);
+  EXPECT_EQ(found.long_bodies, 0);
 }
 
 namespace {

@@ -33,5 +33,5 @@ char TypedCharacter(const QKeyEvent* event) {
   const QString typed = event->text();
   return typed.size() == 1 && typed[0].unicode() >= 0x20 && typed[0].unicode() < 0x7F
              ? static_cast<char>(typed[0].unicode())
-             : 0;
+             : '\0';
 }
