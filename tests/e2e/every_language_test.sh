@@ -95,24 +95,32 @@ czech_title=$'Děkuji, Řehoř Celkem: 12\xe2\x80\xaf000 €'
 
 data=$work/data
 mkdir "$data"
-start || { fail "no main window appeared"; finish "$log"; }
-if [ "$session" == wayland ]; then
-  # Weston takes the pointer once it has entered its window.
+# point_in: weston takes the pointer once it has entered its window, for each new window.
+point_in() {
+  [ "$session" == wayland ] || return 0
   xdotool mousemove 1000 700
   xdotool mousemove --window "$window" 400 250
-fi
+}
+start || { fail "no main window appeared"; finish "$log"; }
+point_in
 
 # 1. Copied in the other program, PASTE makes an entry of each text.
+# paste COUNT: clicks PASTE until the book holds COUNT entries; a click that a busy compositor
+# did not deliver (the book unchanged a while after it) is made once more.
+paste() {
+  click "$app" "push button" PASTE "$window"
+  wait_for 3 count_is "$1" && return 0
+  click "$app" "push button" PASTE "$window"
+  wait_for 5 count_is "$1"
+}
 tell "copy $polish"
 check "the other program copied the Polish text" "$answer" copied
 wait_for 5 session_clipboard_is "$polish" || fail "the Polish text is not on the clipboard"
-click "$app" "push button" PASTE "$window"
-wait_for 5 count_is 2 || fail "PASTE made no entry of the Polish text"
+paste 2 || fail "PASTE made no entry of the Polish text"
 tell "copy-lines ${czech//$'\n'/\\n}"
 check "the other program copied the Czech text" "$answer" copied
 wait_for 5 session_clipboard_is "$czech" || fail "the Czech text is not on the clipboard"
-click "$app" "push button" PASTE "$window"
-wait_for 5 count_is 3 || fail "PASTE made no entry of the Czech text"
+paste 3 || fail "PASTE made no entry of the Czech text"
 
 # 2. scard.txt holds the Windows-1252 form, each character the code page lacks as its letter
 #    without the mark, its plain space, or a question mark; scard.utf8.txt holds the text
@@ -134,6 +142,7 @@ check "the Czech entry in scard.utf8.txt" \
 # 3. Started again, Snipcard hands back each text as it was copied.
 stop
 start || { fail "no main window after the restart"; finish "$log"; }
+point_in
 pick "$app" "$polish" "$window"
 wait_for 5 session_clipboard_is "$polish" || fail "the Polish entry is not on the clipboard"
 wait_until_painted 5 root
