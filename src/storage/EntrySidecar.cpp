@@ -116,37 +116,6 @@ bool Unescape(std::string_view field, std::string& text) {
   return true;
 }
 
-// Well-formed UTF-8: no stray continuation, overlong form, surrogate or code past U+10FFFF.
-bool IsUtf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    unsigned char lead = *p;
-    if (lead < 0x80) {
-      ++p;
-      continue;
-    }
-    long length = 0;
-    unsigned char low = 0x80, high = 0xbf;  // the range of the byte after the lead
-    if (lead >= 0xc2 && lead <= 0xdf) {
-      length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-      length = 3;
-      if (lead == 0xe0) low = 0xa0;
-      if (lead == 0xed) high = 0x9f;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-      length = 4;
-      if (lead == 0xf0) low = 0x90;
-      if (lead == 0xf4) high = 0x8f;
-    }
-    if (length == 0 || end - p < length || p[1] < low || p[1] > high) return false;
-    for (long k = 2; k < length; ++k)
-      if (p[k] < 0x80 || p[k] > 0xbf) return false;
-    p += length;
-  }
-  return true;
-}
-
 std::string RecordLine(std::string_view section, const SidecarRecord& record) {
   std::string line = DecimalText(record.number);
   line += TAB;
@@ -190,7 +159,7 @@ bool ParseRecord(std::string_view section, std::string_view line, SidecarRecord&
   record.has_text = count == 5;
   if (!record.has_text) return true;
   return Unescape(fields[3], record.title) && Unescape(fields[4], record.body) &&
-         IsUtf8(record.title) && IsUtf8(record.body);
+         IsValidUtf8(record.title) && IsValidUtf8(record.body);
 }
 
 // Sorts the lines of a sidecar into its records, the separator moving on to the previous ones.

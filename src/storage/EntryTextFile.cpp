@@ -37,48 +37,7 @@ bool HoldsTextFrom(std::string_view text, std::size_t from) {
 // sequence (no overlong form, no surrogate, nothing past U+10FFFF). A Windows-1252 text almost
 // never passes: its accented letters stand alone, between ASCII.
 bool LooksLikeUtf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* end = p + bytes.size();
-  // Most books are ASCII throughout, which a pass over eight bytes at a time tells, the last
-  // eight overlapping.
-  std::uint64_t any = 0, word;
-  std::size_t size = bytes.size(), i = 0;
-  for (; i + sizeof word <= size; i += sizeof word) {
-    std::memcpy(&word, p + i, sizeof word);
-    any |= word;
-  }
-  if (size >= sizeof word) {
-    std::memcpy(&word, end - sizeof word, sizeof word);
-    any |= word;
-  } else {
-    for (; i < size; ++i) any |= p[i];
-  }
-  if (!(any & 0x8080808080808080u)) return false;
-  while (p < end) {
-    unsigned char lead = *p;
-    if (lead < 0x80) {
-      ++p;
-      continue;
-    }
-    long length = 0;
-    unsigned char low = 0x80, high = 0xbf;  // the range of the byte after the lead
-    if (lead >= 0xc2 && lead <= 0xdf) {
-      length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-      length = 3;
-      if (lead == 0xe0) low = 0xa0;
-      if (lead == 0xed) high = 0x9f;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-      length = 4;
-      if (lead == 0xf0) low = 0x90;
-      if (lead == 0xf4) high = 0x8f;
-    }
-    bool whole = length > 0 && end - p >= length && p[1] >= low && p[1] <= high;
-    for (long k = 2; whole && k < length; ++k) whole = p[k] >= 0x80 && p[k] <= 0xbf;
-    if (!whole) return false;
-    p += length;
-  }
-  return true;
+  return !IsAsciiText(bytes) && IsValidUtf8(bytes);
 }
 
 void AppendUtf8(std::string& text, char32_t c) {

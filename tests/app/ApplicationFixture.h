@@ -4,12 +4,15 @@
 
 #include <QApplication>
 #include <QTest>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/InstanceChannel.h"
 #include "app/SnipcardApplication.h"
 #include "support/ScratchDirectory.h"
 #include "ui/Designed.h"
@@ -74,6 +77,19 @@ class ApplicationFixture : public ::testing::Test {
   template <class Control>
   static Control* Find(QWidget* window, Designed<Control> control) {
     return Find<Control>(window, control.name);
+  }
+
+  // Sends request on the channel of the data folder at Path("data") from a thread of its own,
+  // serving meanwhile, as another process asks.
+  ChannelAnswer Ask(const ChannelWords& request) const {
+    struct stat folder {};
+    EXPECT_EQ(::stat(Path("data").c_str(), &folder), 0);
+    const std::string channel = InstanceChannelName(folder);
+    auto asked =
+        std::async(std::launch::async, [&] { return AskInstance(channel, request, 5000); });
+    while (asked.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+      QTest::qWait(5);
+    return asked.get();
   }
 
   ScratchDirectory dir_;

@@ -30,18 +30,6 @@ class ChannelRequestsTest : public ApplicationFixture {
     ASSERT_TRUE(form_);
   }
 
-  // Sends request on the folder's channel from a thread of its own, serving meanwhile.
-  ChannelAnswer Ask(const ChannelWords& request) {
-    struct stat folder {};
-    EXPECT_EQ(::stat(Path("data").c_str(), &folder), 0);
-    const std::string channel = InstanceChannelName(folder);
-    auto asked =
-        std::async(std::launch::async, [&] { return AskInstance(channel, request, 5000); });
-    while (asked.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-      QTest::qWait(5);
-    return asked.get();
-  }
-
   MainWindow* form_ = nullptr;
 };
 

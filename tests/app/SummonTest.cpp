@@ -53,18 +53,6 @@ class SummonTest : public ApplicationFixture {
     std::ofstream(path, std::ios::binary) << text;
   }
 
-  // Sends request on the folder's channel from a thread of its own, serving meanwhile.
-  ChannelAnswer Ask(const ChannelWords& request) {
-    struct stat folder {};
-    EXPECT_EQ(::stat(Path("data").c_str(), &folder), 0);
-    const std::string channel = InstanceChannelName(folder);
-    auto asked =
-        std::async(std::launch::async, [&] { return AskInstance(channel, request, 5000); });
-    while (asked.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-      QTest::qWait(5);
-    return asked.get();
-  }
-
   // Types text into the entry list's field and chooses the first match with Enter.
   static void ChooseTyped(MainWindow* form, const QString& text) {
     auto* list = Find(form, Main::EntryList);
