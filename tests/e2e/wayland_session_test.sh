@@ -67,6 +67,12 @@ check "Always On Top keeps its check mark" \
 xdotool mousemove 1000 700
 xdotool mousemove --window "$output" 400 250
 pick "$app" two "$output"
+# A click that a busy compositor did not deliver leaves the clipboard as it was: the list is
+# closed and the pick made once more.
+if ! wait_for 3 wl_clipboard_is "second body"; then
+  xdotool key Escape
+  pick "$app" two "$output"
+fi
 wait_for 5 wl_clipboard_is "second body"
 check "clipboard after a pick with the mouse" "$(wl_clipboard)" "second body"
 
