@@ -23,6 +23,13 @@ std::string GetField(const char* image, std::size_t length_offset, std::size_t c
   return std::string(image + length_offset + 1, length);
 }
 
+// Text without character 26, which no entry holds: the entry text file ends at it, so
+// FallbackOf never writes it and a slot that has one reads as the book would hold it.
+std::string WithoutEndOfFileMarks(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\x1a'), text.end());
+  return text;
+}
+
 void PutField(char* image, std::size_t length_offset, std::string_view text) {
   image[length_offset] = static_cast<char>(text.size());
   std::copy(text.begin(), text.end(), image + length_offset + 1);
@@ -102,14 +109,15 @@ void EncodeSlot(const EntrySlot& slot, char* image) {
 
 EntrySlot DecodeSlot(const char* image) {
   EntrySlot slot;
-  slot.title = Windows1252ToUtf8(GetField(image, TitleLengthOffset, TitleCapacity));
+  slot.title =
+      Windows1252ToUtf8(WithoutEndOfFileMarks(GetField(image, TitleLengthOffset, TitleCapacity)));
   slot.length_text = GetField(image, LengthTextLengthOffset, LengthTextCapacity);
   int length = LenientInteger(Trim(slot.length_text));
   std::string body = GetField(image, PartOffset(0), PartCapacity);
   for (std::size_t k = 1; k < PartCount; ++k)
     if (length > static_cast<int>(k * PartCapacity))
       body += GetField(image, PartOffset(k), PartCapacity);
-  slot.body = Windows1252ToUtf8(body);
+  slot.body = Windows1252ToUtf8(WithoutEndOfFileMarks(std::move(body)));
   return slot;
 }
 

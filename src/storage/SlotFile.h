@@ -60,7 +60,8 @@ bool ReadsBackAsWritten(const EntrySlot& slot);
 // everywhere else. image holds SlotSize bytes.
 void EncodeSlot(const EntrySlot& slot, char* image);
 
-// The slot that image (SlotSize bytes) holds, its text read as Windows-1252. A length byte
+// The slot that image (SlotSize bytes) holds, its text read as Windows-1252 without the
+// character 26 that EncodeSlot never writes. A length byte
 // larger than its field reads as the whole field; the parts after the first count only as far
 // as the length text reaches.
 EntrySlot DecodeSlot(const char* image);
