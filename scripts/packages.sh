@@ -33,6 +33,8 @@ SNIPCARD_PACKAGES=(
   libutf8proc-dev
   # A stand-in for the desktop portal on the test's own session bus.
   python3-dbus
+  # Two machines sharing one book: a real sync engine, driven through its REST API.
+  syncthing curl
 )
 
 # Installs whatever of SNIPCARD_PACKAGES is missing: apt-get update once, and only when
