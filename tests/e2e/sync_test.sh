@@ -65,12 +65,12 @@ lacks() { ! holds "$@"; }
 # (A01, B02, S03 for the book both sides start with).
 ledger() {
   local IFS='|'
-  echo "$(date +%s%3N)|$side|$*" >>"$work/ledger"
+  echo "$(date +%s%3N)|$side|$*" >>"$work/$run_name.ledger"
 }
 open_box() { xdotool search --all --onlyvisible --pid "$app" --name '^Snipcard$' | head -1; }
 # answer_box: the box the side's Snipcard shows is read into the log and answered as a user
-# keeping their text would: Save to a question, else OK. Succeeds when it said that the
-# command was not carried out.
+# keeping their text would: Save to a question (Discard when the harness's own typing went
+# wrong), else OK. Succeeds when it said that the command was not carried out.
 answer_box() {
   local box text
   box=$(open_box)
@@ -78,7 +78,14 @@ answer_box() {
   text=$(ui --pid "$app" text dialog Snipcard | tr '\n' ' ')
   echo "$run_name $side box: $text" >&2
   case $text in
-    "Save the changes"*) xdotool windowactivate --sync "$box" key alt+s ;;
+    "Save the changes"*)
+      if [ -n "$mistyped" ]; then
+        xdotool windowactivate --sync "$box" key alt+d
+      else
+        xdotool windowactivate --sync "$box" key alt+s
+      fi
+      mistyped=''
+      ;;
     *) xdotool windowactivate --sync "$box" key Return ;;
   esac
   wait_for 5 test -z "$(open_box)"
@@ -112,13 +119,21 @@ press() { xdotool mousemove $1 click 1; }
 nothing() { :; }
 field_is() { [ "$(ui --pid "$app" value text "$1")" == "$2" ]; }
 # type_into FIELD AT TEXT: FIELD (Title or Contents, shown at AT) holds TEXT, typed as a user
-# types it.
+# types it; typed once more when a box or a reload took some of the keys. Text that is still
+# not right is given up at the next question.
 type_into() {
-  press "$2"
-  xdotool key ctrl+a
-  xdotool type --delay 12 -- "$3"
-  expect nothing field_is "$1" "$3"
+  for _ in 1 2; do
+    press "$2"
+    xdotool key ctrl+a
+    xdotool type --delay 12 -- "$3"
+    expect nothing field_is "$1" "$3" && return 0
+  done
+  mistyped=1
+  return 1
 }
+# title_kept ID: the title field still holds ID, typed again when keys meant for the contents
+# reached it (a box that took the focus gives it back to the title field).
+title_kept() { field_is Title "$1" || type_into Title "$title_at" "$1"; }
 # show ID: the entry whose title is ID, found as a user finds it: Find Entry, the title, Enter.
 show() {
   press "$title_at"
@@ -144,7 +159,8 @@ do_new() {
   # The entry NEW adds is stored at once, empty; then the typed title and body are saved.
   if expect give_new holds "$data" "" "" && expect nothing field_is Title ""; then
     outcome=not-typed
-    if type_into Title "$title_at" "$id" && type_into Contents "$contents_at" "$body"; then
+    if type_into Title "$title_at" "$id" && type_into Contents "$contents_at" "$body" &&
+      title_kept "$id"; then
       again=give_save
       give_save
       done_if holds "$data" "$id" "$body"
@@ -159,7 +175,7 @@ do_save() {
   if show "$id"; then
     base=$(body_of "$data" "$id")
     outcome=not-typed
-    if type_into Contents "$contents_at" "$body"; then
+    if type_into Contents "$contents_at" "$body" && title_kept "$id"; then
       give_save
       done_if holds "$data" "$id" "$body"
     fi
@@ -209,6 +225,7 @@ side_commands() {
   data=$(of "$side" data)
   RANDOM=$((seed * 2 + $2))
   deleted=
+  mistyped=''
   find_controls || { echo "HARNESS: side $side: controls not found"; return 1; }
   local made=0 began=$SECONDS ids pick
   for _ in $(seq "$commands"); do
@@ -276,7 +293,7 @@ wrong_entries() {
 acked_later() {
   awk -F '|' -v kinds="^($1)$" -v id="$2" -v field="$3" -v value="$4" '
     $8 == "acked" && $3 ~ kinds && $4 == id && $field == value { found = 1 }
-    END { exit !found }' "$work/ledger"
+    END { exit !found }' "$work/$run_name.ledger"
 }
 
 # count: classifies every acknowledged write of the run and prints the counts.
@@ -314,13 +331,13 @@ count() {
         echo "    replaced by a command given again after a box"
       fi
     fi
-  done <"$work/ledger"
+  done <"$work/$run_name.ledger"
   local wrong copies dat_copies refused
   wrong=$(wrong_entries)
   copies=$(find "$A_data" -name '*sync-conflict*' | wc -l)
   dat_copies=$(find "$A_data" -name 'scards.sync-conflict*' | wc -l)
   refused=$(grep -c "^$run_name .* box: .*not carried out" "$log")
-  echo "$run_name: $(wc -l <"$work/ledger") commands ($(cut -d'|' -f8 "$work/ledger" | sort | uniq -c |
+  echo "$run_name: $(wc -l <"$work/$run_name.ledger") commands ($(cut -d'|' -f8 "$work/$run_name.ledger" | sort | uniq -c |
     awk '{ printf "%s%s %s", (NR > 1 ? ", " : ""), $1, $2 }')), $writes acknowledged writes ($superseded replaced or deleted later), $deletes deletes"
   echo "$run_name: kept $kept, merged $merged, named aside $aside, lost $lost ($over of them replaced by a command given again after a box); entries at the end $(entries "$A_data/scard.txt" | wc -l)"
   echo "$run_name: $copies conflict copies ($dat_copies of scards.dat), $undone deletes undone, $refused commands refused by a box and given again"
@@ -335,7 +352,7 @@ run() {
   run_name=$1
   ignoring=${2/no/}
   local home=$work/$1 side other
-  : >"$work/ledger"
+  : >"$work/$run_name.ledger"
   for side in A B; do
     mkdir -p "$home/$side/.local/share/snipcard/.stfolder"
     printf -v "${side}_data" %s "$home/$side/.local/share/snipcard"
