@@ -142,8 +142,7 @@ void DisplayModes::MoveToStartPlace() {
     QRect area = screen->geometry();
     screens.push_back({area.x(), area.y(), area.width(), area.height()});
   }
-  ScreenArea place =
-      StartPlace({state_.SavedLeft, state_.SavedTop, width, height}, band, screens);
+  ScreenArea place = StartPlace({state_.SavedLeft, state_.SavedTop, width, height}, band, screens);
   window_.MoveTo(place.left, place.top);
 }
 

@@ -11,10 +11,11 @@ class TopLevelWindow;
 // style and re-applies its stacking, as a click on a display icon asks.
 enum class Restyle { None, Window };
 
-// The main window's two display modes and its stacking. The big display: 583 × 390 at
-// first, the fields growing with it when the user makes it larger, the menus, both fields reachable, the window's button-face colour. The small display: the tool
-// strip under a 10-pixel band in the highlight colour, no border, no caption, no menus;
-// "SAV" and "DEL" disabled. Works on the window's state, which the window owns.
+// The main window's two display modes and its stacking. The big display: 583 × 390 at first,
+// the fields growing with it when the user makes it larger, the menus, both fields
+// reachable, the window's button-face colour. The small display: the designed tool strip
+// under a 10-pixel band in the highlight colour, no border, no caption, no menus; "SAV" and
+// "DEL" disabled. Works on the window's state, which the window owns.
 class DisplayModes {
  public:
   DisplayModes(TopLevelWindow& window, const MainWindowControls& controls, WindowState& state);

@@ -36,9 +36,8 @@ class KeysOnTheirWay : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    if (watched == &box_ && (type == QEvent::WindowActivate || type == QEvent::Paint) &&
-        !marked_ && box_.isActiveWindow() && box_.windowHandle() &&
-        box_.windowHandle()->isExposed()) {
+    if (watched == &box_ && (type == QEvent::WindowActivate || type == QEvent::Paint) && !marked_ &&
+        box_.isActiveWindow() && box_.windowHandle() && box_.windowHandle()->isExposed()) {
       // Comes after every event already queued: the keys among them are on their way.
       marked_ = true;
       QCoreApplication::postEvent(this, new QEvent(QEvent::User));

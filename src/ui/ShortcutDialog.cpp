@@ -89,8 +89,7 @@ class OneKeyField : public QKeySequenceEdit {
   }
   static bool DialogKey(const QKeyEvent& event) {
     const int key = event.key();
-    return Plain(event) &&
-           (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter);
+    return Plain(event) && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter);
   }
 
   QKeySequence held_;

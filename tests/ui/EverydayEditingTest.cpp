@@ -144,7 +144,8 @@ TEST_F(MainWindowTest, TheBigDisplayGrowsItsFieldsAndKeepsItsSize) {
   EXPECT_EQ(UserSettings().BigDisplaySize(), QSize(783, 590));
   Start();
   EXPECT_EQ(form_->OuterGeometry().size(), QSize(783, 590));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Find(Main::ContentsField)->size() == QSize(593, 417); }));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return Find(Main::ContentsField)->size() == QSize(593, 417); }));
   form_.reset();
   qputenv("XDG_CONFIG_HOME", previous);
 }

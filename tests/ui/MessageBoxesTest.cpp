@@ -5,10 +5,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
-#include <QWindow>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 namespace {
