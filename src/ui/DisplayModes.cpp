@@ -23,7 +23,9 @@
 
 namespace {
 
-constexpr int BigHeight = 390, SmallBand = 10;
+constexpr int SmallBand = 10;
+// The fields' designed sizes, at the big display's designed size.
+constexpr int TitleWidth = 385, ContentsWidth = 393, ContentsHeight = 217;
 
 // The height of the title band by which a framed window is grabbed.
 int TitleBandHeight() {
@@ -31,6 +33,28 @@ int TitleBandHeight() {
 }
 
 }  // namespace
+
+DisplayModes::DisplayModes(TopLevelWindow& window, const MainWindowControls& controls,
+                           WindowState& state)
+    : window_(window),
+      controls_(controls),
+      state_(state),
+      big_size_(BigDesignWidth, BigDesignHeight) {}
+
+void DisplayModes::SetBigSize(const QSize& size) {
+  big_size_ = size.expandedTo(QSize(BigDesignWidth, BigDesignHeight));
+}
+
+void DisplayModes::FitFields() {
+  if (!state_.BigDisplay) return;
+  const QSize outer(window_.OuterWidth(), window_.OuterHeight());
+  // Before the window is shown its frame is not known yet; the sizes it was given stand.
+  if (window_.isVisible()) big_size_ = outer.expandedTo(QSize(BigDesignWidth, BigDesignHeight));
+  const int wider = std::max(0, outer.width() - BigDesignWidth);
+  const int taller = std::max(0, outer.height() - BigDesignHeight);
+  controls_.TitleField->resize(TitleWidth + wider, controls_.TitleField->height());
+  controls_.ContentsField->resize(ContentsWidth + wider, ContentsHeight + taller);
+}
 
 void DisplayModes::ShowDisplay(Restyle restyle) {
   if (state_.BigDisplay)
@@ -40,7 +64,7 @@ void DisplayModes::ShowDisplay(Restyle restyle) {
 }
 
 void DisplayModes::ShowBigDisplay(Restyle restyle) {
-  window_.SetOuterHeight(BigHeight);
+  window_.SetOuterSize(big_size_.width(), big_size_.height());
   controls_.DisplayButton->setText(QStringLiteral("SMALL"));
   SetMenusShown(true);
   controls_.BigDisplayIcon->setVisible(false);
@@ -72,7 +96,8 @@ void DisplayModes::ShowSmallDisplay(Restyle restyle) {
   controls_.ContentsField->setVisible(false);
   controls_.DeleteButton->setEnabled(false);
   controls_.Strip->move(0, SmallBand);
-  window_.SetOuterHeight(controls_.Strip->height() + SmallBand);
+  // The strip as designed, whatever size the big display has.
+  window_.SetOuterSize(BigDesignWidth, controls_.Strip->height() + SmallBand);
   controls_.Background->SetBackground(QPalette::Highlight);
   window_.setWindowTitle(QString());
   window_.SetFramed(false);
@@ -109,15 +134,15 @@ void DisplayModes::ToggleOnTop() {
 }
 
 void DisplayModes::MoveToStartPlace() {
-  int height = state_.BigDisplay ? BigHeight : controls_.Strip->height() + SmallBand;
+  int height = state_.BigDisplay ? big_size_.height() : controls_.Strip->height() + SmallBand;
+  int width = state_.BigDisplay ? big_size_.width() : BigDesignWidth;
   int band = state_.BigDisplay ? TitleBandHeight() : height;
   std::vector<ScreenArea> screens;
   for (const QScreen* screen : QGuiApplication::screens()) {
     QRect area = screen->geometry();
     screens.push_back({area.x(), area.y(), area.width(), area.height()});
   }
-  ScreenArea place =
-      StartPlace({state_.SavedLeft, state_.SavedTop, window_.OuterWidth(), height}, band, screens);
+  ScreenArea place = StartPlace({state_.SavedLeft, state_.SavedTop, width, height}, band, screens);
   window_.MoveTo(place.left, place.top);
 }
 

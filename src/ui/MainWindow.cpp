@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int DesignLeft = 244, DesignTop = 247;
-constexpr int DesignWidth = 583, DesignHeight = 390;
 
 }  // namespace
 
@@ -58,7 +57,7 @@ MainWindow::MainWindow(const DataFolder& folder, MessageBoxes& boxes, Desktop* d
     return view_.SearchedBody(index, [this](int n) { return book_.ReadBody(n); });
   });
   MoveTo(DesignLeft, DesignTop);
-  SetOuterSize(DesignWidth, DesignHeight);
+  SetOuterSize(BigDesignWidth, BigDesignHeight);
   new ActivationWatch(this, [this] { Launch(); });
   // A failed start-up is shown before the window, which then keeps its designed state.
   guard_.Guarded([this] { StartUp(); });
@@ -70,6 +69,7 @@ void MainWindow::StartUp() {
   state_.OnTop = prefs.OnTop;
   state_.SavedLeft = prefs.SavedLeft;
   state_.SavedTop = prefs.SavedTop;
+  display_.SetBigSize(settings_.BigDisplaySize());
   book_.OpenEntries();
   state_.StartupPending = false;
   display_.MoveToStartPlace();
@@ -94,10 +94,11 @@ void MainWindow::BindEvents() {
           guarded([this] { book_.DeleteCurrentEntry(); }));
   connect(c.PasteButton, &QPushButton::clicked, this, guarded([this] { PasteEntry(); }));
   // What an earlier command offered is not this pick's: the summon pastes only what it offers.
-  connect(c.EntryList, &DropDownList::picked, this, guarded([this] {
-            view_.TakeOffered();
-            book_.SelectEntry();
-          }));
+  connect(c.EntryList, &DropDownList::picked, this, [this, guarded](int index) {
+    view_.TakeOffered();
+    if (PickedOverUnsavedText(index)) return;
+    guarded([this] { book_.SelectEntry(); })();
+  });
   connect(c.NewItem, &QAction::triggered, this, guarded([this] { NewEntry(); }));
   connect(c.SaveItem, &QAction::triggered, this, guarded([this] { book_.SaveCurrentEntry(); }));
   connect(c.UndoDeleteItem, &QAction::triggered, this, guarded([this] { book_.UndoDelete(); }));
@@ -205,6 +206,11 @@ void MainWindow::LeaveSummoned() {
   summon_escape_->setEnabled(false);
 }
 
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  TopLevelWindow::resizeEvent(event);
+  display_.FitFields();
+}
+
 void MainWindow::changeEvent(QEvent* event) {
   // A new application palette (a switch to a dark scheme, say) reaches the window as a
   // change of its own palette; one that comes before the controls exist paints nothing.
@@ -237,7 +243,23 @@ bool MainWindow::ShowChangedBook() {
 }
 
 void MainWindow::NewEntry() {
-  if (book_.NewEntry() && !state_.BigDisplay) display_.ToggleDisplay(Restyle::None);
+  if (!book_.NewEntry()) return;
+  if (!state_.BigDisplay) display_.ToggleDisplay(Restyle::None);
+  // The new entry's title is what the user types next, not another search or another NEW.
+  view_.FocusTitle();
+}
+
+bool MainWindow::PickedOverUnsavedText(int index) {
+  bool unsaved = false;
+  guard_.Guarded([&] { unsaved = book_.HasUnsavedChanges(); });
+  if (!summoned_ || !unsaved || index + 1 == book_.CurrentEntry()) return false;
+  // The user is in the middle of another program: the pick goes there, and the edit waits in
+  // the fields, still unsaved, for the user's return.
+  const QString offered = OfferEntry(index + 1);
+  view_.SelectListItem(book_.CurrentEntry() - 1);
+  LeaveSummoned();
+  Q_EMIT summonedPick(offered);
+  return true;
 }
 
 void MainWindow::PasteEntry() {
@@ -315,6 +337,9 @@ void MainWindow::SavePreferences() {
   bool known = WindowPositionKnown();
   ::SavePreferences(folder_, {known ? Left() : state_.SavedLeft, known ? Top() : state_.SavedTop,
                               state_.BigDisplay, state_.OnTop});
+  // The designed files have no room for the size: it is the user's, kept beside the options.
+  const QSize stored = settings_.BigDisplaySize().expandedTo({BigDesignWidth, BigDesignHeight});
+  if (display_.BigSize() != stored) settings_.SetBigDisplaySize(display_.BigSize());
 }
 
 void MainWindow::CloseWithoutAsking() {

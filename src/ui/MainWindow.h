@@ -55,7 +55,8 @@ class MainWindow : public TopLevelWindow {
   // The tray's side of the window (MainWindowTray.cpp).
   // Puts entry n's body on the clipboard as a pick of it does, but leaves the window, its
   // fields and the entry it shows as they are; an empty body leaves the clipboard alone.
-  void OfferEntry(int n);
+  // Returns the text put there, empty when none was.
+  QString OfferEntry(int n);
   // Whether a tray shows Snipcard's icon. A window hidden when the tray goes comes back:
   // the tray is never the only way in.
   void SetTrayShown(bool shown);
@@ -97,6 +98,8 @@ class MainWindow : public TopLevelWindow {
  protected:
   // FormClose: every close of the window writes the preferences.
   void closeEvent(QCloseEvent* event) override;
+  // The fields grow with the big display.
+  void resizeEvent(QResizeEvent* event) override;
   // A new palette repaints the colours taken from the old one.
   void changeEvent(QEvent* event) override;
   // Enter in the title and contents fields; F1 in an open menu.
@@ -115,6 +118,9 @@ class MainWindow : public TopLevelWindow {
 
   // "NEW": adds an entry, going big from the small display.
   void NewEntry();
+  // A summoned pick while the fields hold unsaved text: the picked body is offered for the
+  // paste and the window keeps the edit, unasked. Returns false for any other pick.
+  bool PickedOverUnsavedText(int index);
   // "PASTE": adds an entry from the clipboard, shown in the big display without moving.
   void PasteEntry();
   // "Find Entry": the entry list's field gets the focus with its text selected, so that

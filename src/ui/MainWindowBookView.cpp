@@ -10,6 +10,7 @@
 #include "MemoField.h"
 #include "MessageBoxes.h"
 #include "desktop/Desktop.h"
+#include "platform/TextHelpers.h"
 #include "platform/qt/BookText.h"
 #include "platform/qt/TopLevelWindow.h"
 
@@ -17,7 +18,20 @@ std::string MainWindowBookView::TitleText() const {
   return ToBookText(controls_.TitleField->text());
 }
 void MainWindowBookView::SetTitleText(const std::string& text) {
-  controls_.TitleField->setText(FromBookText(text));
+  EditField* field = controls_.TitleField;
+  // The typed title as stored, the user perhaps still typing: only the characters the files
+  // cannot hold change, and the cursor stays.
+  if (Trim(ToBookText(field->text())) != Trim(text)) {
+    field->setText(FromBookText(text));
+    return;
+  }
+  const int at = field->cursorPosition(), start = field->selectionStart();
+  const int length = field->selectionLength();
+  field->setText(AsStored(field->text()));
+  if (start >= 0 && length > 0)
+    field->setSelection(start == at ? start + length : start, start == at ? -length : length);
+  else
+    field->setCursorPosition(at);
 }
 void MainWindowBookView::FocusTitle() {
   // The small display shows only the strip: the title field lies outside it, and what the

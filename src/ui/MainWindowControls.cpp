@@ -91,7 +91,9 @@ void MainWindowControls::Build(QMainWindow* window) {
   // The fields, the list and the item-number box start empty: a start-up that fails leaves
   // them so, and a control's own name is no text to show a user.
   ItemNumberBox = Place(new QLabel(Strip), "Panel2", 10, 4, 33, 25);
-  ItemNumberBox->setFrameStyle(QFrame::Box | QFrame::Plain);
+  // It shows the number and takes nothing: without an input's frame it reads as the label
+  // it is, on its designed white.
+  ItemNumberBox->setFrameStyle(QFrame::NoFrame);
   ItemNumberBox->setAlignment(Qt::AlignCenter);
   SetHint(ItemNumberBox, "Item #");
 

@@ -9,18 +9,20 @@
 #include "platform/TextHelpers.h"
 #include "platform/qt/BookText.h"
 
-void MainWindow::OfferEntry(int n) {
+QString MainWindow::OfferEntry(int n) {
+  QString text;
   guard_.Guarded([&] {
     if (n < 1 || n > book_.EntryCount()) return;
     const std::string body = Trim(book_.ReadBody(n));
     if (body.empty()) return;
     // The text as the contents field gives it to the clipboard on a pick: its line ends,
     // whichever the files hold, as line feeds.
-    QString text = FromBookText(body);
+    text = FromBookText(body);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
   });
+  return text;
 }
 
 void MainWindow::SetTrayShown(bool shown) {

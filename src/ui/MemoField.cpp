@@ -3,11 +3,13 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 
 #include "book/EntryBook.h"
+#include "platform/TextHelpers.h"
 #include "platform/qt/BookText.h"
 
 namespace {
@@ -49,6 +51,10 @@ std::string MemoField::AsPastedText(const QString& text) {
 }
 
 void MemoField::SetBookText(const std::string& text) {
+  if (Trim(BookText()) == Trim(text)) {
+    ShowAsStored();
+    return;
+  }
   int at = hasFocus() ? textCursor().position() : 0;
   setPlainText(WithLineFeeds(FromBookText(text)));
   if (at > 0) {
@@ -57,6 +63,29 @@ void MemoField::SetBookText(const std::string& text) {
     cursor.setPosition(std::min(at, cursor.position()));
     setTextCursor(cursor);
   }
+}
+
+void MemoField::ShowAsStored() {
+  const QString shown = document()->toRawText();
+  const QString stored = AsStored(shown);
+  if (stored == shown) return;
+  // A save while the user types, a question open or not, leaves the typing where it was.
+  const QTextCursor before = textCursor();
+  const int scrolled = verticalScrollBar()->value();
+  QTextCursor edit(document());
+  edit.beginEditBlock();
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    if (shown.at(i) == stored.at(i)) continue;
+    edit.setPosition(static_cast<int>(i));
+    edit.setPosition(static_cast<int>(i) + 1, QTextCursor::KeepAnchor);
+    edit.insertText(QStringLiteral("?"));
+  }
+  edit.endEditBlock();
+  QTextCursor after(document());
+  after.setPosition(before.anchor());
+  after.setPosition(before.position(), QTextCursor::KeepAnchor);
+  setTextCursor(after);
+  verticalScrollBar()->setValue(scrolled);
 }
 
 int MemoField::UnstorableCharacters() const {

@@ -22,7 +22,9 @@ class MemoField : public QPlainTextEdit {
   // whatever line ends were put in.
   std::string BookText() const;
   // Sets the text; while the field has the focus its cursor stays where it was, as far as
-  // the new text reaches.
+  // the new text reaches. Text that is what the field holds as the book stores it (its
+  // characters the files cannot hold as "?", perhaps trimmed) changes only those characters:
+  // what the user typed, the cursor, the selection and the scrolling stay, focus or not.
   void SetBookText(const std::string& text);
   // How many of its characters, as the user sees them, the entry files cannot hold.
   int UnstorableCharacters() const;
@@ -44,4 +46,8 @@ class MemoField : public QPlainTextEdit {
   // Takes in at most ShownPasteLength characters of source's text: the layout of one long
   // unbroken line grows with the square of its length, and more would freeze the window.
   void insertFromMimeData(const QMimeData* source) override;
+
+ private:
+  // Shows each character the files cannot hold as the "?" they hold, in place.
+  void ShowAsStored();
 };

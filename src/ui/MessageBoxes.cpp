@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <initializer_list>
 
@@ -19,6 +20,43 @@ namespace {
 enum class BoxKind { Message, Error };
 
 constexpr int MinimumCaptionRoom = 120;
+
+// Keeps from box every key that reaches it before it is on the screen and active, and every
+// key already queued by then: keys the user typed on into a field while the box opened (a
+// save by Enter asks a question) would press its buttons, Space its default one. A key
+// released after that was pressed before presses nothing either: the button never saw it go
+// down.
+class KeysOnTheirWay : public QObject {
+ public:
+  explicit KeysOnTheirWay(QWidget& box) : box_(box) { qApp->installEventFilter(this); }
+  ~KeysOnTheirWay() override { qApp->removeEventFilter(this); }
+  KeysOnTheirWay(const KeysOnTheirWay&) = delete;
+  KeysOnTheirWay& operator=(const KeysOnTheirWay&) = delete;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (watched == &box_ && (type == QEvent::WindowActivate || type == QEvent::Paint) && !marked_ &&
+        box_.isActiveWindow() && box_.windowHandle() && box_.windowHandle()->isExposed()) {
+      // Comes after every event already queued: the keys among them are on their way.
+      marked_ = true;
+      QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+    if (open_ || (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+                  type != QEvent::ShortcutOverride))
+      return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && widget->window() == &box_;
+  }
+  void customEvent(QEvent* event) override {
+    if (event->type() == QEvent::User) open_ = true;
+  }
+
+ private:
+  QWidget& box_;
+  bool marked_ = false;
+  bool open_ = false;
+};
 
 // Shows text with buttons (captions with their mnemonics), the first the default one, and
 // returns the index of the one pressed; Esc and the frame's close button give escape.
@@ -79,6 +117,7 @@ int RunBox(BoxKind kind, QWidget* owner, const std::string& text,
   box.adjustSize();
   box.move(CentredIn(area, box.sizeHint()).topLeft());
   first->setFocus();
+  KeysOnTheirWay gate(box);
   box.exec();  // Esc rejects, leaving pressed at escape
   return pressed;
 }

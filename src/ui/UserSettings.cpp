@@ -6,6 +6,7 @@ namespace {
 const QString ShortcutKey = QStringLiteral("Summon/Shortcut");
 const QString PasteKey = QStringLiteral("Summon/PasteIntoPreviousProgram");
 const QString KeepInTrayKey = QStringLiteral("Tray/KeepInTrayWhenClosed");
+const QString BigSizeKey = QStringLiteral("Window/BigDisplaySize");
 
 // The default summoning key.
 const QString DefaultShortcut = QStringLiteral("Ctrl+Alt+Ins");
@@ -49,4 +50,13 @@ bool UserSettings::KeepInTrayWhenClosed() const {
 
 bool UserSettings::SetKeepInTrayWhenClosed(bool on) {
   return Write(KeepInTrayKey, on);
+}
+
+QSize UserSettings::BigDisplaySize() const {
+  const QSize size = settings_.value(BigSizeKey).toSize();
+  return size.isValid() ? size : QSize();
+}
+
+bool UserSettings::SetBigDisplaySize(const QSize& size) {
+  return Write(BigSizeKey, size);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSettings>
+#include <QSize>
 #include <QString>
 
 // The settings that belong to the user rather than to a book: how Snipcard is reached and
@@ -29,6 +30,10 @@ class UserSettings {
   // Whether closing the window leaves Snipcard running in the tray.
   bool KeepInTrayWhenClosed() const;
   bool SetKeepInTrayWhenClosed(bool on);
+
+  // The big display's outer size as the user left it; empty when never stored.
+  QSize BigDisplaySize() const;
+  bool SetBigDisplaySize(const QSize& size);
 
   // Takes in what another run wrote to the file since.
   void Reread() { settings_.sync(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,12 @@ class BoxRecorder : public MessageBoxes {
   }
   bool ConfirmSave(QWidget*, const std::string& text) override {
     questions.push_back(text);
+    if (while_asking) while_asking();
     return confirm_save;
   }
   SaveAnswer AskToSaveChanges(QWidget*, const std::string& text) override {
     questions.push_back(text);
+    if (while_asking) while_asking();
     return save_answer;
   }
 
@@ -47,6 +50,8 @@ class BoxRecorder : public MessageBoxes {
   std::vector<std::string> questions;
   bool confirm_save = true;
   SaveAnswer save_answer = SaveAnswer::Cancel;
+  // What happens while a question is up: a real box takes the focus, say.
+  std::function<void()> while_asking;
 
  private:
   void Record(Kind kind, QWidget* owner, const std::string& text) {

@@ -1,7 +1,9 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequenceEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -210,4 +212,102 @@ TEST_F(MainWindowTest, ATakenShortcutIsToldOnceAndOffersTheDialog) {
   EXPECT_TRUE(dialog_offered);
   // Once: the second time shows nothing (a box would wait here for ever).
   options.TellShortcutTaken(QStringLiteral("Ctrl+Alt+Ins"));
+}
+
+// Summoned over an edit not yet saved, the pick goes to the other program as always, unasked,
+// and the window keeps the edit and the entry it shows; the question waits for the user's
+// return to Snipcard's own window.
+TEST_F(MainWindowTest, ASummonedPickOverAnUnsavedEditPastesAndKeepsTheEdit) {
+  PutFile(File("scard.txt"), ThreeEntries);
+  MainWindow* form = Start();
+  auto* list = Find(Main::EntryList);
+  auto* contents = Find(Main::ContentsField);
+  QSignalSpy picks(form, &MainWindow::summonedPick);
+  contents->setPlainText(QStringLiteral("half a reply"));
+
+  form->EnterSummoned();
+  QTest::keyClicks(list->lineEdit(), QStringLiteral("sig"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->MatchPopup()->isVisible(); }));
+  QTest::keyClick(list->MatchPopup(), Qt::Key_Return);
+  ASSERT_EQ(picks.count(), 1);
+  EXPECT_EQ(picks.takeFirst().at(0).toString(), QStringLiteral("regards"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("regards"));
+  EXPECT_TRUE(boxes_.questions.empty());
+  EXPECT_FALSE(form->Summoned());
+  EXPECT_EQ(form->Book().CurrentEntry(), 1);
+  EXPECT_EQ(contents->toPlainText(), QStringLiteral("half a reply"));
+  EXPECT_EQ(Find(Main::TitleField)->text(), QStringLiteral("Postal address"));
+  EXPECT_EQ(list->ItemIndex(), 0);
+  EXPECT_EQ(Find(Main::ItemNumberBox)->text(), QStringLiteral("1"));
+
+  // In the window itself, a pick asks about the edit as before.
+  list->lineEdit()->selectAll();
+  QTest::keyClicks(list->lineEdit(), QStringLiteral("clo"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->MatchPopup()->isVisible(); }));
+  QTest::keyClick(list->MatchPopup(), Qt::Key_Return);
+  EXPECT_EQ(boxes_.questions.size(), 1u);
+  EXPECT_EQ(form->Book().CurrentEntry(), 1);  // cancelled
+  EXPECT_EQ(contents->toPlainText(), QStringLiteral("half a reply"));
+}
+
+// The shortcut field takes only a key that can summon without taking ordinary typing from
+// every program; Esc cancels the dialog, Backspace and Delete clear the field.
+TEST_F(MainWindowTest, TheShortcutDialogTakesOnlyKeysFitForAShortcut) {
+  const QKeySequence before(QStringLiteral("Ctrl+Alt+Ins"));
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* held;  // what the field holds after the key, in portable text
+    bool refused;      // the dialog says why the key was not taken
+  } cases[] = {
+      {"a bare letter", Qt::Key_Q, Qt::NoModifier, "Ctrl+Alt+Ins", true},
+      {"Shift and a letter", Qt::Key_Q, Qt::ShiftModifier, "Ctrl+Alt+Ins", true},
+      {"Shift+Insert, the paste", Qt::Key_Insert, Qt::ShiftModifier, "Ctrl+Alt+Ins", true},
+      {"Insert alone", Qt::Key_Insert, Qt::NoModifier, "Ctrl+Alt+Ins", true},
+      {"Ctrl and a letter", Qt::Key_K, Qt::ControlModifier, "Ctrl+K", false},
+      {"Super and a letter", Qt::Key_V, Qt::MetaModifier, "Meta+V", false},
+      {"Alt+Insert", Qt::Key_Insert, Qt::AltModifier, "Alt+Ins", false},
+      {"a lone function key", Qt::Key_F9, Qt::NoModifier, "F9", false},
+      {"Pause", Qt::Key_Pause, Qt::NoModifier, "Pause", false},
+      {"Backspace", Qt::Key_Backspace, Qt::NoModifier, "", false},
+      {"Delete", Qt::Key_Delete, Qt::NoModifier, "", false},
+  };
+  for (const auto& c : cases) {
+    ShortcutDialog dialog(before);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* field = dialog.findChild<QKeySequenceEdit*>(QStringLiteral("ShortcutField"));
+    auto* note = dialog.findChild<QLabel*>(QStringLiteral("ShortcutNote"));
+    ASSERT_TRUE(field && note);
+    // As the platform sends it; QTest has no text for some of these keys.
+    QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+    QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers);
+    QApplication::sendEvent(field, &press);
+    QApplication::sendEvent(field, &release);
+    EXPECT_EQ(dialog.Keys().toString(QKeySequence::PortableText), QString::fromLatin1(c.held))
+        << c.what;
+    EXPECT_EQ(!note->text().isEmpty(), c.refused) << c.what;
+    EXPECT_TRUE(dialog.isVisible()) << c.what;
+  }
+
+  // Esc, even as the first key, cancels the dialog and keeps the shortcut.
+  const QString path = QString::fromStdString(File("config/snipcard.conf"));
+  UserSettings settings(path);
+  MainWindow* form = Start();
+  SummonOptions options(form->OptionsMenu(), form, settings);
+  WhenModalShows([](QWidget* modal) {
+    QTest::keyClick(modal->findChild<QKeySequenceEdit*>(QStringLiteral("ShortcutField")),
+                    Qt::Key_Escape);
+  });
+  options.ChooseShortcut();
+  EXPECT_EQ(UserSettings(path).Shortcut(), before.toString(QKeySequence::PortableText));
+  // Enter alone is OK's, after a key chosen.
+  WhenModalShows([](QWidget* modal) {
+    auto* field = modal->findChild<QKeySequenceEdit*>(QStringLiteral("ShortcutField"));
+    QTest::keyClick(field, Qt::Key_F8);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  options.ChooseShortcut();
+  EXPECT_EQ(UserSettings(path).Shortcut(), QStringLiteral("F8"));
 }

@@ -22,6 +22,13 @@ std::string ToBookText(const QString& text) {
   return kept.toUtf8().toStdString();
 }
 
+QString AsStored(const QString& text) {
+  QString kept = text;
+  for (QChar& c : kept)
+    if (Unstorable(c)) c = u'?';
+  return kept;
+}
+
 int UnstorableCharacters(const QString& text) {
   int count = 0;
   for (QChar c : text) count += Unstorable(c);

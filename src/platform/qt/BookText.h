@@ -17,6 +17,9 @@ std::string ToBookText(const QString& text);
 
 // How many characters of text ToBookText turns into "?".
 int UnstorableCharacters(const QString& text);
+// text with each character that ToBookText turns into "?" as "?": as long as text, so that a
+// place in the one is the same place in the other.
+QString AsStored(const QString& text);
 
 // The character a key press types as the book sees it: CR (13) for Enter and Return, else its
 // one byte when it types one ASCII character; 0 otherwise.
