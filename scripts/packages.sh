@@ -33,6 +33,11 @@ SNIPCARD_PACKAGES=(
   libutf8proc-dev
   # A stand-in for the desktop portal on the test's own session bus.
   python3-dbus
+  # A connection of the program's own to a wlroots compositor (its toplevel list, a virtual
+  # keyboard), and sway to test it under.
+  libwayland-dev sway
+  # Keys typed into the program under sway by a test, as a user types them.
+  wtype
 )
 
 # Installs whatever of SNIPCARD_PACKAGES is missing: apt-get update once, and only when
