@@ -15,20 +15,16 @@
 
 namespace {
 
-// The virtual keyboard's keymap: two keys, Shift and Insert, at the evdev codes that name
-// them, whatever layout the user's own keyboard has. XKB numbers keys 8 above evdev.
+// The virtual keyboard's keymap: one key, Insert, at the evdev code that names it, whatever
+// layout the user's own keyboard has. XKB numbers keys 8 above evdev.
 constexpr char Keymap[] = R"(xkb_keymap {
-  xkb_keycodes "snipcard" { minimum = 8; maximum = 255; <LFSH> = 50; <INS> = 118; };
+  xkb_keycodes "snipcard" { minimum = 8; maximum = 255; <INS> = 118; };
   xkb_types "snipcard" { include "complete" };
   xkb_compatibility "snipcard" { include "complete" };
-  xkb_symbols "snipcard" {
-    key <LFSH> { [ Shift_L ] };
-    key <INS> { [ Insert ] };
-    modifier_map Shift { <LFSH> };
-  };
+  xkb_symbols "snipcard" { key <INS> { [ Insert ] }; };
 };
 )";
-// Shift's bit in the keymap's modifier masks: the first of the standard modifiers.
+// Shift's bit in the modifier masks: the first of the standard modifiers, in every keymap.
 constexpr std::uint32_t ShiftMask = 1;
 
 std::uint32_t Milliseconds() {
@@ -81,10 +77,8 @@ void WlrootsConnection::Global(void* data, wl_registry* registry, std::uint32_t 
              std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) == 0) {
     self.toplevel_manager_ = static_cast<zwlr_foreign_toplevel_manager_v1*>(wl_registry_bind(
         registry, name, &zwlr_foreign_toplevel_manager_v1_interface, std::min(version, 3u)));
-    static const zwlr_foreign_toplevel_manager_v1_listener ManagerListener{NewToplevel,
-                                                                           Finished};
-    zwlr_foreign_toplevel_manager_v1_add_listener(self.toplevel_manager_, &ManagerListener,
-                                                  &self);
+    static const zwlr_foreign_toplevel_manager_v1_listener ManagerListener{NewToplevel, Finished};
+    zwlr_foreign_toplevel_manager_v1_add_listener(self.toplevel_manager_, &ManagerListener, &self);
   } else if (!self.keyboard_manager_ &&
              std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
     self.keyboard_manager_ = static_cast<zwp_virtual_keyboard_manager_v1*>(
@@ -113,8 +107,7 @@ void WlrootsConnection::OnTitle(void* data, zwlr_foreign_toplevel_handle_v1*, co
   HandleOf(data).pending.title = title ? title : "";
 }
 
-void WlrootsConnection::OnAppId(void* data, zwlr_foreign_toplevel_handle_v1*,
-                                const char* app_id) {
+void WlrootsConnection::OnAppId(void* data, zwlr_foreign_toplevel_handle_v1*, const char* app_id) {
   HandleOf(data).pending.app_id = app_id ? app_id : "";
 }
 
@@ -187,8 +180,7 @@ bool WlrootsConnection::MakeKeyboard() {
   const bool written = write(fd, Keymap, sizeof Keymap) == static_cast<ssize_t>(sizeof Keymap);
   if (written) {
     keyboard_ = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(keyboard_manager_, seat_);
-    zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
-                                   sizeof Keymap);
+    zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, sizeof Keymap);
   }
   close(fd);
   return written;
@@ -199,11 +191,11 @@ bool WlrootsConnection::SendShiftInsert() {
   const std::uint32_t time = Milliseconds();
   constexpr std::uint32_t Pressed = WL_KEYBOARD_KEY_STATE_PRESSED;
   constexpr std::uint32_t Released = WL_KEYBOARD_KEY_STATE_RELEASED;
-  zwp_virtual_keyboard_v1_key(keyboard_, time, KEY_LEFTSHIFT, Pressed);
+  // Shift goes as the modifier state alone, which every client reads its modifiers from: the
+  // keymap needs no Shift key of its own.
   zwp_virtual_keyboard_v1_modifiers(keyboard_, ShiftMask, 0, 0, 0);
   zwp_virtual_keyboard_v1_key(keyboard_, time, KEY_INSERT, Pressed);
   zwp_virtual_keyboard_v1_key(keyboard_, time, KEY_INSERT, Released);
-  zwp_virtual_keyboard_v1_key(keyboard_, time, KEY_LEFTSHIFT, Released);
   zwp_virtual_keyboard_v1_modifiers(keyboard_, 0, 0, 0, 0);
   return Sync();
 }

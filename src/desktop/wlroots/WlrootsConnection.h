@@ -59,8 +59,8 @@ class WlrootsConnection {
  private:
   struct Handle;
   WlrootsConnection() = default;
-  static void Global(void* data, wl_registry* registry, std::uint32_t name,
-                     const char* interface, std::uint32_t version);
+  static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                     std::uint32_t version);
   static void NewToplevel(void* data, zwlr_foreign_toplevel_manager_v1* manager,
                           zwlr_foreign_toplevel_handle_v1* handle);
   // A toplevel's events: what they tell counts from its "done" on; "closed" ends it.
