@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Summon, type and paste on a wlroots compositor: the real program on sway (headless, no
-# input devices) beside a GTK text field on Wayland. `snipcard --pick` run by sway comes
+# input devices) on Wayland, beside a GTK text field on sway's XWayland. (GTK's own Wayland
+# backend here types and reads the clipboard, but pastes nothing on Shift+Insert or Ctrl+V
+# from any virtual keyboard, wtype's included.) `snipcard --pick` run by sway comes
 # forward with the keyboard; a typed part of a title and Enter put that entry's body into the
 # field, which has the focus again; Esc gives the focus back without a paste; with "Paste
 # Into the Previous Program" off the body is only on the clipboard. Keys are typed with
@@ -40,7 +42,7 @@ at_exit_remove "$work"
 export HOME=$work XDG_CONFIG_HOME=$work/config
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK
 
-printf 'output HEADLESS-1 resolution 1024x700\nxwayland disable\n' >"$work/sway.conf"
+printf 'output HEADLESS-1 resolution 1024x700\nxwayland force\n' >"$work/sway.conf"
 WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
 at_exit_kill $!
 ipc() { find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*.sock' -type s | head -1; }
@@ -58,26 +60,30 @@ export SWAYSOCK WAYLAND_DISPLAY
 wtype -s 3600000 &
 at_exit_kill $!
 
-# The app id of the window that has the keyboard focus.
+# The window that has the keyboard focus: its app id, or an X11 window's title.
 focused() {
   swaymsg -t get_tree | /usr/bin/python3 -c '
 import json, sys
 def walk(node):
-    if node.get("focused") and node.get("app_id"):
-        print(node["app_id"])
+    if node.get("focused") and node.get("type") == "con":
+        print(node.get("app_id") or node.get("name"))
     for child in node.get("nodes", []) + node.get("floating_nodes", []):
         walk(child)
 walk(json.load(sys.stdin))'
 }
 focused_is() { [ "$(focused)" == "$1" ]; }
-listed() { swaymsg -t get_tree | grep -q "\"app_id\": \"$1\""; }
+listed() { swaymsg -t get_tree | grep -q "\"\(app_id\|name\)\": \"$1\""; }
 unlisted() { ! listed "$1"; }
 clipboard() { timeout 5 wl-paste -n 2>/dev/null; }
 clipboard_is() { [ "$(clipboard)" == "$1" ]; }
 ms() { date +%s%3N; }
-readonly Snipcard=local.snipcard.Snipcard Field=gtk_field.py
+readonly Snipcard=local.snipcard.Snipcard Field="Other program"
 
-coproc other { GDK_BACKEND=wayland exec /usr/bin/python3 "$e2e_dir/gtk_field.py" 2>>"$log"; }
+# The X display of sway's XWayland, as the programs sway starts have it.
+swaymsg exec "echo \$DISPLAY >$work/display" >/dev/null
+wait_for 10 test -s "$work/display" || skip "sway's XWayland does not start here"
+xdisplay=$(cat "$work/display")
+coproc other { DISPLAY=$xdisplay GDK_BACKEND=x11 exec /usr/bin/python3 "$e2e_dir/gtk_field.py" 2>>"$log"; }
 at_exit_kill "${other_PID:?}"
 tell() {
   answer=
@@ -104,13 +110,20 @@ stop_program() {
   wait "$app" 2>/dev/null
   wait_for 10 unlisted "$Snipcard"
 }
+# type_until_shown TEXT TITLE: types TEXT into Snipcard's field, and waits for the list of matches to
+# show the entry TITLE, as a user sees it before pressing Enter.
+type_until_shown() {
+  wtype "$1"
+  ui --pid "$app" --wait 10 state "list item" "$2" showing >/dev/null ||
+    fail "typing \"$1\" did not show \"$2\" among the matches"
+}
 printf '#!/bin/sh\ncd "%s" && exec "%s" --pick\n' "$data" "$program" >"$work/pick.sh"
 chmod +x "$work/pick.sh"
 
 # summon TEXT: the field has the focus and holds TEXT; sway runs --pick, and Snipcard comes
 # forward with the keyboard.
 summon() {
-  swaymsg "[app_id=\"$Field\"] focus" >/dev/null
+  swaymsg "[title=\"$Field\"] focus" >/dev/null
   wait_for 10 focused_is "$Field" || fail "the field's window has no focus before the summon"
   tell "set $1"
   swaymsg exec "$work/pick.sh" >/dev/null
@@ -122,7 +135,7 @@ start_program
 # 1. A summon, a typed part of a title, Enter: the body is typed into the field, which has
 #    the focus again.
 summon ""
-wtype "grü"
+type_until_shown "grü" "Grüße"
 start=$(ms)
 wtype -k Return
 wait_for 10 field_is "$Body"
@@ -146,7 +159,7 @@ mkdir -p "$XDG_CONFIG_HOME/snipcard"
 printf '[Summon]\nPasteIntoPreviousProgram=false\n' >"$XDG_CONFIG_HOME/snipcard/snipcard.conf"
 start_program
 summon "untouched"
-wtype "sig"
+type_until_shown "sig" "Signature"
 wtype -k Return
 wait_for 10 clipboard_is "regards"
 check "the clipboard with the option off" "$(clipboard)" "regards"
