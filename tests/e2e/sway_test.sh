@@ -83,7 +83,9 @@ readonly Snipcard=local.snipcard.Snipcard Field="Other program"
 swaymsg exec "echo \$DISPLAY >$work/display" >/dev/null
 wait_for 10 test -s "$work/display" || skip "sway's XWayland does not start here"
 xdisplay=$(cat "$work/display")
-coproc other { DISPLAY=$xdisplay GDK_BACKEND=x11 exec /usr/bin/python3 "$e2e_dir/gtk_field.py" 2>>"$log"; }
+coproc other {
+  DISPLAY=$xdisplay GDK_BACKEND=x11 exec /usr/bin/python3 "$e2e_dir/gtk_field.py" 2>>"$log"
+}
 at_exit_kill "${other_PID:?}"
 tell() {
   answer=
@@ -110,8 +112,8 @@ stop_program() {
   wait "$app" 2>/dev/null
   wait_for 10 unlisted "$Snipcard"
 }
-# type_until_shown TEXT TITLE: types TEXT into Snipcard's field, and waits for the list of matches to
-# show the entry TITLE, as a user sees it before pressing Enter.
+# type_until_shown TEXT TITLE: types TEXT into Snipcard's field, and waits for the list of
+# matches to show the entry TITLE, as a user sees it before pressing Enter.
 type_until_shown() {
   wtype "$1"
   ui --pid "$app" --wait 10 state "list item" "$2" showing >/dev/null ||
@@ -126,8 +128,12 @@ summon() {
   swaymsg "[title=\"$Field\"] focus" >/dev/null
   wait_for 10 focused_is "$Field" || fail "the field's window has no focus before the summon"
   tell "set $1"
+  local start
+  start=$(ms)
   swaymsg exec "$work/pick.sh" >/dev/null
-  wait_for 10 focused_is "$Snipcard" || fail "--pick did not bring Snipcard forward with the keyboard"
+  wait_for 10 focused_is "$Snipcard" ||
+    fail "--pick did not bring Snipcard forward with the keyboard"
+  echo "info: --pick to the keyboard in Snipcard: $(($(ms) - start)) ms"
 }
 
 start_program
