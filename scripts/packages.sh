@@ -35,6 +35,11 @@ SNIPCARD_PACKAGES=(
   python3-dbus
   # Two machines sharing one book: a real sync engine, driven through its REST API.
   syncthing curl
+  # A connection of the program's own to a wlroots compositor (its toplevel list, a virtual
+  # keyboard), and sway to test it under.
+  libwayland-dev sway
+  # Keys typed into the program under sway by a test, as a user types them.
+  wtype
 )
 
 # Installs whatever of SNIPCARD_PACKAGES is missing: apt-get update once, and only when

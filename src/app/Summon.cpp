@@ -13,13 +13,6 @@ constexpr int PollInterval = 20;     // milliseconds between looks at the active
 constexpr int MostTries = 100;       // two seconds for the previous window to become active
 constexpr int AttentionWait = 1000;  // milliseconds the desktop has to bring the window forward
 
-// Whether window is one of this program's own top-level windows.
-bool OwnWindow(Desktop::WindowId window) {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->internalWinId() == window) return true;
-  return false;
-}
-
 }  // namespace
 
 Summoner::Summoner(MainWindow& window, UserSettings& settings, Desktop& desktop)
@@ -42,7 +35,7 @@ void Summoner::Summon(const SummonRequest& request) {
   // A summon the desktop kept from coming forward is still on when the user summons again
   // from another program: the paste goes where the user is now.
   const Desktop::WindowId active = desktop_.ActiveWindow();
-  const bool from_another_window = active && !OwnWindow(active);
+  const bool from_another_window = active && !desktop_.Ours(active);
   if (from_another_window) previous_ = active;
   if (window_.isMinimized() || !window_.isVisible()) window_.showNormal();
   window_.raise();

@@ -1,8 +1,17 @@
 #include "Desktop.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include "TrayWatch.h"
 
 Desktop::~Desktop() = default;
+
+bool Desktop::Ours(WindowId window) const {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->internalWinId() == window) return true;
+  return false;
+}
 
 bool Desktop::ClipboardAnswers(int) {
   return true;

@@ -36,6 +36,8 @@ class Desktop : public QObject {
 
   // The window that is active now, of any program; 0 when the desktop does not tell.
   virtual WindowId ActiveWindow() const = 0;
+  // Whether window, as ActiveWindow names it, is one of this program's own.
+  virtual bool Ours(WindowId window) const;
   // Asks the desktop to bring window, one of ours, forward as request asks: with the user's
   // time or the launcher's token, so that focus-stealing prevention lets it.
   virtual void BringForward(QWidget& window, const SummonRequest& request) = 0;

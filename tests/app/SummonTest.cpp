@@ -134,6 +134,23 @@ TEST_F(SummonTest, ThePasteFollowsOnlyAChoiceWithTheOptionOnWhereTheDesktopCanTy
   }
 }
 
+// A summon while a window the desktop names as ours is active (a compositor that knows this
+// program only by its app id) comes from no other program: nothing gets the focus back and
+// nothing is pasted.
+TEST_F(SummonTest, ASummonFromAWindowOfOursHandsNothingBack) {
+  MainWindow* form = Start();
+  ASSERT_TRUE(form);
+  constexpr Desktop::WindowId OurToplevel = 0x77;
+  desktop_->own = {OurToplevel};
+  desktop_->active = OurToplevel;
+  desktop_->PressShortcut();
+  ASSERT_TRUE(form->Summoned());
+  ChooseTyped(form, QStringLiteral("sig"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("regards"));
+  EXPECT_TRUE(desktop_->activated.empty());
+  EXPECT_FALSE(WaitUntil([&] { return !desktop_->pasted_into.empty(); }, 300));
+}
+
 // The key of the user's settings is asked for at start; one that another program holds is
 // told in a box that names it.
 TEST_F(SummonTest, TheShortcutIsAskedForAtStartAndATakenOneIsTold) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <vector>
 
 #include "desktop/Desktop.h"
@@ -19,6 +20,9 @@ class FakeDesktop : public Desktop {
     if (!keys.isEmpty() && taken_keys.contains(keys)) Q_EMIT shortcutTaken(keys);
   }
   WindowId ActiveWindow() const override { return active; }
+  bool Ours(WindowId window) const override {
+    return std::find(own.begin(), own.end(), window) != own.end() || Desktop::Ours(window);
+  }
   void BringForward(QWidget& window, const SummonRequest& request) override {
     brought_forward.push_back(&window);
     requests.push_back(request);
@@ -46,6 +50,8 @@ class FakeDesktop : public Desktop {
 
   // What a test sets.
   WindowId active = 0;
+  // Windows the desktop names as this program's own, beside those Qt knows by their ids.
+  std::vector<WindowId> own;
   bool can_paste = true;
   bool tray = false;
   QStringList taken_keys;
