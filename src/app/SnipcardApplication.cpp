@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -153,7 +154,9 @@ std::optional<int> SnipcardApplication::Start() {
 }
 
 void SnipcardApplication::TellFolderAccess(const InstanceLock& lock) const {
-  const std::string folder = EscapeControls(folder_.Path());
+  char* resolved = ::realpath(folder_.Path().c_str(), nullptr);
+  const std::string folder = EscapeControls(resolved ? resolved : folder_.Path());
+  std::free(resolved);
   if (std::optional<mode_t> mode = lock.NarrowedFrom()) {
     char before[8];
     std::snprintf(before, sizeof before, "%04o", static_cast<unsigned>(*mode));
