@@ -143,8 +143,7 @@ int CopyThroughNewInstance(const CommandLine& line, int argc, char** argv,
 }  // namespace
 
 std::optional<int> RunEntryCommand(const CommandLine& line, int argc, char** argv,
-                                   std::ostream& out, std::ostream& err,
-                                   bool out_is_terminal) {
+                                   std::ostream& out, std::ostream& err, bool out_is_terminal) {
   const char* request = RequestOf(line.action);
   if (!request) return std::nullopt;
   DataFolder folder(line.folder);

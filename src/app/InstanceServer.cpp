@@ -68,6 +68,7 @@ InstanceServer::InstanceServer(std::string name, RequestHandler on_request, Chan
     WatchPlaces();
   };
   connect(&places_watch_, &QFileSystemWatcher::directoryChanged, this, changed);
+  connect(&places_watch_, &QFileSystemWatcher::fileChanged, this, changed);
   resume_.setSingleShot(true);
   resume_.setInterval(AcceptPause);
   connect(&resume_, &QTimer::timeout, this, [this] {
@@ -129,8 +130,8 @@ void InstanceServer::StopListening() {
   resume_.stop();
   struct stat now {};
   // Only this server's own socket is removed, never one that has replaced it since.
-  if (!IsAbstractSocket(path_) && ::lstat(path_.c_str(), &now) == 0 && now.st_dev == bound_.st_dev &&
-      now.st_ino == bound_.st_ino)
+  if (!IsAbstractSocket(path_) && ::lstat(path_.c_str(), &now) == 0 &&
+      now.st_dev == bound_.st_dev && now.st_ino == bound_.st_ino)
     ::unlink(path_.c_str());
   ::close(listen_fd_);
   listen_fd_ = -1;
@@ -166,7 +167,8 @@ void InstanceServer::WatchPlaces() {
     else if (QString grand = FolderOf(parent.toStdString()); !grand.isEmpty())
       wanted << grand;
   }
-  const QStringList watched = places_watch_.directories();
+  // A place that is a file, not a folder, is watched as a file.
+  const QStringList watched = places_watch_.directories() + places_watch_.files();
   QStringList gone;
   for (const QString& path : watched)
     if (!wanted.contains(path)) gone << path;

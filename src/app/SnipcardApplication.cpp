@@ -103,8 +103,7 @@ std::optional<int> SnipcardApplication::Start() {
     std::string text = NotAnsweringText;
     if (!held && lock_->Error())
       text = std::string(CannotLockText) + "\n\n" + lock_->Error()->Operation() + " " +
-             EscapeControls(lock_->Error()->Path()) + ": " +
-             std::strerror(lock_->Error()->Errno());
+             EscapeControls(lock_->Error()->Path()) + ": " + std::strerror(lock_->Error()->Errno());
     boxes_.ShowMessage(nullptr, text);
     return 1;
   }

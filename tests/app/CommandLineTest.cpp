@@ -121,7 +121,10 @@ TEST(CommandLine, HelpListsEveryOptionAndExitCode) {
 // pipe they never drive the terminal. A body is the user's text: --print gives it byte for
 // byte to a pipe, and escaped, its lines kept, to a terminal.
 TEST(EntryCommandOutput, TitlesAndNamesAreEscapedAndABodyOnlyOnATerminal) {
-  const std::vector<std::string> titles{"A\x1b]0;owned\x07" "ddr", "Plain"};
+  const std::vector<std::string> titles{
+      "A\x1b]0;owned\x07"
+      "ddr",
+      "Plain"};
   const std::vector<std::string> bodies{"a\x1b[2Jb\r\nc\td", "x"};
   auto answer = [&](CommandAction action, const std::string& text) {
     return AnswerEntryCommand(

@@ -4,9 +4,9 @@
 #include <poll.h>
 #include <pwd.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <sys/fsuid.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>

@@ -156,8 +156,8 @@ TEST(InstanceLock, AFolderOthersCanOpenIsClosedToThemFirst) {
   const struct {
     mode_t before;
     mode_t after;
-  } cases[] = {{0755, 0711}, {0775, 0711}, {0777, 0711}, {0750, 0710}, {0744, 0700},
-               {0711, 0711}, {0700, 0700}};
+  } cases[] = {{0755, 0711}, {0775, 0711}, {0777, 0711}, {0750, 0710},
+               {0744, 0700}, {0711, 0711}, {0700, 0700}};
   for (const auto& c : cases) {
     ScratchDirectory dir;
     ASSERT_EQ(chmod(dir.Path().c_str(), c.before), 0);
