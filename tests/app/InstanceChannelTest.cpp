@@ -587,7 +587,9 @@ TEST_F(InstanceChannelTest, AFolderAnotherUserMadeFirstInTmpDoesNotBlock) {
   int status = -1;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);  // 10, 11: no namespace of its own; 13, 14: blocked
+  if (WEXITSTATUS(status) == 10 || WEXITSTATUS(status) == 11)
+    GTEST_SKIP() << "no mount namespace of the test's own to be had here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);  // 12: no squatted folder made; 13, 14: blocked
 }
 
 // With no folder to use, the abstract namespace serves, and only this user.
