@@ -200,16 +200,19 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   sleep 3  # time enough to have started as a writer
   check "a folder that cannot be locked gets no writer" "$(ls -A "$work/e")" ""
   kill "$unlockable" 2>/dev/null
+  # other_locks FOLDER: "held" when the other user could open FOLDER and take its lock, from
+  # inside it, so that the folders above it (TMPDIR's own, say) do not count.
+  other_locks() { (cd "$1" && "${as_other[@]}" flock -n . true 2>/dev/null && echo held); }
   mkdir -m 755 "$work/f"
   check "another user can hold the lock of a 0755 folder" \
-    "$("${as_other[@]}" flock -n "$work/f" true 2>/dev/null && echo held)" held
+    "$(other_locks "$work/f")" held
   first "$work/f"
   check "a 0755 data folder closed to other users" "$(stat -c %a "$work/f")" 711
   check "the user told so" \
     "$(grep -c "folder $(realpath "$work/f") was open to other users (mode 0755)" "$log")" 1
   stop_first
   check "another user cannot hold its lock once closed" \
-    "$("${as_other[@]}" flock -n "$work/f" true 2>/dev/null && echo held)" ""
+    "$(other_locks "$work/f")" ""
   start "$work/f"
   first=$started
   wait_for 20 socket "$work/f" >/dev/null || fail "no run in $work/f again"
