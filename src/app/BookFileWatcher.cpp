@@ -1,6 +1,7 @@
 #include "BookFileWatcher.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <utility>
 
@@ -46,9 +47,31 @@ void BookFileWatcher::Changed() {
 
 void BookFileWatcher::Settled() {
   if (QApplication::activeModalWidget()) {
-    settle_.start(SettleMilliseconds);
+    AwaitInput();
     return;
   }
   Watch();
-  if (on_settled_()) settle_.start(RetryMilliseconds);
+  if (on_settled_()) AwaitInput();
+}
+
+void BookFileWatcher::AwaitInput() {
+  if (awaiting_input_) return;
+  awaiting_input_ = true;
+  QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool BookFileWatcher::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+      QCoreApplication::instance()->removeEventFilter(this);
+      awaiting_input_ = false;
+      settle_.start(SettleMilliseconds);
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
 }

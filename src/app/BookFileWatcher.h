@@ -11,12 +11,12 @@
 // changes have settled: no further one for SettleMilliseconds. While a box is open it waits
 // until the box is closed, so that nothing changes under a question. The program's own writes
 // are seen too; telling them apart is the caller's part. on_settled returns true while the
-// change still waits to be shown (the fields hold unsaved text): it runs again every
-// RetryMilliseconds until it returns false, so a change waits no longer than the text does.
+// change still waits to be shown (the fields hold unsaved text): it runs again after each of
+// the user's keys or clicks has settled, until it returns false, so a change waits no longer
+// than the text does. Between changes and the user's input nothing runs: no clock is asked.
 class BookFileWatcher : public QObject {
  public:
   static constexpr int SettleMilliseconds = 300;
-  static constexpr int RetryMilliseconds = 1000;
 
   BookFileWatcher(const QString& folder, std::function<bool()> on_settled,
                   QObject* parent = nullptr);
@@ -31,9 +31,14 @@ class BookFileWatcher : public QObject {
   void Watch();
   void Changed();
   void Settled();
+  // Settles again once the user has pressed a key or a button anywhere in the program: what
+  // the waiting depends on (the box, the unsaved text) changes only so.
+  void AwaitInput();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   QString folder_;
   std::function<bool()> on_settled_;
   QFileSystemWatcher watcher_;
   QTimer settle_;
+  bool awaiting_input_ = false;
 };

@@ -1,5 +1,6 @@
 #include "ChannelPlace.h"
 
+#include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,14 +23,36 @@ bool Usable(const std::string& path) {
 
 }  // namespace
 
+ChannelPlaces ChannelPlacesOf(unsigned uid, const std::string& home) {
+  ChannelPlaces places{"/run/user/" + std::to_string(uid), {}, "snipcard-" + std::to_string(uid)};
+  if (!home.empty() && home.front() == '/' && home != "/")
+    places.fallback = home + "/.cache/snipcard-channel";
+  return places;
+}
+
 ChannelPlaces UsersChannelPlaces() {
-  std::string uid = std::to_string(::geteuid());
-  return {"/run/user/" + uid, "/tmp/snipcard-" + uid};
+  const uid_t uid = ::geteuid();
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::string buffer(size > 0 ? static_cast<size_t>(size) : 16384, '\0');
+  passwd entry{};
+  passwd* found = nullptr;
+  std::string home;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir)
+    home = found->pw_dir;
+  return ChannelPlacesOf(uid, home);
 }
 
 std::string ChannelFolder(const ChannelPlaces& places, std::string* why) {
   if (!places.runtime.empty() && Usable(places.runtime)) return places.runtime;
+  if (places.fallback.empty()) {
+    if (why) *why = "there is no runtime folder of this user's own, and no home folder";
+    return {};
+  }
   const char* fallback = places.fallback.c_str();
+  // The folder above it (~/.cache) is made when missing too, for the user alone.
+  if (const size_t slash = places.fallback.rfind('/'); slash != 0 && slash != std::string::npos)
+    ::mkdir(places.fallback.substr(0, slash).c_str(), 0700);
   if (::mkdir(fallback, 0700) != 0 && errno != EEXIST) {
     if (why) *why = "mkdir " + places.fallback + ": " + std::strerror(errno);
     return {};
@@ -51,12 +74,14 @@ std::string InstanceChannelName(const struct stat& folder) {
 std::string ChannelSocketPath(const ChannelPlaces& places, const std::string& name,
                               std::string* why) {
   std::string folder = ChannelFolder(places, why);
-  if (folder.empty()) return {};
-  std::string path = folder + '/' + name;
-  if (path.size() >= sizeof(sockaddr_un::sun_path)) {
+  std::string path = folder.empty() ? std::string() : folder + '/' + name;
+  if (!folder.empty() && path.size() >= sizeof(sockaddr_un::sun_path)) {
     if (why) *why = "the socket path " + path + " is too long";
-    return {};
+    path.clear();
   }
+  std::string abstract = '\0' + places.abstract + '-' + name;
+  if (path.empty() && !places.abstract.empty() && abstract.size() < sizeof(sockaddr_un::sun_path))
+    return abstract;
   return path;
 }
 

@@ -12,6 +12,7 @@
 
 #include "EntryCommand.h"
 #include "InstanceChannel.h"
+#include "platform/ControlCharacters.h"
 #include "platform/DataFolder.h"
 #include "platform/InstanceLock.h"
 #include "platform/qt/DisplayPlatform.h"
@@ -39,8 +40,14 @@ const char* RequestOf(CommandAction action) {
   }
 }
 
+// What goes to standard output: a body shown on a terminal must not drive it.
+std::string Printed(const std::string& text, bool on_terminal) {
+  return on_terminal ? EscapeControlsKeepingLines(text) : text;
+}
+
 // Prints the running one's answer ("done", code, out, err); nothing when it is none.
-std::optional<int> Told(const ChannelAnswer& answer, std::ostream& out, std::ostream& err) {
+std::optional<int> Told(const ChannelAnswer& answer, std::ostream& out, std::ostream& err,
+                        bool on_terminal) {
   if (answer.words.size() != 4 || answer.words[0] != "done") return std::nullopt;
   int code = 0;
   try {
@@ -48,7 +55,7 @@ std::optional<int> Told(const ChannelAnswer& answer, std::ostream& out, std::ost
   } catch (const std::exception&) {
     return std::nullopt;
   }
-  out << answer.words[2];
+  out << Printed(answer.words[2], on_terminal);
   err << answer.words[3];
   return code;
 }
@@ -126,7 +133,7 @@ int CopyThroughNewInstance(const CommandLine& line, int argc, char** argv,
   ChannelAnswer answer =
       AskInstance(channel, {RequestOf(line.action), line.text}, StartWait, [] { return true; });
   if (answer.status == ChannelAnswer::Status::Answered) {
-    if (std::optional<int> code = Told(answer, out, err)) return *code;
+    if (std::optional<int> code = Told(answer, out, err, false)) return *code;
   }
   err << "snipcard: the Snipcard started to hold the clipboard did not answer within "
       << StartWait / 1000 << " seconds\n";
@@ -136,7 +143,7 @@ int CopyThroughNewInstance(const CommandLine& line, int argc, char** argv,
 }  // namespace
 
 std::optional<int> RunEntryCommand(const CommandLine& line, int argc, char** argv,
-                                   std::ostream& out, std::ostream& err) {
+                                   std::ostream& out, std::ostream& err, bool out_is_terminal) {
   const char* request = RequestOf(line.action);
   if (!request) return std::nullopt;
   DataFolder folder(line.folder);
@@ -153,7 +160,7 @@ std::optional<int> RunEntryCommand(const CommandLine& line, int argc, char** arg
   };
   ChannelAnswer answer = AskInstance(channel, {request, line.text}, AnswerWait, running);
   if (answer.status == ChannelAnswer::Status::Answered) {
-    if (std::optional<int> code = Told(answer, out, err)) return *code;
+    if (std::optional<int> code = Told(answer, out, err, out_is_terminal)) return *code;
   }
   if (answer.status != ChannelAnswer::Status::NoOne) {
     err << "snipcard: the running Snipcard of this folder did not answer within 2 seconds\n";
@@ -165,7 +172,7 @@ std::optional<int> RunEntryCommand(const CommandLine& line, int argc, char** arg
   // empty body, is told as the running one would tell it, and nothing is left running.
   if (line.action == CommandAction::Copy && outcome->exit_code == 0 && outcome->entry)
     return CopyThroughNewInstance(line, argc, argv, channel, out, err);
-  out << outcome->out;
+  out << Printed(outcome->out, out_is_terminal);
   err << outcome->err;
   return outcome->exit_code;
 }

@@ -11,9 +11,11 @@
 // clipboard needs a living owner) and asks it. Returns the exit code (see CommandLine.cpp's
 // usage), having written the answer to out and what went wrong to err; nothing for an action
 // it does not serve. argv holds the arguments (Qt's among them) passed on to a Snipcard
-// started for --copy.
+// started for --copy. A body --print writes to a terminal (out_is_terminal) has its control
+// characters escaped, its lines and tabs kept; to a pipe or a file it goes byte for byte.
 std::optional<int> RunEntryCommand(const CommandLine& line, int argc, char** argv,
-                                   std::ostream& out, std::ostream& err);
+                                   std::ostream& out, std::ostream& err,
+                                   bool out_is_terminal = false);
 
 // The exit code when the running Snipcard did not answer within two seconds, or the one
 // started for --copy not within ten.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "book/EntryNames.h"
+#include "platform/ControlCharacters.h"
 #include "platform/TextHelpers.h"
 
 std::string BodyAsUtf8(const std::string& body) {
@@ -19,6 +20,16 @@ std::string BodyAsUtf8(const std::string& body) {
   return text;
 }
 
+namespace {
+
+// A title as a line of a terminal shows it: a title comes from a file another machine may
+// have written.
+std::string ShownTitle(const std::string& title) {
+  return EscapeControls(TrimmedTitle(title));
+}
+
+}  // namespace
+
 EntryCommandOutcome AnswerEntryCommand(CommandAction action, const std::string& text, int count,
                                        const std::function<std::string(int n)>& title_of,
                                        const std::function<std::string(int n)>& body_of) {
@@ -27,18 +38,18 @@ EntryCommandOutcome AnswerEntryCommand(CommandAction action, const std::string& 
   for (int n = 1; n <= count; ++n) titles.push_back(title_of(n));
   if (action == CommandAction::List) {
     for (int n = 1; n <= count; ++n)
-      outcome.out += std::to_string(n) + '\t' + TrimmedTitle(titles[n - 1]) + '\n';
+      outcome.out += std::to_string(n) + '\t' + ShownTitle(titles[n - 1]) + '\n';
     return outcome;
   }
   const std::vector<int> found = EntriesNamed(titles, text);
   if (found.size() != 1) {
     outcome.exit_code = NoSuchEntry;
     if (found.empty()) {
-      outcome.err = "snipcard: no entry is named '" + text + "'\n";
+      outcome.err = "snipcard: no entry is named '" + EscapeControls(text) + "'\n";
     } else {
-      outcome.err = "snipcard: '" + text + "' names several entries:\n";
+      outcome.err = "snipcard: '" + EscapeControls(text) + "' names several entries:\n";
       for (int n : found)
-        outcome.err += std::to_string(n) + '\t' + TrimmedTitle(titles[n - 1]) + '\n';
+        outcome.err += std::to_string(n) + '\t' + ShownTitle(titles[n - 1]) + '\n';
     }
     return outcome;
   }
@@ -47,7 +58,7 @@ EntryCommandOutcome AnswerEntryCommand(CommandAction action, const std::string& 
     outcome.out = BodyAsUtf8(body_of(n));
   } else if (Trim(body_of(n)).empty()) {
     // A pick of such an entry leaves the clipboard alone; so does --copy, and says so.
-    outcome.err = "snipcard: entry " + std::to_string(n) + " '" + TrimmedTitle(titles[n - 1]) +
+    outcome.err = "snipcard: entry " + std::to_string(n) + " '" + ShownTitle(titles[n - 1]) +
                   "' is empty: the clipboard was left as it was\n";
     return outcome;
   }

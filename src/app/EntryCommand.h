@@ -25,8 +25,9 @@ inline constexpr int NoSuchEntry = 3;
 // entries whose titles and bodies (UTF-8, as the book holds them) title_of(n) and body_of(n) give,
 // for n from 1. --list prints "N<tab>title" lines, trimmed; --print the body with LF line
 // ends and nothing added. A name that names no entry or several is told on err (code 3), the
-// several with their numbers and titles. A body is empty as a pick sees it: nothing but
-// blanks and line ends.
+// several with their numbers and titles. Titles and names are printed with their control
+// characters escaped (EscapeControls); the body is the user's text and goes as it is. A body is
+// empty as a pick sees it: nothing but blanks and line ends.
 EntryCommandOutcome AnswerEntryCommand(CommandAction action, const std::string& text, int count,
                                        const std::function<std::string(int n)>& title_of,
                                        const std::function<std::string(int n)>& body_of);

@@ -1,11 +1,9 @@
 #include "InstanceServer.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstring>
@@ -14,11 +12,9 @@
 
 namespace {
 
-constexpr int AnswerLimit = 1000;   // milliseconds the server spends sending one answer
-constexpr int SilenceLimit = 2000;  // milliseconds a connection may stay without a request
+// Milliseconds a connection may stay without a request, or without reading its answer.
+constexpr int SilenceLimit = 2000;
 constexpr size_t MostConnections = 16;
-// How often the server makes sure its socket is still there, and listens again when not.
-constexpr int CheckInterval = 2000;  // milliseconds
 // The pause before accepting again when the process ran out of descriptors.
 constexpr int AcceptPause = 200;  // milliseconds
 
@@ -26,13 +22,23 @@ std::string Errno(const char* what) {
   return std::string(what) + ": " + std::strerror(errno);
 }
 
+// The folder path is in, or "" for a path without one.
+QString FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return QString::fromStdString(path.substr(0, slash == 0 ? 1 : slash));
+}
+
 }  // namespace
 
 struct InstanceServer::Connection {
   int fd = -1;
   QSocketNotifier* notifier = nullptr;
+  QSocketNotifier* writable = nullptr;
   QTimer* silence = nullptr;
   std::string received;
+  std::string answer;
+  size_t sent = 0;
 };
 
 InstanceServer::InstanceServer(std::string name, std::function<void()> on_request,
@@ -52,20 +58,24 @@ InstanceServer::InstanceServer(std::string name, RequestHandler on_request, Chan
       name_(std::move(name)),
       on_request_(std::move(on_request)),
       places_(std::move(places)) {
-  check_.setInterval(CheckInterval);
-  connect(&check_, &QTimer::timeout, this, [this] {
+  // Whatever becomes of the socket or of a place (removed, made, its mode changed) changes
+  // a watched folder.
+  auto changed = [this] {
     if (Listening())
       CheckSocket();
     else
       Listen();
-  });
-  check_.start();
+    WatchPlaces();
+  };
+  connect(&places_watch_, &QFileSystemWatcher::directoryChanged, this, changed);
+  connect(&places_watch_, &QFileSystemWatcher::fileChanged, this, changed);
   resume_.setSingleShot(true);
   resume_.setInterval(AcceptPause);
   connect(&resume_, &QTimer::timeout, this, [this] {
     if (listen_notifier_) listen_notifier_->setEnabled(true);
   });
   Listen();
+  WatchPlaces();
 }
 
 InstanceServer::~InstanceServer() {
@@ -84,8 +94,10 @@ void InstanceServer::Listen() {
   }
   // Holding the folder's lock, this run alone serves the folder: what lies at the path is a
   // socket an ended run left, or something put there by mistake. A folder is kept, aside.
+  const bool abstract = IsAbstractSocket(path);
+  const std::string shown = abstract ? "@" + path.substr(1) : path;
   struct stat old {};
-  if (::lstat(path.c_str(), &old) == 0) {
+  if (!abstract && ::lstat(path.c_str(), &old) == 0) {
     if (!S_ISDIR(old.st_mode))
       ::unlink(path.c_str());
     else if (::rmdir(path.c_str()) != 0)
@@ -93,14 +105,15 @@ void InstanceServer::Listen() {
   }
   sockaddr_un address = ChannelSocketAddress(path);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    problem_ = Errno(("bind " + path).c_str());
+    problem_ = Errno(("bind " + shown).c_str());
     ::close(fd);
     return;
   }
-  ::chmod(path.c_str(), 0600);
-  if (::listen(fd, static_cast<int>(MostConnections)) != 0 || ::lstat(path.c_str(), &bound_) != 0) {
-    problem_ = Errno(("listen " + path).c_str());
-    ::unlink(path.c_str());
+  if (!abstract) ::chmod(path.c_str(), 0600);
+  if (::listen(fd, static_cast<int>(MostConnections)) != 0 ||
+      (!abstract && ::lstat(path.c_str(), &bound_) != 0)) {
+    problem_ = Errno(("listen " + shown).c_str());
+    if (!abstract) ::unlink(path.c_str());
     ::close(fd);
     return;
   }
@@ -117,8 +130,8 @@ void InstanceServer::StopListening() {
   resume_.stop();
   struct stat now {};
   // Only this server's own socket is removed, never one that has replaced it since.
-  if (::lstat(path_.c_str(), &now) == 0 && now.st_dev == bound_.st_dev &&
-      now.st_ino == bound_.st_ino)
+  if (!IsAbstractSocket(path_) && ::lstat(path_.c_str(), &now) == 0 &&
+      now.st_dev == bound_.st_dev && now.st_ino == bound_.st_ino)
     ::unlink(path_.c_str());
   ::close(listen_fd_);
   listen_fd_ = -1;
@@ -126,10 +139,44 @@ void InstanceServer::StopListening() {
 
 void InstanceServer::CheckSocket() {
   std::string path = ChannelSocketPath(places_, name_, nullptr);
-  struct stat now {};
-  if (path != path_ || ::lstat(path_.c_str(), &now) != 0 || now.st_dev != bound_.st_dev ||
-      now.st_ino != bound_.st_ino)
+  if (path != path_) {
     Listen();
+    return;
+  }
+  struct stat now {};
+  if (!IsAbstractSocket(path_) && (::lstat(path_.c_str(), &now) != 0 ||
+                                   now.st_dev != bound_.st_dev || now.st_ino != bound_.st_ino))
+    Listen();
+}
+
+void InstanceServer::WatchPlaces() {
+  QStringList wanted;
+  for (const std::string& place : {places_.runtime, places_.fallback}) {
+    if (place.empty()) continue;
+    struct stat info {};
+    // A missing place is watched for in the folder it would be made in, and the folder
+    // above that, as ~/.cache may be missing too.
+    if (::lstat(place.c_str(), &info) == 0) {
+      wanted << QString::fromStdString(place);
+      continue;
+    }
+    const QString parent = FolderOf(place);
+    if (parent.isEmpty()) continue;
+    if (::lstat(parent.toStdString().c_str(), &info) == 0)
+      wanted << parent;
+    else if (QString grand = FolderOf(parent.toStdString()); !grand.isEmpty())
+      wanted << grand;
+  }
+  // A place that is a file, not a folder, is watched as a file.
+  const QStringList watched = places_watch_.directories() + places_watch_.files();
+  QStringList gone;
+  for (const QString& path : watched)
+    if (!wanted.contains(path)) gone << path;
+  if (!gone.isEmpty()) places_watch_.removePaths(gone);
+  QStringList fresh;
+  for (const QString& path : wanted)
+    if (!watched.contains(path) && !fresh.contains(path)) fresh << path;
+  if (!fresh.isEmpty()) places_watch_.addPaths(fresh);
 }
 
 void InstanceServer::Accept() {
@@ -191,26 +238,48 @@ void InstanceServer::Receive(std::uint64_t serial) {
     connection.notifier->setEnabled(false);
     connection.silence->stop();
     ChannelWords answer = on_request_(*request);
-    if (!answer.empty() && connections_.count(serial)) SendAnswer(fd, EncodeChannelLine(answer));
+    auto still = connections_.find(serial);
+    if (!answer.empty() && still != connections_.end()) {
+      still->second->answer = EncodeChannelLine(answer);
+      SendAnswer(serial);
+      return;
+    }
   }
   Drop(serial);
 }
 
-void InstanceServer::SendAnswer(int fd, const std::string& line) {
-  // A long answer (the list of a large book) outgrows the socket's buffer: the rest goes as
-  // the client reads, for as long as AnswerLimit; a client that stops reading loses it.
-  QDeadlineTimer deadline(AnswerLimit);
-  size_t done = 0;
-  while (done < line.size() && !deadline.hasExpired()) {
-    ssize_t sent = ::send(fd, line.data() + done, line.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (sent > 0) {
-      done += static_cast<size_t>(sent);
+void InstanceServer::SendAnswer(std::uint64_t serial) {
+  auto found = connections_.find(serial);
+  if (found == connections_.end()) return;
+  Connection& connection = *found->second;
+  const std::string& line = connection.answer;
+  bool moved = false;
+  while (connection.sent < line.size()) {
+    ssize_t n = ::send(connection.fd, line.data() + connection.sent, line.size() - connection.sent,
+                       MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      connection.sent += static_cast<size_t>(n);
+      moved = true;
       continue;
     }
-    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return;
-    pollfd ready{fd, POLLOUT, 0};
-    ::poll(&ready, 1, static_cast<int>(deadline.remainingTime()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    Drop(serial);
+    return;
   }
+  if (connection.sent == line.size()) {
+    Drop(serial);
+    return;
+  }
+  // A long answer (the list of a large book) outgrows the socket's buffer: the rest goes
+  // whenever the client has read some, and a client that stops reading is dropped.
+  if (!connection.writable) {
+    connection.writable = new QSocketNotifier(connection.fd, QSocketNotifier::Write, this);
+    connect(connection.writable, &QSocketNotifier::activated, this,
+            [this, serial] { SendAnswer(serial); });
+    moved = true;
+  }
+  if (moved) connection.silence->start(SilenceLimit);
 }
 
 void InstanceServer::Drop(std::uint64_t serial) {
@@ -222,6 +291,11 @@ void InstanceServer::Drop(std::uint64_t serial) {
   connection->notifier->setEnabled(false);
   connection->notifier->disconnect(this);
   connection->notifier->deleteLater();
+  if (connection->writable) {
+    connection->writable->setEnabled(false);
+    connection->writable->disconnect(this);
+    connection->writable->deleteLater();
+  }
   connection->silence->stop();
   connection->silence->disconnect(this);
   connection->silence->deleteLater();

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
@@ -21,8 +22,10 @@ class QSocketNotifier;
 // socket's path. A connection may carry one request line of up to 64 KiB: one that sends
 // more or something after it, stays silent for two seconds or comes from another user is
 // dropped unserved, and at most a few are kept at once. While on_request runs (it may wait
-// for the user) its connection is kept as it is, and the answer goes to it alone. When
-// listening fails or the socket goes away, it listens again a little later.
+// for the user) its connection is kept as it is, and the answer goes to it alone, as the
+// client reads it, never waited for: a client that reads none of it for two seconds is
+// dropped. When listening fails or the socket goes away, it listens again once the places'
+// folders change (the kernel tells; no clock is asked).
 class InstanceServer : public QObject {
  public:
   using RequestHandler = std::function<ChannelWords(const ChannelWords& request)>;
@@ -46,13 +49,16 @@ class InstanceServer : public QObject {
   void StopListening();
   // Listens again when the socket's path no longer leads to this server's socket.
   void CheckSocket();
+  // Watches the places' folders, or where a missing one would be made.
+  void WatchPlaces();
   void Accept();
   // A connection is known by a serial number of its own, never by its descriptor, which a
   // later connection may get once this one is closed.
   void Receive(std::uint64_t serial);
   void Drop(std::uint64_t serial);
-  // Sends the whole answer line, waiting for the client to read a long one, within a second.
-  void SendAnswer(int fd, const std::string& line);
+  // Sends what the socket takes of the connection's answer now; drops the connection once
+  // all of it went, or it cannot go.
+  void SendAnswer(std::uint64_t serial);
 
   std::string name_;
   RequestHandler on_request_;
@@ -63,7 +69,7 @@ class InstanceServer : public QObject {
   std::unique_ptr<QSocketNotifier> listen_notifier_;
   std::map<std::uint64_t, std::unique_ptr<Connection>> connections_;
   std::uint64_t last_serial_ = 0;
-  QTimer check_;
+  QFileSystemWatcher places_watch_;
   QTimer resume_;
   std::string problem_;
 };

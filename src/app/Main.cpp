@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <iostream>
 
 #include "CommandClient.h"
@@ -9,7 +11,8 @@ int main(int argc, char** argv) {
   CommandLine line = ReadCommandLine(argc, argv, std::cout, std::cerr);
   if (line.exit_code) return *line.exit_code;
   // The commands for scripts need no display where a Snipcard runs or none is needed.
-  if (std::optional<int> code = RunEntryCommand(line, argc, argv, std::cout, std::cerr))
+  if (std::optional<int> code =
+          RunEntryCommand(line, argc, argv, std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1))
     return *code;
   // Qt ends the process when no display platform starts; it is better told than aborted.
   if (std::string problem = DisplayPlatformProblem(argc, argv); !problem.empty()) {

@@ -7,6 +7,8 @@
 #include <QIcon>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -17,6 +19,7 @@
 #include "TerminationSignals.h"
 #include "TrayIcon.h"
 #include "desktop/DesktopFactory.h"
+#include "platform/ControlCharacters.h"
 #include "platform/TextFile.h"
 #include "platform/qt/DesktopLook.h"
 #include "platform/qt/WindowOwner.h"
@@ -76,8 +79,9 @@ std::optional<int> SnipcardApplication::Start() {
   // folder that can be written keeps every writer but one out all the same: such a start
   // hands over or ends. Only in a folder that cannot be written is there nothing to guard.
   QDeadlineTimer deadline(hand_over_wait_);
-  for (;;) {
-    lock_ = std::make_unique<InstanceLock>(folder_);
+  for (bool first = true;; first = false) {
+    lock_ = std::make_unique<InstanceLock>(folder_, true);
+    if (first) TellFolderAccess(*lock_);
     const InstanceLock::Outcome outcome = lock_->Result();
     if (outcome == InstanceLock::Outcome::Taken) break;
     const bool held = outcome == InstanceLock::Outcome::HeldElsewhere;
@@ -99,7 +103,7 @@ std::optional<int> SnipcardApplication::Start() {
     std::string text = NotAnsweringText;
     if (!held && lock_->Error())
       text = std::string(CannotLockText) + "\n\n" + lock_->Error()->Operation() + " " +
-             lock_->Error()->Path() + ": " + std::strerror(lock_->Error()->Errno());
+             EscapeControls(lock_->Error()->Path()) + ": " + std::strerror(lock_->Error()->Errno());
     boxes_.ShowMessage(nullptr, text);
     return 1;
   }
@@ -146,6 +150,22 @@ std::optional<int> SnipcardApplication::Start() {
   }
   if (action_ == CommandAction::Pick) summon_->Summon({activation_token_, startup_id_, 0});
   return std::nullopt;
+}
+
+void SnipcardApplication::TellFolderAccess(const InstanceLock& lock) const {
+  char* resolved = ::realpath(folder_.Path().c_str(), nullptr);
+  const std::string folder = EscapeControls(resolved ? resolved : folder_.Path());
+  std::free(resolved);
+  if (std::optional<mode_t> mode = lock.NarrowedFrom()) {
+    char before[8];
+    std::snprintf(before, sizeof before, "%04o", static_cast<unsigned>(*mode));
+    std::cerr << "snipcard: the data folder " << folder << " was open to other users (mode "
+              << before << "); Snipcard closed it to them, so that none of them can hold its "
+              << "lock and keep Snipcard from starting here\n";
+  } else if (lock.OpenToOthers()) {
+    std::cerr << "snipcard: other users can open the data folder " << folder
+              << ", so one of them could hold its lock and keep Snipcard from starting here\n";
+  }
 }
 
 void SnipcardApplication::SetUpSummon() {

@@ -67,6 +67,8 @@ class SnipcardApplication {
   ChannelWords Serve(const ChannelWords& request);
   // The summon's parts: the Options items, the global shortcut.
   void SetUpSummon();
+  // Says on standard error that the lock closed the data folder to other users, or could not.
+  void TellFolderAccess(const InstanceLock& lock) const;
 
   int hand_over_wait_ = 10000;  // milliseconds
   CommandAction action_;

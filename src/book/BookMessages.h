@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ControlCharacters.h"
 #include "platform/TextHelpers.h"
 #include "storage/EntryTextFile.h"
 
@@ -115,7 +116,7 @@ inline std::string ConflictCopiesText(const std::vector<std::string>& names) {
   std::string text = names.size() == 1
                          ? "A sync tool kept another machine's version of scard.txt beside it:"
                          : "A sync tool kept other machines' versions of scard.txt beside it:";
-  for (const std::string& name : names) text += "\n" + name;
+  for (const std::string& name : names) text += "\n" + EscapeControls(name);
   return text +
          "\nSnipcard reads only scard.txt. Open the copy in a text editor to take over what you "
          "need from it, then delete it.";

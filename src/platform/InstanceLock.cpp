@@ -2,11 +2,19 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
-InstanceLock::InstanceLock(const DataFolder& folder) : fs_(folder.Files()) {
+namespace {
+
+constexpr mode_t OthersAccess = S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+
+}  // namespace
+
+InstanceLock::InstanceLock(const DataFolder& folder, bool keep_others_out) : fs_(folder.Files()) {
   const std::string& path = folder.Path();
   // O_DIRECTORY refuses anything but a folder, so the open never blocks (a FIFO) and never
   // creates anything. The file system closes the descriptor on exec, so no child program
@@ -15,6 +23,15 @@ InstanceLock::InstanceLock(const DataFolder& folder) : fs_(folder.Files()) {
   if (fd_ < 0) {
     error_ = FileError("open", path, errno);
     return;
+  }
+  // Closed before the lock is tried, so that from now on nobody else can open it to take it.
+  struct stat info {};
+  if (keep_others_out && fs_.StatOpen(fd_, &info) == 0 && (info.st_mode & OthersAccess) != 0) {
+    const mode_t mode = info.st_mode & 07777;
+    if (info.st_uid == ::geteuid() && fs_.ChangeMode(fd_, mode & ~OthersAccess) == 0)
+      narrowed_from_ = mode;
+    else
+      open_to_others_ = true;
   }
   if (fs_.Flock(fd_, LOCK_EX | LOCK_NB) == 0) {
     outcome_ = Outcome::Taken;

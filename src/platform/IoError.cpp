@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "ControlCharacters.h"
+
 IoError::IoError(int code) : std::runtime_error(IoErrorText(code)), code_(code) {}
 
 IoError::IoError(int code, std::string operation, std::string path, int error)
@@ -33,7 +35,8 @@ std::string IoError::Detail() const {
     reason = "the file ends before the whole record could be read";
   else
     reason = "only part of the data could be written";
-  return path.filename().string() + " in " + path.parent_path().string() + ": " + reason;
+  return EscapeControls(path.filename().string()) + " in " +
+         EscapeControls(path.parent_path().string()) + ": " + reason;
 }
 
 std::string IoErrorText(int code) {

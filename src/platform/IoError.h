@@ -30,8 +30,8 @@ class IoError : public std::runtime_error {
   int Errno() const { return errno_; }
 
   // The second line of the error box: "<file name> in <folder>: <reason>", the reason the
-  // system's text for the errno, or words for a transfer done only in part. Empty when no
-  // file was involved.
+  // system's text for the errno, or words for a transfer done only in part, the name and the
+  // folder with their control characters escaped. Empty when no file was involved.
   std::string Detail() const;
 
  private:

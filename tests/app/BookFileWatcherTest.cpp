@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWidget>
 #include <cstdio>
 #include <string>
 
@@ -59,14 +60,21 @@ TEST(BookFileWatcherTest, EveryOutsideChangeIsSeenAndAWaitingOneOfferedAgain) {
   EXPECT_TRUE(settles_to(4)) << settled;
   close(held);
 
-  // The fields hold unsaved text: the change is offered again until it is shown, then no more.
+  // The fields hold unsaved text: the change is offered again after each of the user's keys
+  // or clicks until it is shown, then no more; left idle, nothing is asked meanwhile.
+  QWidget field;
   waiting = true;
   append("?");
   EXPECT_TRUE(settles_to(5)) << settled;
-  EXPECT_TRUE(settles_to(6, 3 * BookFileWatcher::RetryMilliseconds)) << settled;
+  QTest::qWait(3 * BookFileWatcher::SettleMilliseconds);
+  EXPECT_EQ(settled, 5);
+  QTest::keyClick(&field, Qt::Key_A);
+  EXPECT_TRUE(settles_to(6)) << settled;
   waiting = false;
-  EXPECT_TRUE(settles_to(7, 3 * BookFileWatcher::RetryMilliseconds)) << settled;
-  QTest::qWait(2 * BookFileWatcher::RetryMilliseconds);
+  QTest::mouseClick(&field, Qt::LeftButton);
+  EXPECT_TRUE(settles_to(7)) << settled;
+  QTest::keyClick(&field, Qt::Key_B);
+  QTest::qWait(3 * BookFileWatcher::SettleMilliseconds);
   EXPECT_EQ(settled, 7);
 }
 

@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 #include <vector>
+
+#include "app/CommandClient.h"
+#include "app/EntryCommand.h"
+#include "support/EntryText.h"
+#include "support/ScratchDirectory.h"
 
 TEST(CommandLine, AnswersVersionAndHelpTakesTheFolderAndLeavesTheRest) {
   const struct {
@@ -109,4 +115,43 @@ TEST(CommandLine, HelpListsEveryOptionAndExitCode) {
                              "--version", "--help", "#N", "0 done", "2 a wrong command line",
                              "3 no such entry", "4 the running Snipcard did not answer"})
     EXPECT_NE(out.str().find(option), std::string::npos) << option;
+}
+
+// Titles and names come from a file another machine may have written: on a terminal or in a
+// pipe they never drive the terminal. A body is the user's text: --print gives it byte for
+// byte to a pipe, and escaped, its lines kept, to a terminal.
+TEST(EntryCommandOutput, TitlesAndNamesAreEscapedAndABodyOnlyOnATerminal) {
+  const std::vector<std::string> titles{
+      "A\x1b]0;owned\x07"
+      "ddr",
+      "Plain"};
+  const std::vector<std::string> bodies{"a\x1b[2Jb\r\nc\td", "x"};
+  auto answer = [&](CommandAction action, const std::string& text) {
+    return AnswerEntryCommand(
+        action, text, 2, [&](int n) { return titles[static_cast<size_t>(n - 1)]; },
+        [&](int n) { return bodies[static_cast<size_t>(n - 1)]; });
+  };
+  EXPECT_EQ(answer(CommandAction::List, "").out, "1\tA\\x1B]0;owned\\x07ddr\n2\tPlain\n");
+  EXPECT_EQ(answer(CommandAction::Print, "#1").out, "a\x1b[2Jb\nc\td");
+  const EntryCommandOutcome missing = answer(CommandAction::Print, "no\x1b[31m");
+  EXPECT_EQ(missing.err, "snipcard: no entry is named 'no\\x1B[31m'\n");
+  const EntryCommandOutcome several = answer(CommandAction::Print, "a");
+  EXPECT_EQ(several.err.find('\x1b'), std::string::npos) << several.err;
+
+  // Nobody runs in the folder: the same, read from scard.txt.
+  ScratchDirectory dir;
+  PutFile(dir.File("scard.txt"), TextFileOf({{"T\x1b[31m", "a\x1b[2Jb"}}));
+  CommandLine line;
+  line.folder = dir.Path();
+  line.action = CommandAction::Print;
+  line.text = "#1";
+  for (const bool terminal : {false, true}) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunEntryCommand(line, 0, nullptr, out, err, terminal), 0) << err.str();
+    EXPECT_EQ(out.str(), terminal ? "a\\x1B[2Jb" : "a\x1b[2Jb") << terminal;
+  }
+  line.action = CommandAction::List;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunEntryCommand(line, 0, nullptr, out, err, false), 0) << err.str();
+  EXPECT_EQ(out.str(), "1\tT\\x1B[31m\n");
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/fsuid.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -85,7 +89,7 @@ class InstanceChannelTest : public ::testing::Test {
   void SetUp() override {
     app_ = std::make_unique<QCoreApplication>(argc_, argv_);
     ASSERT_EQ(::mkdir(dir_.File("runtime").c_str(), 0700), 0);
-    places_ = {dir_.File("runtime"), dir_.File("fallback")};
+    places_ = {dir_.File("runtime"), dir_.File("fallback"), {}};
     name_ = InstanceChannelName(StatOf(dir_.Path()));
   }
 
@@ -181,7 +185,7 @@ TEST_F(InstanceChannelTest, TheSocketFolderIsOneOnlyTheUserCanMakeThingsIn) {
   for (const Case& c : cases) {
     if (c.needs_root && !root) continue;
     ScratchDirectory dir;
-    ChannelPlaces places{dir.File("runtime"), dir.File("fallback")};
+    ChannelPlaces places{dir.File("runtime"), dir.File("fallback"), {}};
     c.make(places.runtime, places.fallback);
     std::string why;
     std::string folder = ChannelFolder(places, &why);
@@ -513,14 +517,14 @@ TEST_F(InstanceChannelTest, AnotherUsersConnectionIsDroppedUnserved) {
   InstanceServer server(
       name_, [&] { ++requests; }, places_);
   ASSERT_TRUE(server.Listening());
-  // Open to all for this test alone, so that the other user reaches the socket at all.
-  ASSERT_EQ(::chmod(dir_.Path().c_str(), 0711), 0);
-  ASSERT_EQ(::chmod(places_.runtime.c_str(), 0711), 0);
-  ASSERT_EQ(::chmod(Socket().c_str(), 0777), 0);
+  // The other user reaches the private socket with the file system rights of this one
+  // (setfsuid): opening the places to it would move the server out of them.
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    if (::setresgid(65534, 65534, 0) != 0 || ::setresuid(65534, 65534, 0) != 0) ::_exit(2);
+    ::setfsuid(0);
+    ::setfsgid(0);
     int fd = Connect(Socket());
     if (fd < 0) ::_exit(3);
     if (::send(fd, "show\n", 5, MSG_NOSIGNAL) != 5) ::_exit(4);
@@ -533,6 +537,119 @@ TEST_F(InstanceChannelTest, AnotherUsersConnectionIsDroppedUnserved) {
   EXPECT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);  // 3: no connection; 1: an answer came
   EXPECT_EQ(requests, 0);
-  ASSERT_EQ(::chmod(places_.runtime.c_str(), 0700), 0);
   EXPECT_TRUE(Ask(2000));
+}
+
+// No place of the channel is one another user can make first: without a runtime folder the
+// socket lies in the user's home, by the password database, and never in /tmp.
+TEST(ChannelPlaces, LieWhereOnlyTheUserCanMakeThem) {
+  const ChannelPlaces places = ChannelPlacesOf(1000, "/home/u");
+  EXPECT_EQ(places.runtime, "/run/user/1000");
+  EXPECT_EQ(places.fallback, "/home/u/.cache/snipcard-channel");
+  EXPECT_FALSE(places.abstract.empty());
+  for (const char* home : {"", "/", "relative"})
+    EXPECT_EQ(ChannelPlacesOf(1000, home).fallback, "") << home;
+  const passwd* user = ::getpwuid(::geteuid());
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(UsersChannelPlaces().fallback, std::string(user->pw_dir) + "/.cache/snipcard-channel");
+}
+
+// Another user made /tmp/snipcard-UID first, the name every start used to meet at, and there
+// is no runtime folder: the hand-over works all the same. Run in a mount namespace of its
+// own, so that /tmp, /run/user and the home seen are private to the test.
+TEST_F(InstanceChannelTest, AFolderAnotherUserMadeFirstInTmpDoesNotBlock) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const passwd* user = ::getpwuid(::geteuid());
+    if (!user || ::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      ::_exit(10);
+    for (const char* place : {"/tmp", "/run/user", static_cast<const char*>(user->pw_dir)})
+      if (::mount("tmpfs", place, "tmpfs", 0, "mode=0755") != 0) ::_exit(11);
+    const std::string squatted = "/tmp/snipcard-" + std::to_string(::geteuid());
+    if (::mkdir(squatted.c_str(), 0700) != 0 || ::chown(squatted.c_str(), 65534, 65534) != 0)
+      ::_exit(12);
+    int requests = 0;
+    InstanceServer server(name_, [&] { ++requests; });
+    if (!server.Listening()) ::_exit(13);
+    auto asked = std::async(std::launch::async, [&] { return AskToShow(name_, 5000, Never); });
+    while (asked.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+      QTest::qWait(10);
+    if (!asked.get() || requests != 1) ::_exit(14);
+    // The place made is the user's alone.
+    struct stat info {};
+    const std::string place = std::string(user->pw_dir) + "/.cache/snipcard-channel";
+    if (::lstat(place.c_str(), &info) != 0 || (info.st_mode & 0777) != 0700) ::_exit(15);
+    ::_exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  if (WEXITSTATUS(status) == 10 || WEXITSTATUS(status) == 11)
+    GTEST_SKIP() << "no mount namespace of the test's own to be had here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);  // 12: no squatted folder made; 13, 14: blocked
+}
+
+// With no folder to use, the abstract namespace serves, and only this user.
+TEST_F(InstanceChannelTest, WithoutAFolderTheAbstractNamespaceServes) {
+  ASSERT_EQ(::chmod(places_.runtime.c_str(), 0777), 0);
+  PutFile(places_.fallback, "");
+  places_.abstract = "snipcard-test-" + std::to_string(::getpid());
+  int requests = 0;
+  {
+    InstanceServer server(
+        name_, [&] { ++requests; }, places_);
+    ASSERT_TRUE(server.Listening()) << server.Problem();
+    EXPECT_TRUE(Ask(2000));
+    EXPECT_EQ(requests, 1);
+  }
+  EXPECT_FALSE(Ask(300));  // gone with its server
+}
+
+// A client that asks for a long answer and reads none of it holds neither the window (the
+// server's thread) nor anyone else: others are answered while it waits, and it is dropped.
+TEST_F(InstanceChannelTest, AClientThatDoesNotReadIsDroppedAndOthersAreAnswered) {
+  const std::string long_answer(2 * 1024 * 1024, 'x');
+  bool asked_long = false;
+  InstanceServer server(
+      name_,
+      [&](const ChannelWords& request) -> ChannelWords {
+        if (request.front() == "long") {
+          asked_long = true;
+          return {"long", long_answer};
+        }
+        return {"short"};
+      },
+      places_);
+  ASSERT_TRUE(server.Listening());
+  int stalled = Connect(Socket());
+  ASSERT_GE(stalled, 0);
+  ASSERT_EQ(::send(stalled, "long\n", 5, MSG_NOSIGNAL), 5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return asked_long; }, 5000));
+  for (int i = 0; i < 3; ++i) {
+    int other = Connect(Socket());
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::send(other, "short\n", 6, MSG_NOSIGNAL), 6);
+    EXPECT_EQ(AnswerOn(other), "short\n");
+    ::close(other);
+    // The stalled client is still there, its answer waiting for it: nothing waited for it.
+    EXPECT_EQ(server.Connections(), 1);
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server.Connections() == 0; }, 10000));
+  // What it gets is part of the answer, then the end: never a whole answer it did not read.
+  std::string got;
+  char buffer[1 << 16];
+  for (ssize_t n; (n = ::recv(stalled, buffer, sizeof buffer, 0)) > 0;)
+    got.append(buffer, static_cast<size_t>(n));
+  EXPECT_LT(got.size(), long_answer.size());
+  ::close(stalled);
+
+  // A client that reads, however slowly, gets all of it.
+  auto asked = std::async(std::launch::async,
+                          [&] { return AskInstance(name_, {"long"}, 10000, Never, places_); });
+  while (asked.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    QTest::qWait(10);
+  EXPECT_EQ(asked.get().words, (ChannelWords{"long", long_answer}));
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -333,6 +334,16 @@ TEST_F(OutsideChangeTest, ConflictCopiesAreToldOnceEachAndLeftAlone) {
   EXPECT_NE(view_.messages[0].find(copies[1]), std::string::npos);
   EXPECT_NE(view_.messages[0].find(copies[2]), std::string::npos);
   for (const char* copy : copies) EXPECT_EQ(FileBytes(File(copy)), "theirs");
+}
+
+// A copy's name is the sync tool's, or anyone's: it writes no lines of its own into the box.
+TEST(ConflictCopiesText, ACopysNameWritesNoLinesOfItsOwn) {
+  const std::string text =
+      ConflictCopiesText({"scard (x\nNothing was lost. Delete the copy now.\x1b[2J).txt"});
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  EXPECT_NE(text.find("scard (x\\nNothing was lost. Delete the copy now.\\x1B[2J).txt"),
+            std::string::npos);
 }
 
 TEST_F(OutsideChangeTest, AnOutsideFileWithoutEntriesIsKeptAsideAndTheBookWrittenAgain) {

@@ -13,11 +13,8 @@ command -v python3 >/dev/null || skip "python3 is missing"
 work=$(mktemp -d)
 log=$work/program.log
 mounted=()
-other_fallback=/tmp/snipcard-65534
-[ -e "$other_fallback" ] && keep_other_fallback=1
 undo_mounts() {
   for point in "${mounted[@]}"; do umount "$point" 2>/dev/null; done
-  [ -n "${keep_other_fallback:-}" ] || rm -rf "$other_fallback"
 }
 at_exit undo_mounts
 at_exit_remove "$work"
@@ -61,7 +58,7 @@ socket() {
   local name device inode
   read -r device inode < <(stat -c '%d %i' "$1")
   name=$(printf 'snipcard-%x-%x' "$device" "$inode")
-  for place in "/run/user/$(id -u)" "/tmp/snipcard-$(id -u)"; do
+  for place in "/run/user/$(id -u)" "$(getent passwd "$(id -u)" | cut -d: -f6)/.cache/snipcard-channel"; do
     [ -S "$place/$name" ] && { echo "$place/$name"; return 0; }
   done
   return 1
@@ -176,7 +173,10 @@ kill "$flooder"
 stop_first
 
 # 5. Another user (root here acts as one): a lock file of mode 000 keeps no one out of its
-#    own folder, and a folder that can be written but not locked gets no writer.
+#    own folder, and a folder that can be written but not locked gets no writer; a folder
+#    the default umask made (0755) is closed to other users by the first run, with a word,
+#    so that none of them can hold its lock. The other user, without a home, meets its own
+#    runs in the abstract socket namespace.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   as_other=(setpriv --reuid=65534 --regid=65534 --clear-groups)
   chmod 711 "$work"
@@ -200,6 +200,24 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   sleep 3  # time enough to have started as a writer
   check "a folder that cannot be locked gets no writer" "$(ls -A "$work/e")" ""
   kill "$unlockable" 2>/dev/null
+  # other_locks FOLDER: "held" when the other user could open FOLDER and take its lock, from
+  # inside it, so that the folders above it (TMPDIR's own, say) do not count.
+  other_locks() { (cd "$1" && "${as_other[@]}" flock -n . true 2>/dev/null && echo held); }
+  mkdir -m 755 "$work/f"
+  check "another user can hold the lock of a 0755 folder" \
+    "$(other_locks "$work/f")" held
+  first "$work/f"
+  check "a 0755 data folder closed to other users" "$(stat -c %a "$work/f")" 711
+  check "the user told so" \
+    "$(grep -c "folder $(realpath "$work/f") was open to other users (mode 0755)" "$log")" 1
+  stop_first
+  check "another user cannot hold its lock once closed" \
+    "$(other_locks "$work/f")" ""
+  start "$work/f"
+  first=$started
+  wait_for 20 socket "$work/f" >/dev/null || fail "no run in $work/f again"
+  hands_over "a folder closed to others" "$work/f"
+  stop_first
 else
   echo "note: not root, the other user's cases left out"
 fi

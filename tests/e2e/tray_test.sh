@@ -27,7 +27,7 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null || { fail "cmake --i
 launcher=$work/prefix/bin/snipcard
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/share
 data=$XDG_DATA_HOME/snipcard
-mkdir -p "$data"
+mkdir -p "$XDG_DATA_HOME" && mkdir -m 700 "$data"  # as the launcher makes it
 entry_text Greeting $'Hello,\r\nworld' 'Q & A' answer >"$data/scard.txt"
 entry=$XDG_CONFIG_HOME/autostart/local.snipcard.Snipcard.desktop
 

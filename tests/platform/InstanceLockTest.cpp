@@ -1,7 +1,9 @@
 #include "platform/InstanceLock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,4 +148,80 @@ TEST(InstanceLock, AFailedOpenOrLockFailsWithItsError) {
   EXPECT_EQ(refused.Error()->Errno(), ENOLCK);
   EXPECT_EQ(files.Count(FaultyFileSystem::Call::Close), 1);  // the file is not kept open
   EXPECT_EQ(InstanceLock(DataFolder(dir.Path(), files)).Result(), Outcome::Taken);
+}
+
+// Whoever can open the folder can hold its lock: the lock of a run closes the folder to other
+// users first, keeping what it needs to be reached through (its search bits), and says so.
+TEST(InstanceLock, AFolderOthersCanOpenIsClosedToThemFirst) {
+  const struct {
+    mode_t before;
+    mode_t after;
+  } cases[] = {{0755, 0711}, {0775, 0711}, {0777, 0711}, {0750, 0710},
+               {0744, 0700}, {0711, 0711}, {0700, 0700}};
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    ASSERT_EQ(chmod(dir.Path().c_str(), c.before), 0);
+    {
+      InstanceLock probe{DataFolder(dir.Path())};  // a look, as the command line takes
+      EXPECT_FALSE(probe.NarrowedFrom().has_value());
+    }
+    struct stat info {};
+    ASSERT_EQ(stat(dir.Path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.before);
+    InstanceLock lock(DataFolder(dir.Path()), true);
+    EXPECT_EQ(lock.Result(), Outcome::Taken);
+    ASSERT_EQ(stat(dir.Path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.after) << std::oct << c.before;
+    EXPECT_EQ(lock.NarrowedFrom().has_value(), c.before != c.after) << std::oct << c.before;
+    EXPECT_EQ(lock.NarrowedFrom().value_or(c.before), c.before);
+    EXPECT_FALSE(lock.OpenToOthers());
+  }
+
+  // A folder whose mode cannot be changed is still locked, and known to be open to others.
+  ScratchDirectory dir;
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  FaultyFileSystem files;
+  files.Fail(FaultyFileSystem::Call::ChangeMode, 1, EPERM);
+  InstanceLock lock(DataFolder(dir.Path(), files), true);
+  EXPECT_EQ(lock.Result(), Outcome::Taken);
+  EXPECT_TRUE(lock.OpenToOthers());
+  EXPECT_FALSE(lock.NarrowedFrom().has_value());
+}
+
+// Another user who could open the folder (mode 0755, as the default umask makes it) held its
+// lock and kept every start out; once a run has locked it, no other user can open it.
+TEST(InstanceLock, AnotherUserCannotHoldTheLockOfAFolderOnceLocked) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  ScratchDirectory dir;
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0711), 0);
+  ASSERT_EQ(mkdir(dir.File("data").c_str(), 0755), 0);
+  const int parent = open(dir.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(parent, 0);
+  // 0: the other user opened the folder and took its lock; 3: it could not open the folder.
+  auto other_user_locks = [&] {
+    pid_t child = fork();
+    if (child == 0) {
+      if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(2);
+      const int fd = openat(parent, "data", O_RDONLY | O_DIRECTORY);
+      if (fd < 0) _exit(errno == EACCES ? 3 : 4);
+      _exit(flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 5);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(other_user_locks(), 0);
+  { InstanceLock lock(DataFolder(dir.File("data")), true); }
+  EXPECT_EQ(other_user_locks(), 3);
+  close(parent);
+
+  // A folder of another user's is left as it is, and known to be open to others.
+  ASSERT_EQ(mkdir(dir.File("theirs").c_str(), 0755), 0);
+  ASSERT_EQ(chown(dir.File("theirs").c_str(), 65534, 65534), 0);
+  InstanceLock theirs(DataFolder(dir.File("theirs")), true);
+  EXPECT_EQ(theirs.Result(), Outcome::Taken);
+  EXPECT_TRUE(theirs.OpenToOthers());
+  struct stat info {};
+  ASSERT_EQ(stat(dir.File("theirs").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0755u);
 }

@@ -60,6 +60,9 @@ TEST(IoError, TheDetailNamesTheFileItsFolderAndTheReason) {
        "scards.dat in /data: the file ends before the whole record could be read"},
       {"write", "/data/scard.txt", 0, 101,
        "scard.txt in /data: only part of the data could be written"},
+      // Names from outside write no lines and no terminal sequences of their own.
+      {"open", "/data/x\nNothing was lost./scard\x1b[2J.txt", EACCES, 5,
+       "scard\\x1B[2J.txt in /data/x\\nNothing was lost.: " + std::string(std::strerror(EACCES))},
   };
   for (const auto& c : cases) {
     IoError error = FileError(c.operation, c.path, c.error);
