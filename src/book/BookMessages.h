@@ -99,6 +99,20 @@ inline constexpr const char* ChangedOutsideText =
 // Added to it when the fields held text not yet stored, which they still show.
 inline constexpr const char* TypedTextKeptText =
     "\n\nYour text is still in the fields: give the command again to store it in this version.";
+// The notice after a command that found scard.txt changed by another program and merged that
+// version with its own, entry by entry.
+inline constexpr const char* MergedOutsideText =
+    "scard.txt was changed by another program. Snipcard merged that version with its own, entry "
+    "by entry, and stored both.";
+// What a conflict's second entry is called: its title followed by this.
+inline constexpr const char* OtherVersionMark = " (other version)";
+// Added to a merge notice when entries were changed on both sides differently.
+inline std::string BothEditedText(int count) {
+  return std::string("\n\n") + std::to_string(count) +
+         (count == 1 ? " entry was" : " entries were") +
+         " changed on both sides differently: the other version of each is kept as an entry of "
+         "its own after it, its title ending in \"" + OtherVersionMark + "\".";
+}
 // The notice after a command that found scard.txt gone and wrote it anew.
 inline constexpr const char* WrittenAgainText =
     "scard.txt was missing, so Snipcard has written it again from the entries it shows.";

@@ -44,8 +44,11 @@ class BookStore {
 
   // Reads scard.txt, handing add each slot, entry 1 first, and telling found what the import
   // found even when it throws; notes the folder and the file as they were before the read.
+  // An entry the sidecar has no record of takes the identity of the one entry of before (the
+  // book read earlier, entry n at n) with exactly its text, if there is one such entry.
   // Returns false when there is no file. Throws IoError.
-  bool Read(const std::function<void(EntrySlot&& slot)>& add, ImportFindings& found);
+  bool Read(const std::function<void(EntrySlot&& slot)>& add, ImportFindings& found,
+            const Slots* before = nullptr);
 
   // The check before a write. Throws IoError when the data folder is gone. Unless scard.txt
   // changed outside, a slot file changed from outside is rewritten whole from book.

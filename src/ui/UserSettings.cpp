@@ -6,6 +6,7 @@ namespace {
 const QString ShortcutKey = QStringLiteral("Summon/Shortcut");
 const QString PasteKey = QStringLiteral("Summon/PasteIntoPreviousProgram");
 const QString KeepInTrayKey = QStringLiteral("Tray/KeepInTrayWhenClosed");
+const QString MergeKey = QStringLiteral("Book/MergeOutsideChanges");
 
 // The default summoning key.
 const QString DefaultShortcut = QStringLiteral("Ctrl+Alt+Ins");
@@ -49,4 +50,12 @@ bool UserSettings::KeepInTrayWhenClosed() const {
 
 bool UserSettings::SetKeepInTrayWhenClosed(bool on) {
   return Write(KeepInTrayKey, on);
+}
+
+bool UserSettings::MergeOutsideChanges() const {
+  return settings_.value(MergeKey, true).toBool();
+}
+
+bool UserSettings::SetMergeOutsideChanges(bool on) {
+  return Write(MergeKey, on);
 }

@@ -30,6 +30,11 @@ class UserSettings {
   bool KeepInTrayWhenClosed() const;
   bool SetKeepInTrayWhenClosed(bool on);
 
+  // Whether a command that finds scard.txt changed by another program merges the two versions
+  // entry by entry (on unless turned off).
+  bool MergeOutsideChanges() const;
+  bool SetMergeOutsideChanges(bool on);
+
   // Takes in what another run wrote to the file since.
   void Reread() { settings_.sync(); }
 
