@@ -111,7 +111,8 @@ inline std::string BothEditedText(int count) {
   return std::string("\n\n") + std::to_string(count) +
          (count == 1 ? " entry was" : " entries were") +
          " changed on both sides differently: the other version of each is kept as an entry of "
-         "its own after it, its title ending in \"" + OtherVersionMark + "\".";
+         "its own after it, its title ending in \"" +
+         OtherVersionMark + "\".";
 }
 // The notice after a command that found scard.txt gone and wrote it anew.
 inline constexpr const char* WrittenAgainText =

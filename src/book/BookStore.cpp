@@ -262,6 +262,10 @@ std::string BookStore::KeepTextCopy() {
   return KeepTextFileCopy(folder_, std::time(nullptr));
 }
 
+void BookStore::RemoveSlotFileCopies() {
+  (void)RemoveSlotFileConflictCopies(folder_);
+}
+
 std::vector<std::string> BookStore::ConflictCopies() const {
   return FindConflictCopies(folder_);
 }

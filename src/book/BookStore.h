@@ -80,6 +80,8 @@ class BookStore {
   std::string SetAsideText();
   // A copy of scard.txt as it is now (KeepTextFileCopy); returns its name.
   std::string KeepTextCopy();
+  // Removes the conflict copies sync tools made of scards.dat (RemoveSlotFileConflictCopies).
+  void RemoveSlotFileCopies();
   // The conflict copies that sync tools left beside scard.txt (FindConflictCopies).
   std::vector<std::string> ConflictCopies() const;
 

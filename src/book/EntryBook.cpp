@@ -175,6 +175,8 @@ void EntryBook::AddConflictNotice(std::vector<std::string>& notices) {
 
 void EntryBook::OpenEntries() {
   ImportFindings found;
+  // The working copy is rebuilt from scard.txt: copies of it a sync tool made are only clutter.
+  store_.RemoveSlotFileCopies();
   try {
     std::vector<std::string> notices;
     State book = ReadBook(found, nullptr, notices);

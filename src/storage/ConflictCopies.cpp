@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "EntrySidecar.h"
 #include "EntryTextFile.h"
+#include "SlotFile.h"
 
 namespace {
 
@@ -74,4 +77,19 @@ std::vector<std::string> FindConflictCopies(const DataFolder& folder) {
       AddCopiesIn(fs, target.parent_path().string(), {target.filename().string()}, true, found);
   }
   return found;
+}
+
+std::vector<std::string> RemoveSlotFileConflictCopies(const DataFolder& folder) {
+  FileSystem& fs = folder.Files();
+  std::vector<std::string> names, removed;
+  if (!fs.ListFolder(folder.Path(), &names)) return removed;
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (!IsConflictCopyName(name, SlotFileName)) continue;
+    struct stat info {};
+    const std::string path = folder.File(name);
+    if (fs.LinkStat(path, &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (fs.Unlink(path) == 0) removed.push_back(name);
+  }
+  return removed;
 }

@@ -19,3 +19,9 @@ bool IsConflictCopyName(std::string_view name, std::string_view file = EntryText
 // the file that either links to when it is a symbolic link into another folder, by full path.
 // Folders that cannot be listed give none.
 std::vector<std::string> FindConflictCopies(const DataFolder& folder);
+
+// Removes the conflict copies of the slot file (scards.dat) that sync tools made in folder:
+// that file is this machine's working copy, rebuilt from scard.txt, and a copy of it holds
+// nothing the book needs. Only regular files of such names go, nothing else; a removal that
+// fails leaves the copy. Returns the names removed.
+std::vector<std::string> RemoveSlotFileConflictCopies(const DataFolder& folder);

@@ -53,10 +53,12 @@ TEST_F(EntryIdentityTest, TypedTextNeverLandsOnAnotherEntry) {
         EXPECT_FALSE(book_.SaveCurrentEntry());
         EXPECT_EQ(book_.CurrentEntry(), 4);  // waiting in a new entry
         EXPECT_TRUE(book_.SaveCurrentEntry());
-        EXPECT_EQ(Exported(), (Entries{{"E01", "1"}, {"E02", "2"}, {"E04", "4"}, {"E03", "edited"}}));
+        EXPECT_EQ(Exported(),
+                  (Entries{{"E01", "1"}, {"E02", "2"}, {"E04", "4"}, {"E03", "edited"}}));
       } else {
         EXPECT_TRUE(book_.SaveCurrentEntry());
-        EXPECT_EQ(Exported(), (Entries{{"E01", "1"}, {"E02", "2"}, {"E03", "edited"}, {"E04", "4"}}));
+        EXPECT_EQ(Exported(),
+                  (Entries{{"E01", "1"}, {"E02", "2"}, {"E03", "edited"}, {"E04", "4"}}));
       }
     }
     // Two entries of one title, the second being edited, an entry before them deleted.
@@ -120,17 +122,27 @@ TEST_F(EntryIdentityTest, ACommandMergesAnOutsideVersionEntryByEntry) {
     };
   };
   const MergeCase cases[] = {
-      {"edited there, saved here", {{"t1", "b1"}, {"t2", "b2"}, {"t3", "there"}}, save("here"),
-       {{"t1", "b1"}, {"here", "b2"}, {"t3", "there"}}, false},
+      {"edited there, saved here",
+       {{"t1", "b1"}, {"t2", "b2"}, {"t3", "there"}},
+       save("here"),
+       {{"t1", "b1"}, {"here", "b2"}, {"t3", "there"}},
+       false},
       // Without a sidecar an entry edited there is known by its text alone: both are kept.
-      {"edited on both", {{"t1", "b1"}, {"there", "b2"}, {"t3", "b3"}}, save("here"),
-       {{"t1", "b1"}, {"there", "b2"}, {"here", "b2"}, {"t3", "b3"}}, false},
-      {"deleted there, saved here", {{"t1", "b1"}, {"t3", "b3"}}, save("here"),
-       {{"t1", "b1"}, {"here", "b2"}, {"t3", "b3"}}, false},
+      {"edited on both",
+       {{"t1", "b1"}, {"there", "b2"}, {"t3", "b3"}},
+       save("here"),
+       {{"t1", "b1"}, {"there", "b2"}, {"here", "b2"}, {"t3", "b3"}},
+       false},
+      {"deleted there, saved here",
+       {{"t1", "b1"}, {"t3", "b3"}},
+       save("here"),
+       {{"t1", "b1"}, {"here", "b2"}, {"t3", "b3"}},
+       false},
       {"added on both",
        {{"t1", "b1"}, {"t2", "b2"}, {"t3", "b3"}, {"theirs", "new"}},
        [](EntryBook& book, FakeView&) { EXPECT_TRUE(book.NewEntry()); },
-       {{"t1", "b1"}, {"t2", "b2"}, {"t3", "b3"}, {"theirs", "new"}, {"", ""}}, false},
+       {{"t1", "b1"}, {"t2", "b2"}, {"t3", "b3"}, {"theirs", "new"}, {"", ""}},
+       false},
       {"deleted here, edited elsewhere there",
        {{"t1", "changed"}, {"t2", "b2"}, {"t3", "b3"}},
        [](EntryBook& book, FakeView& view) {
@@ -138,7 +150,8 @@ TEST_F(EntryIdentityTest, ACommandMergesAnOutsideVersionEntryByEntry) {
          book.SelectEntry();
          book.DeleteCurrentEntry();
        },
-       {{"t1", "changed"}, {"t2", "b2"}}, false},
+       {{"t1", "changed"}, {"t2", "b2"}},
+       false},
   };
   for (const MergeCase& c : cases) {
     SCOPED_TRACE(c.name);

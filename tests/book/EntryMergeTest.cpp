@@ -68,8 +68,7 @@ const Case Cases[] = {
     {"deleted on both", "a b c", "a c", "a c", "a c"},
     {"deleted on ours, edited on theirs", "a b c", "a c", "a b2 c", "a b2 c"},
     {"deleted on theirs, edited on ours", "a b c", "a b2 c", "a c", "a b2 c"},
-    {"edits and deletes on both sides", "a b c d e", "a b2 d e f", "b c3 d e4 g",
-     "b2 c3 d e4 g f"},
+    {"edits and deletes on both sides", "a b c d e", "a b2 d e f", "b c3 d e4 g", "b2 c3 d e4 g f"},
     {"the same entry added on both", "a", "a n", "a n", "a n"},
     {"the same identity added differently on both", "a", "a n1", "a n2", "a n1 !n2"},
     {"everything deleted on theirs", "a b", "a b", "", ""},
@@ -77,15 +76,13 @@ const Case Cases[] = {
     // Without identities, entries are the base's by equal content.
     {"by content: edited on theirs", "=a =b =c", "=a =b =c", "=a =b2 =c", "a b2 c"},
     {"by content: deleted on theirs", "=a =b =c", "=a =b =c =d", "=a =c", "a c d"},
-    {"by content: two alike, one deleted on ours", "=n =n =x", "=n =x", "=n =n =x =y",
-     "n x y"},
+    {"by content: two alike, one deleted on ours", "=n =n =x", "=n =x", "=n =n =x =y", "n x y"},
     // An identity that the base does not know falls back to content.
     {"an identity of another machine", "=a =b", "a b c", "=a =b", "a b c"},
 };
 
 TEST(EntryMergeTest, MergesByEntryAgainstTheSharedVersion) {
-  for (const Case& c : Cases)
-    EXPECT_EQ(Merged(c.base, c.ours, c.theirs), c.merged) << c.name;
+  for (const Case& c : Cases) EXPECT_EQ(Merged(c.base, c.ours, c.theirs), c.merged) << c.name;
 }
 
 TEST(EntryMergeTest, SwappingTheSidesKeepsTheSameEntries) {
