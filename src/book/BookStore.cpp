@@ -269,3 +269,35 @@ void BookStore::RemoveSlotFileCopies() {
 std::vector<std::string> BookStore::ConflictCopies() const {
   return FindConflictCopies(folder_);
 }
+
+std::vector<std::string> BookStore::TextCopies() const {
+  std::vector<std::string> copies;
+  for (const std::string& name : FindConflictCopies(folder_))
+    if (name.find('/') == std::string::npos && IsConflictCopyName(name)) copies.push_back(name);
+  return copies;
+}
+
+bool BookStore::ReadCopy(const std::string& name, std::vector<EntrySlot>& slots) const {
+  const std::string sidecar = SidecarCopyOf(folder_, name);
+  slots.clear();
+  ImportFindings found;
+  if (!ImportTextFile(
+          folder_, name, !sidecar.empty(),
+          [&](EntrySlot&& slot) { slots.push_back(std::move(slot)); }, &found))
+    return false;
+  const Sidecar records = sidecar.empty() ? Sidecar{} : ReadSidecar(folder_, sidecar);
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const int number = static_cast<int>(i) + 1;
+    const bool recorded = FindRecord(records, number, RecordOf(number, slots[i]).hash);
+    slots[i] = WithSidecarText(records, number, std::move(slots[i]));
+    if (!recorded) slots[i].id = 0;
+  }
+  return true;
+}
+
+std::string BookStore::MoveCopyAside(const std::string& name) const {
+  const std::string sidecar = SidecarCopyOf(folder_, name);
+  const std::string moved = ::MoveCopyAside(folder_, name);
+  if (!moved.empty() && !sidecar.empty()) (void)::MoveCopyAside(folder_, sidecar);
+  return moved;
+}

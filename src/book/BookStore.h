@@ -84,6 +84,16 @@ class BookStore {
   void RemoveSlotFileCopies();
   // The conflict copies that sync tools left beside scard.txt (FindConflictCopies).
   std::vector<std::string> ConflictCopies() const;
+  // The conflict copies of scard.txt in the data folder itself, by name, sorted: the ones a
+  // merge can take in (beside a linked book's target they stay where they are).
+  std::vector<std::string> TextCopies() const;
+  // The entries of the copy of scard.txt called name, with their identities and exact text from
+  // the copy of the sidecar made with it (SidecarCopyOf) where there is one, else identity 0.
+  // Returns false when there is no such file; throws IoError when it cannot be read.
+  bool ReadCopy(const std::string& name, std::vector<EntrySlot>& slots) const;
+  // Moves that copy, and its sidecar's copy, into the folder of merged copies (MoveCopyAside).
+  // Returns where the copy went, relative to the data folder; empty when it stayed.
+  std::string MoveCopyAside(const std::string& name) const;
 
  private:
   // Whether scard.txt is as the check, which found it missing or not, last found it: by the

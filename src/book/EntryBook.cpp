@@ -93,7 +93,8 @@ bool EntryBook::TextFileChangedOutside() const {
 }
 
 bool EntryBook::ReloadIfChangedOutside() {
-  if (!state_.opened || HasUnsavedChanges() || !TextFileChangedOutside()) return false;
+  if (!state_.opened || HasUnsavedChanges()) return false;
+  if (!TextFileChangedOutside() && !HasCopiesToMerge()) return false;
   ReloadFromOutside(false, false);
   return true;
 }
@@ -200,6 +201,8 @@ EntryBook::State EntryBook::ReadBook(ImportFindings& found, const State* keep,
       },
       found, keep ? &keep->entries : nullptr);
   const int imported = Size(change.all) - 1;
+  // What was read is the base for copies found from now on; the one before, for copies found now.
+  Slots just_read = change.all;
   if (exists && imported == 0) {
     // The program never writes a file without an entry: this one was written by something
     // else (another line-end convention, say), so it is kept before a new book is begun, or
@@ -234,7 +237,9 @@ EntryBook::State EntryBook::ReadBook(ImportFindings& found, const State* keep,
     Slot first = EntryOf(MakeSlot(view_.TitleText(), view_.ContentsText()));
     (void)Write(book, Change{{Slots{nullptr, std::move(first)}, 1, 1, 1}, 1}, true, unchecked);
   }
+  if (merge_) MergeConflictCopies(book, read_, notices);
   AddConflictNotice(notices);
+  read_ = std::move(just_read);
   return book;
 }
 

@@ -130,8 +130,8 @@ class EntryBook {
   // Whether scard.txt is no longer the version this run last read or wrote. A file that is
   // gone counts as unchanged: there is nothing to read, and the next command writes it anew.
   bool TextFileChangedOutside() const;
-  // Reads the book again when scard.txt changed outside and the fields hold nothing unsaved,
-  // keeping the shown entry by its identity where it still exists, and the deleted entry for
+  // Reads the book again when scard.txt changed outside, or with the merge on a conflict copy of
+  // it appeared, and the fields hold nothing unsaved, keeping the shown entry by its identity where it still exists, and the deleted entry for
   // Undo Delete where the other version does not hold it. The clipboard is left alone.
   // Returns whether the book was read again. Throws IoError when the file cannot be read.
   bool ReloadIfChangedOutside();
@@ -211,6 +211,14 @@ class EntryBook {
   // the other version shown as ReloadFromOutside shows it, when the merge could not be stored
   // because the file changed once more. Throws IoError.
   bool MergeWithOutside(const Change& change);
+  // With the merge on: merges each conflict copy of scard.txt in the data folder not told of
+  // before into book, entry by entry against base (the book as this run read it before; none:
+  // only what the copy adds, and its different edits kept beside the book's), stores the merge
+  // and moves the copy aside, saying so in notices. A copy that cannot be read or holds no entry
+  // is left to AddConflictNotice. Throws IoError when the merge cannot be stored.
+  void MergeConflictCopies(State& book, const Slots& base, std::vector<std::string>& notices);
+  // Whether the data folder holds a conflict copy of scard.txt not merged or told of yet.
+  bool HasCopiesToMerge() const;
   // The number of the entry of identity id; 0 when none.
   int NumberOfId(std::uint64_t id) const;
   // Gives up the entry not yet added, showing the last entry's number and list item.
@@ -226,6 +234,9 @@ class EntryBook {
   BookStore store_;
   State state_;
   std::set<std::string> told_copies_;
+  // The entries as this run last read them from scard.txt, its own writes aside: the version a
+  // conflict copy and this run last shared, as far as this run knows.
+  Slots read_;
   bool merge_ = false;
   // Set by a Commit that stored a merge: the book, the list and the fields show it already.
   bool merged_ = false;
