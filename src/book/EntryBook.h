@@ -131,9 +131,10 @@ class EntryBook {
   // gone counts as unchanged: there is nothing to read, and the next command writes it anew.
   bool TextFileChangedOutside() const;
   // Reads the book again when scard.txt changed outside, or with the merge on a conflict copy of
-  // it appeared, and the fields hold nothing unsaved, keeping the shown entry by its identity where it still exists, and the deleted entry for
-  // Undo Delete where the other version does not hold it. The clipboard is left alone.
-  // Returns whether the book was read again. Throws IoError when the file cannot be read.
+  // it appeared, and the fields hold nothing unsaved, keeping the shown entry by its identity
+  // where it still exists, and the deleted entry for Undo Delete where the other version does
+  // not hold it. The clipboard is left alone. Returns whether the book was read again. Throws
+  // IoError when the file cannot be read.
   bool ReloadIfChangedOutside();
 
  private:

@@ -107,9 +107,10 @@ TEST_F(CopyMergeTest, TheSidecarsCopyGivesTheCopysEntriesTheirTextAndIdentity) {
   ASSERT_TRUE(book_.SaveCurrentEntry());
 
   EXPECT_TRUE(book_.ReloadIfChangedOutside());
-  EXPECT_EQ(InMemory(), (Entries{{"a", "1"},
-                                 {"Pfeil \xe2\x86\x92", "mine"},
-                                 {std::string("Pfeil \xe2\x86\x92") + OtherVersionMark, "theirs"}}));
+  EXPECT_EQ(InMemory(),
+            (Entries{{"a", "1"},
+                     {"Pfeil \xe2\x86\x92", "mine"},
+                     {std::string("Pfeil \xe2\x86\x92") + OtherVersionMark, "theirs"}}));
   EXPECT_TRUE(Exists(Aside(Copy)));
   EXPECT_TRUE(Exists(Aside(sidecar_copy)));
   EXPECT_FALSE(Exists(File(sidecar_copy)));
