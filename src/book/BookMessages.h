@@ -100,6 +100,43 @@ inline constexpr const char* ChangedOutsideText =
 // Added to it when the fields held text not yet stored, which they still show.
 inline constexpr const char* TypedTextKeptText =
     "\n\nYour text is still in the fields: give the command again to store it in this version.";
+// The notice after a command that found scard.txt changed by another program and merged that
+// version with its own, entry by entry.
+inline constexpr const char* MergedOutsideText =
+    "scard.txt was changed by another program. Snipcard merged that version with its own, entry "
+    "by entry, and stored both.";
+// What a conflict's second entry is called: its title followed by this.
+inline constexpr const char* OtherVersionMark = " (other version)";
+// Added to a merge notice when entries were changed on both sides differently.
+inline std::string BothEditedText(int count) {
+  return std::string("\n\n") + std::to_string(count) +
+         (count == 1 ? " entry was" : " entries were") +
+         " changed on both sides differently: the other version of each is kept as an entry of "
+         "its own after it, its title ending in \"" +
+         OtherVersionMark + "\".";
+}
+// The notice after conflict copies of scard.txt were merged into the book: each copy's name, as
+// shown, and where it went (empty: it could not be moved and stays where it was), and whether
+// it held anything the book did not.
+struct MergedCopy {
+  std::string name, moved_to;
+  bool added = false;
+};
+inline std::string MergedCopiesText(const std::vector<MergedCopy>& copies) {
+  std::string text = copies.size() == 1
+                         ? "A sync tool kept another machine's version of scard.txt beside it. "
+                           "Snipcard merged it into the book, entry by entry:"
+                         : "A sync tool kept other machines' versions of scard.txt beside it. "
+                           "Snipcard merged them into the book, entry by entry:";
+  bool stayed = false;
+  for (const MergedCopy& copy : copies) {
+    text += "\n" + copy.name + (copy.added ? "" : " (nothing new)");
+    text += copy.moved_to.empty() ? " stays where it is" : " moved to " + copy.moved_to;
+    stayed = stayed || copy.moved_to.empty();
+  }
+  if (stayed) text += "\nA copy that stays could not be moved: Snipcard leaves it alone.";
+  return text;
+}
 // The notice after a command that found scard.txt gone and wrote it anew.
 inline constexpr const char* WrittenAgainText =
     "scard.txt was missing, so Snipcard has written it again from the entries it shows.";

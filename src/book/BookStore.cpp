@@ -2,14 +2,44 @@
 
 #include <cerrno>
 #include <ctime>
+#include <map>
+#include <set>
 
 #include "BookMessages.h"
 #include "platform/IoError.h"
+#include "platform/TextHelpers.h"
 #include "platform/Unicode.h"
 #include "storage/ConflictCopies.h"
 #include "storage/EntrySidecar.h"
 
-bool BookStore::Read(const std::function<void(EntrySlot&& slot)>& add, ImportFindings& found) {
+namespace {
+
+std::string TextKey(const EntrySlot& slot) {
+  return DecimalText(static_cast<int>(slot.title.size())) + ":" + slot.title + StoredBody(slot);
+}
+
+// Gives the slots that no record stands for (id 0) the identity of the one entry of before
+// with the same text, when no other slot holds that identity already.
+void KeepIdentities(std::vector<EntrySlot>& slots, const BookStore::Slots& before) {
+  std::set<std::uint64_t> used;
+  for (const EntrySlot& slot : slots)
+    if (slot.id != 0) used.insert(slot.id);
+  std::map<std::string, std::vector<std::uint64_t>> by_text;
+  for (const BookStore::Slot& slot : before)
+    if (slot && slot->id != 0 && !used.count(slot->id)) by_text[TextKey(*slot)].push_back(slot->id);
+  for (EntrySlot& slot : slots) {
+    if (slot.id != 0) continue;
+    auto found = by_text.find(TextKey(slot));
+    if (found == by_text.end() || found->second.size() != 1) continue;
+    slot.id = found->second.front();
+    found->second.clear();
+  }
+}
+
+}  // namespace
+
+bool BookStore::Read(const std::function<void(EntrySlot&& slot)>& add, ImportFindings& found,
+                     const Slots* before) {
   FileSystem& fs = folder_.Files();
   folder_version_ = StatSnapshot(fs, folder_.Path());
   // The version before the read is the one noted: a change while the file is read makes it
@@ -23,8 +53,20 @@ bool BookStore::Read(const std::function<void(EntrySlot&& slot)>& add, ImportFin
   const bool exists = ImportText(
       folder_, [&](EntrySlot&& slot) { slots.push_back(std::move(slot)); }, &found);
   const Sidecar sidecar = exists ? ReadSidecar(folder_) : Sidecar{};
-  for (std::size_t i = 0; i < slots.size(); ++i)
-    add(WithSidecarText(sidecar, static_cast<int>(i) + 1, std::move(slots[i])));
+  const bool records = !sidecar.current.empty() || !sidecar.previous.empty();
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const int number = static_cast<int>(i) + 1;
+    const bool recorded = records && FindRecord(sidecar, number, RecordOf(number, slots[i]).hash);
+    slots[i] = WithSidecarText(sidecar, number, std::move(slots[i]));
+    if (!recorded) slots[i].id = 0;
+  }
+  // An entry's identity outlives a reload even where no sidecar holds it (a book of ASCII
+  // alone): an entry another program left as it was is the same entry still.
+  if (before) KeepIdentities(slots, *before);
+  for (EntrySlot& slot : slots) {
+    if (slot.id == 0) slot.id = NewEntryId();
+    add(std::move(slot));
+  }
   text_version_ = version;
   return exists;
 }
@@ -220,6 +262,42 @@ std::string BookStore::KeepTextCopy() {
   return KeepTextFileCopy(folder_, std::time(nullptr));
 }
 
+void BookStore::RemoveSlotFileCopies() {
+  (void)RemoveSlotFileConflictCopies(folder_);
+}
+
 std::vector<std::string> BookStore::ConflictCopies() const {
   return FindConflictCopies(folder_);
+}
+
+std::vector<std::string> BookStore::TextCopies() const {
+  std::vector<std::string> copies;
+  for (const std::string& name : FindConflictCopies(folder_))
+    if (name.find('/') == std::string::npos && IsConflictCopyName(name)) copies.push_back(name);
+  return copies;
+}
+
+bool BookStore::ReadCopy(const std::string& name, std::vector<EntrySlot>& slots) const {
+  const std::string sidecar = SidecarCopyOf(folder_, name);
+  slots.clear();
+  ImportFindings found;
+  if (!ImportTextFile(
+          folder_, name, !sidecar.empty(),
+          [&](EntrySlot&& slot) { slots.push_back(std::move(slot)); }, &found))
+    return false;
+  const Sidecar records = sidecar.empty() ? Sidecar{} : ReadSidecar(folder_, sidecar);
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const int number = static_cast<int>(i) + 1;
+    const bool recorded = FindRecord(records, number, RecordOf(number, slots[i]).hash);
+    slots[i] = WithSidecarText(records, number, std::move(slots[i]));
+    if (!recorded) slots[i].id = 0;
+  }
+  return true;
+}
+
+std::string BookStore::MoveCopyAside(const std::string& name) const {
+  const std::string sidecar = SidecarCopyOf(folder_, name);
+  const std::string moved = ::MoveCopyAside(folder_, name);
+  if (!moved.empty() && !sidecar.empty()) (void)::MoveCopyAside(folder_, sidecar);
+  return moved;
 }

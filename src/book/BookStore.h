@@ -44,8 +44,11 @@ class BookStore {
 
   // Reads scard.txt, handing add each slot, entry 1 first, and telling found what the import
   // found even when it throws; notes the folder and the file as they were before the read.
+  // An entry the sidecar has no record of takes the identity of the one entry of before (the
+  // book read earlier, entry n at n) with exactly its text, if there is one such entry.
   // Returns false when there is no file. Throws IoError.
-  bool Read(const std::function<void(EntrySlot&& slot)>& add, ImportFindings& found);
+  bool Read(const std::function<void(EntrySlot&& slot)>& add, ImportFindings& found,
+            const Slots* before = nullptr);
 
   // The check before a write. Throws IoError when the data folder is gone. Unless scard.txt
   // changed outside, a slot file changed from outside is rewritten whole from book.
@@ -77,8 +80,20 @@ class BookStore {
   std::string SetAsideText();
   // A copy of scard.txt as it is now (KeepTextFileCopy); returns its name.
   std::string KeepTextCopy();
+  // Removes the conflict copies sync tools made of scards.dat (RemoveSlotFileConflictCopies).
+  void RemoveSlotFileCopies();
   // The conflict copies that sync tools left beside scard.txt (FindConflictCopies).
   std::vector<std::string> ConflictCopies() const;
+  // The conflict copies of scard.txt in the data folder itself, by name, sorted: the ones a
+  // merge can take in (beside a linked book's target they stay where they are).
+  std::vector<std::string> TextCopies() const;
+  // The entries of the copy of scard.txt called name, with their identities and exact text from
+  // the copy of the sidecar made with it (SidecarCopyOf) where there is one, else identity 0.
+  // Returns false when there is no such file; throws IoError when it cannot be read.
+  bool ReadCopy(const std::string& name, std::vector<EntrySlot>& slots) const;
+  // Moves that copy, and its sidecar's copy, into the folder of merged copies (MoveCopyAside).
+  // Returns where the copy went, relative to the data folder; empty when it stayed.
+  std::string MoveCopyAside(const std::string& name) const;
 
  private:
   // Whether scard.txt is as the check, which found it missing or not, last found it: by the

@@ -62,9 +62,14 @@ BookStore::Committed EntryBook::Write(State& book, Change change, bool rewrite_t
 }
 
 bool EntryBook::Commit(Change change, bool rewrite_text, bool keep_typed) {
+  merged_ = false;
   const BookStore::Guard guard = state_.opened ? BookStore::Guard::Check : BookStore::Guard::None;
+  const bool merging = merge_ && rewrite_text && state_.opened;
+  std::optional<Change> mine;
+  if (merging) mine = change;
   switch (Write(state_, std::move(change), rewrite_text, guard)) {
     case BookStore::Committed::ChangedOutside:
+      if (merging) return MergeWithOutside(*mine);
       ReloadFromOutside(keep_typed, true);
       return false;
     case BookStore::Committed::WrittenAnew:
@@ -88,16 +93,15 @@ bool EntryBook::TextFileChangedOutside() const {
 }
 
 bool EntryBook::ReloadIfChangedOutside() {
-  if (!state_.opened || HasUnsavedChanges() || !TextFileChangedOutside()) return false;
+  if (!state_.opened || HasUnsavedChanges()) return false;
+  if (!TextFileChangedOutside() && !HasCopiesToMerge()) return false;
   ReloadFromOutside(false, false);
   return true;
 }
 
-int EntryBook::NumberOfTitle(const std::string& title, int preferred) const {
-  if (preferred >= 1 && preferred <= state_.count && Trim(ReadTitle(preferred)) == title)
-    return preferred;
-  for (int n = 1; n <= state_.count; ++n)
-    if (Trim(ReadTitle(n)) == title) return n;
+int EntryBook::NumberOfId(std::uint64_t id) const {
+  for (int n = 1; id != 0 && n <= state_.count; ++n)
+    if (SlotOf(n).id == id) return n;
   return 0;
 }
 
@@ -106,8 +110,9 @@ void EntryBook::ReloadFromOutside(bool keep_typed, bool after_command) {
   const bool typed = keep_typed && HasUnsavedChanges();
   const std::string title = view_.TitleText(), contents = view_.ContentsText();
   const bool pending_before = state_.pending_new;
-  const std::string shown = pending_before ? std::string() : Trim(ReadTitle(state_.current));
+  const std::uint64_t shown = pending_before ? 0 : SlotOf(state_.current).id;
   const int number = state_.current;
+  std::optional<Deleted> deleted = std::move(state_.deleted);
 
   const BookStore::Mark mark = store_.Marked();
   ImportFindings found;
@@ -126,9 +131,17 @@ void EntryBook::ReloadFromOutside(bool keep_typed, bool after_command) {
     throw;
   }
   Adopt(std::move(book), notices);
+  // A delete the other version knows nothing of can still be undone while idle: the entry
+  // goes back at its number into this version. One the other version holds again cannot.
+  if (deleted && !after_command && NumberOfId(deleted->entry->id) == 0) {
+    deleted->made.clear();
+    deleted->moved.clear();
+    state_.deleted = std::move(deleted);
+  }
 
-  // The entry shown is found again by its title; an entry not yet added has none to find.
-  int n = pending_before ? 0 : NumberOfTitle(shown, number);
+  // The entry shown is found again by its identity, never by its number or title: another
+  // entry may have either now. An entry not yet added has none to find.
+  int n = NumberOfId(shown);
   // Typed text whose entry is gone waits in an entry not yet added: left on whatever entry
   // now has its number, the next save would write over that one.
   if (n == 0 && !typed && number <= state_.count) n = number;
@@ -163,6 +176,8 @@ void EntryBook::AddConflictNotice(std::vector<std::string>& notices) {
 
 void EntryBook::OpenEntries() {
   ImportFindings found;
+  // The working copy is rebuilt from scard.txt: copies of it a sync tool made are only clutter.
+  store_.RemoveSlotFileCopies();
   try {
     std::vector<std::string> notices;
     State book = ReadBook(found, nullptr, notices);
@@ -184,8 +199,10 @@ EntryBook::State EntryBook::ReadBook(ImportFindings& found, const State* keep,
       [&](EntrySlot&& slot) {
         change.all.push_back(std::make_shared<const EntrySlot>(std::move(slot)));
       },
-      found);
+      found, keep ? &keep->entries : nullptr);
   const int imported = Size(change.all) - 1;
+  // What was read is the base for copies found from now on; the one before, for copies found now.
+  Slots just_read = change.all;
   if (exists && imported == 0) {
     // The program never writes a file without an entry: this one was written by something
     // else (another line-end convention, say), so it is kept before a new book is begun, or
@@ -220,7 +237,9 @@ EntryBook::State EntryBook::ReadBook(ImportFindings& found, const State* keep,
     Slot first = EntryOf(MakeSlot(view_.TitleText(), view_.ContentsText()));
     (void)Write(book, Change{{Slots{nullptr, std::move(first)}, 1, 1, 1}, 1}, true, unchecked);
   }
+  if (merge_) MergeConflictCopies(book, read_, notices);
   AddConflictNotice(notices);
+  read_ = std::move(just_read);
   return book;
 }
 
@@ -316,6 +335,7 @@ bool EntryBook::NewEntry() {
   if (!SettleUnsavedChanges()) return false;
   int n = state_.count + 1;
   if (!Commit(Replacing(n, EntryOf(MakeSlot("", "")), n, n))) return false;
+  if (merged_) return true;
   view_.SetItemNumber(DecimalText(state_.current));
   view_.SetTitleText("");
   view_.SetContentsText("");
@@ -338,8 +358,9 @@ bool EntryBook::SaveCurrentEntry() {
   if (!Commit(
           Replacing(state_.current, slot, adding ? state_.current : state_.count, state_.current)))
     return false;
+  if (adding) state_.pending_new = false;
+  if (merged_) return true;
   if (adding) {
-    state_.pending_new = false;
     view_.AddListItem(Trim(slot->title));
   } else {
     view_.RenameListItem(state_.current - 1, Trim(slot->title));
@@ -387,6 +408,13 @@ void EntryBook::DeleteCurrentEntry() {
   if (change.current > change.count) change.current = change.count;
   if (!Commit(std::move(change))) return;
   state_.deleted = std::move(deleted);
+  if (merged_) {
+    // The merge moved the entries: the deleted one goes back at its number, among them.
+    state_.deleted->made.clear();
+    state_.deleted->moved.clear();
+    ShowEntry(state_.current);
+    return;
+  }
   view_.RemoveListItem(n - 1);
   view_.SelectListItem(state_.current - 1);
   ShowEntry(state_.current);
@@ -433,6 +461,7 @@ bool EntryBook::PasteEntry() {
   if (!SettleUnsavedChanges()) return false;
   // The fields are about to show the clipboard's text: a book changed outside is read again
   // while they still show what they did.
+  if (merge_ && state_.opened && store_.TextChangedOutside()) ReloadFromOutside(false, false);
   if (!CheckedBeforeWriting(true)) return false;
   int unstorable = view_.UnstorableClipboardCharacters();
   std::string title_before = view_.TitleText();
@@ -460,9 +489,11 @@ bool EntryBook::PasteEntry() {
     view_.SetContentsText(contents_before);
     throw;
   }
-  view_.AddListItem(Trim(ReadTitle(state_.current)));
-  view_.SelectListItem(state_.current - 1);
-  view_.SetItemNumber(DecimalText(state_.current));
+  if (!merged_) {
+    view_.AddListItem(Trim(ReadTitle(state_.current)));
+    view_.SelectListItem(state_.current - 1);
+    view_.SetItemNumber(DecimalText(state_.current));
+  }
   state_.pasted = Shown{state_.current, view_.TitleText(), view_.ContentsText()};
   if (unstorable > 0) view_.ShowMessage(UnstorableText(unstorable));
   return true;

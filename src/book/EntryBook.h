@@ -121,12 +121,20 @@ class EntryBook {
   // handle the key: not after a refused save.
   bool SaveOnEnter(char key);
 
+  // Whether a command that finds scard.txt changed by another program merges that version
+  // with its own entry by entry (EntryMerge.h) and stores the merge, rather than showing the
+  // other version and leaving the command undone. Off until set.
+  void SetMergeOutsideChanges(bool on) { merge_ = on; }
+  bool MergesOutsideChanges() const { return merge_; }
+
   // Whether scard.txt is no longer the version this run last read or wrote. A file that is
   // gone counts as unchanged: there is nothing to read, and the next command writes it anew.
   bool TextFileChangedOutside() const;
-  // Reads the book again when scard.txt changed outside and the fields hold nothing unsaved,
-  // keeping the shown entry by its title where it still exists. The clipboard is left alone.
-  // Returns whether the book was read again. Throws IoError when the file cannot be read.
+  // Reads the book again when scard.txt changed outside, or with the merge on a conflict copy of
+  // it appeared, and the fields hold nothing unsaved, keeping the shown entry by its identity
+  // where it still exists, and the deleted entry for Undo Delete where the other version does
+  // not hold it. The clipboard is left alone. Returns whether the book was read again. Throws
+  // IoError when the file cannot be read.
   bool ReloadIfChangedOutside();
 
  private:
@@ -199,11 +207,23 @@ class EntryBook {
   // Reads the book again from scard.txt; when keep_typed, unsaved text in the fields stays
   // in them. after_command: a command was not carried out, which a box says.
   void ReloadFromOutside(bool keep_typed, bool after_command);
+  // After change found scard.txt changed outside: reads the other version, merges change into
+  // it against the book as it was, and stores and shows the merge with a notice. Returns false,
+  // the other version shown as ReloadFromOutside shows it, when the merge could not be stored
+  // because the file changed once more. Throws IoError.
+  bool MergeWithOutside(const Change& change);
+  // With the merge on: merges each conflict copy of scard.txt in the data folder not told of
+  // before into book, entry by entry against base (the book as this run read it before; none:
+  // only what the copy adds, and its different edits kept beside the book's), stores the merge
+  // and moves the copy aside, saying so in notices. A copy that cannot be read or holds no entry
+  // is left to AddConflictNotice. Throws IoError when the merge cannot be stored.
+  void MergeConflictCopies(State& book, const Slots& base, std::vector<std::string>& notices);
+  // Whether the data folder holds a conflict copy of scard.txt not merged or told of yet.
+  bool HasCopiesToMerge() const;
+  // The number of the entry of identity id; 0 when none.
+  int NumberOfId(std::uint64_t id) const;
   // Gives up the entry not yet added, showing the last entry's number and list item.
   void DropPendingEntry();
-  // The number of an entry whose title, trimmed, is title: preferred when its title is, else
-  // the first; 0 when none.
-  int NumberOfTitle(const std::string& title, int preferred) const;
   // The conflict copies beside scard.txt not told of before in this run, as a notice.
   void AddConflictNotice(std::vector<std::string>& notices);
   const EntrySlot& SlotOf(int n) const;
@@ -215,4 +235,10 @@ class EntryBook {
   BookStore store_;
   State state_;
   std::set<std::string> told_copies_;
+  // The entries as this run last read them from scard.txt, its own writes aside: the version a
+  // conflict copy and this run last shared, as far as this run knows.
+  Slots read_;
+  bool merge_ = false;
+  // Set by a Commit that stored a merge: the book, the list and the fields show it already.
+  bool merged_ = false;
 };

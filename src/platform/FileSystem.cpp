@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -116,6 +118,20 @@ bool FileSystem::ListFolder(const std::string& path, std::vector<std::string>* n
   ::closedir(folder);
   errno = error;
   return error == 0;
+}
+
+int FileSystem::MakeFolder(const std::string& path, mode_t mode) {
+  return ::mkdir(path.c_str(), mode);
+}
+
+int FileSystem::MoveNoReplace(int from_folder, const std::string& name, int to_folder,
+                              const std::string& to_name) {
+  if (::renameat2(from_folder, name.c_str(), to_folder, to_name.c_str(), RENAME_NOREPLACE) == 0)
+    return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A hard link is made only where no name is yet; the old name goes once the new one stands.
+  if (::linkat(from_folder, name.c_str(), to_folder, to_name.c_str(), 0) != 0) return -1;
+  return ::unlinkat(from_folder, name.c_str(), 0);
 }
 
 FileSystem& PosixFiles() {

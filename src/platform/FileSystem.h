@@ -38,6 +38,13 @@ class FileSystem {
   virtual int Flock(int fd, int operation);
   // The names in the folder at path, "." and ".." left out, in no particular order.
   virtual bool ListFolder(const std::string& path, std::vector<std::string>* names);
+  // mkdir(2): a link or anything else already at path fails with EEXIST, never followed.
+  virtual int MakeFolder(const std::string& path, mode_t mode);
+  // Moves name in the folder open as from_folder to to_name in the one open as to_folder, never
+  // over a file there (EEXIST): renameat2(2) with RENAME_NOREPLACE, or where the file system
+  // lacks it a hard link and an unlink. Neither name is followed when it is a link.
+  virtual int MoveNoReplace(int from_folder, const std::string& name, int to_folder,
+                            const std::string& to_name);
 };
 
 // An open descriptor of a file system, closed on every way out without reporting, so that the

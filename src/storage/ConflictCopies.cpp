@@ -3,8 +3,15 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "EntrySidecar.h"
 #include "EntryTextFile.h"
+#include "SlotFile.h"
 
 namespace {
 
@@ -74,4 +81,67 @@ std::vector<std::string> FindConflictCopies(const DataFolder& folder) {
       AddCopiesIn(fs, target.parent_path().string(), {target.filename().string()}, true, found);
   }
   return found;
+}
+
+std::vector<std::string> RemoveSlotFileConflictCopies(const DataFolder& folder) {
+  FileSystem& fs = folder.Files();
+  std::vector<std::string> names, removed;
+  if (!fs.ListFolder(folder.Path(), &names)) return removed;
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (!IsConflictCopyName(name, SlotFileName)) continue;
+    struct stat info {};
+    const std::string path = folder.File(name);
+    if (fs.LinkStat(path, &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (fs.Unlink(path) == 0) removed.push_back(name);
+  }
+  return removed;
+}
+
+std::string SidecarCopyOf(const DataFolder& folder, const std::string& name) {
+  const std::string_view text = EntryTextFileName;
+  const std::size_t dot = text.rfind('.');
+  if (!IsConflictCopyName(name, text)) return {};
+  // What the sync tool put between the stem and the extension names the conflict.
+  const std::string middle = name.substr(dot, name.size() - text.size());
+  const std::string sidecar = SidecarFileName;
+  const std::size_t side_dot = sidecar.rfind('.');
+  const std::string copy = sidecar.substr(0, side_dot) + middle + sidecar.substr(side_dot);
+  struct stat info {};
+  if (folder.Files().LinkStat(folder.File(copy), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  return copy;
+}
+
+std::string MoveCopyAside(const DataFolder& folder, const std::string& name) {
+  FileSystem& fs = folder.Files();
+  struct stat info {};
+  if (fs.LinkStat(folder.File(name), &info) != 0) return {};
+  if (!S_ISREG(info.st_mode)) {
+    errno = EINVAL;
+    return {};
+  }
+  const std::string aside = folder.File(MergedCopiesFolderName);
+  if (fs.MakeFolder(aside, 0700) != 0 && errno != EEXIST) return {};
+  // Opened without following a link: one planted in the folder's place leads nowhere.
+  Descriptor from(fs, fs.Open(folder.Path(), O_RDONLY | O_DIRECTORY, 0));
+  Descriptor into(fs, fs.Open(aside, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0));
+  if (from.Fd() < 0 || into.Fd() < 0) return {};
+  if (fs.StatOpen(into.Fd(), &info) != 0) return {};
+  if (info.st_uid != ::geteuid()) {
+    errno = EACCES;
+    return {};
+  }
+  const std::size_t dot = name.rfind('.');
+  const std::string stem = name.substr(0, dot), extension = name.substr(stem.size());
+  constexpr int Tries = 100;
+  for (int n = 1; n <= Tries; ++n) {
+    const std::string target = n == 1 ? name : stem + "-" + std::to_string(n) + extension;
+    if (fs.MoveNoReplace(from.Fd(), name, into.Fd(), target) == 0) {
+      fs.Sync(into.Fd());
+      fs.Sync(from.Fd());
+      return std::string(MergedCopiesFolderName) + "/" + target;
+    }
+    if (errno != EEXIST) return {};
+  }
+  return {};
 }

@@ -201,9 +201,9 @@ std::uint64_t EntryHash(std::string_view title, std::string_view body) {
   return hash.Value();
 }
 
-Sidecar ReadSidecar(const DataFolder& folder) {
+Sidecar ReadSidecar(const DataFolder& folder, const std::string& name) {
   FileSystem& fs = folder.Files();
-  const std::string path = folder.File(SidecarFileName);
+  const std::string path = folder.File(name);
   Descriptor file(fs, OpenRegularFile(fs, path, O_RDONLY | O_CLOEXEC, 0));
   if (file.Fd() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return {};

@@ -48,11 +48,11 @@ struct Sidecar {
   std::vector<SidecarRecord> current, previous;
 };
 
-// Reads the sidecar in folder. A missing file is an empty sidecar. Content never throws: a
-// line that is cut, garbled, of another version or fails its own check is skipped, and the
-// rest kept (a record of id 0 or with text that is no UTF-8 too). Throws IoError only when an
-// existing file cannot be read.
-Sidecar ReadSidecar(const DataFolder& folder);
+// Reads the sidecar in folder, or the copy of it called name. A missing file is an empty
+// sidecar. Content never throws: a line that is cut, garbled, of another version or fails its
+// own check is skipped, and the rest kept (a record of id 0 or with text that is no UTF-8
+// too). Throws IoError only when an existing file cannot be read.
+Sidecar ReadSidecar(const DataFolder& folder, const std::string& name = SidecarFileName);
 
 // Writes sidecar into folder as a new file put in place of the old one (TextFileWriter: a
 // temporary file, fsync, rename, folder fsync). Throws IoError; the old file stays then.

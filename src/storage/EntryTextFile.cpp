@@ -322,8 +322,14 @@ std::optional<std::vector<EntrySlot>> ImportText(const DataFolder& folder, Impor
 
 bool ImportText(const DataFolder& folder, const std::function<void(EntrySlot&& slot)>& add,
                 ImportFindings* found) {
+  return ImportTextFile(folder, EntryTextFileName,
+                        FileExists(folder.Files(), folder.File(SidecarFileName)), add, found);
+}
+
+bool ImportTextFile(const DataFolder& folder, const std::string& name, bool ours,
+                    const std::function<void(EntrySlot&& slot)>& add, ImportFindings* found) {
   FileSystem& fs = folder.Files();
-  std::string path = folder.File(EntryTextFileName);
+  std::string path = folder.File(name);
   if (!FileExists(fs, path)) return false;
   ImportFindings unused;
   ImportFindings& findings = found ? *found : unused;
@@ -339,8 +345,7 @@ bool ImportText(const DataFolder& folder, const std::function<void(EntrySlot&& s
     bytes.reserve(static_cast<std::size_t>(info.st_size) + CopyChunk);
     if (!ReadRest(fs, file.Fd(), bytes)) ThrowFileError("read", path, errno);
   }
-  const std::string text =
-      ReadingForm(std::move(bytes), findings, FileExists(fs, folder.File(SidecarFileName)));
+  const std::string text = ReadingForm(std::move(bytes), findings, ours);
   const bool utf8 = findings.form != TextForm::Windows1252;
   TextLines file(text, findings.lf_lines);
   auto next = [&] { return file.NextLine(); };

@@ -86,6 +86,11 @@ std::optional<std::vector<EntrySlot>> ImportText(const DataFolder& folder,
 bool ImportText(const DataFolder& folder, const std::function<void(EntrySlot&& slot)>& add,
                 ImportFindings* found = nullptr);
 
+// The same for the file name in folder (a copy of the entry text file); ours: the file has a
+// sidecar of its own, and is read in the designed form whatever its bytes look like.
+bool ImportTextFile(const DataFolder& folder, const std::string& name, bool ours,
+                    const std::function<void(EntrySlot&& slot)>& add, ImportFindings* found);
+
 // Renames the entry text file in folder to the first free name of scard.txt.bak,
 // scard.txt.bak2, ... and returns that name, so that a file the program cannot read is
 // kept, not overwritten. Where scard.txt is a symbolic link, the file it names is renamed

@@ -59,6 +59,7 @@ MainWindow::MainWindow(const DataFolder& folder, MessageBoxes& boxes, Desktop* d
   MoveTo(DesignLeft, DesignTop);
   SetOuterSize(BigDesignWidth, BigDesignHeight);
   new ActivationWatch(this, [this] { Launch(); });
+  book_.SetMergeOutsideChanges(settings_.MergeOutsideChanges());
   // A failed start-up is shown before the window, which then keeps its designed state.
   guard_.Guarded([this] { StartUp(); });
 }

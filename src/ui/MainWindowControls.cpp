@@ -165,6 +165,8 @@ void MainWindowControls::Build(QMainWindow* window) {
   KeepInTrayItem->setCheckable(true);
   StartAtLoginItem = MakeItem(OptionsMenu, "StartAtLogin1", "Start at &Login");
   StartAtLoginItem->setCheckable(true);
+  MergeItem = MakeItem(OptionsMenu, "MergeChanges1", "&Merge Changes Made Elsewhere");
+  MergeItem->setCheckable(true);
   HelpMenu = MakeMenu(MenuBar, "Help1", "&Help");
   ContentsItem = MakeItem(HelpMenu, "About1", "&Contents");
   AboutItem = MakeItem(HelpMenu, "About2", "&About");

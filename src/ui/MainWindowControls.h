@@ -51,6 +51,7 @@ struct MainWindowControls {
   QAction* ToggleDisplayItem = nullptr;  // ToggleBigSmasllScreenSize1
   QAction* KeepInTrayItem = nullptr;     // KeepInTray1: checked as read when the menu opens
   QAction* StartAtLoginItem = nullptr;   // StartAtLogin1: likewise, from the autostart entry
+  QAction* MergeItem = nullptr;          // MergeChanges1: likewise, from the user's settings
   QMenu* HelpMenu = nullptr;             // Help1
   QAction* ContentsItem = nullptr;       // About1
   QAction* AboutItem = nullptr;          // About2

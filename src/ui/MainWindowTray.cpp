@@ -59,6 +59,13 @@ void MainWindow::BindTrayOptions() {
                                    settings_.Path() +
                                    QStringLiteral(". The setting holds until Snipcard ends.")));
   });
+  connect(c.MergeItem, &QAction::triggered, this, [this](bool on) {
+    book_.SetMergeOutsideChanges(on);
+    if (!settings_.SetMergeOutsideChanges(on))
+      view_.ShowMessage(ToBookText(QStringLiteral("Snipcard cannot write its settings to ") +
+                                   settings_.Path() +
+                                   QStringLiteral(". The setting holds until Snipcard ends.")));
+  });
   connect(c.StartAtLoginItem, &QAction::triggered, this, [this](bool on) {
     const QString problem = on ? desktop_.Autostart().Enable() : desktop_.Autostart().Disable();
     if (!problem.isEmpty())
@@ -74,5 +81,7 @@ void MainWindow::UpdateTrayOptions() {
   // Another run, or the desktop's own startup settings, may have changed either since.
   settings_.Reread();
   controls_.KeepInTrayItem->setChecked(KeepsInTray());
+  book_.SetMergeOutsideChanges(settings_.MergeOutsideChanges());
+  controls_.MergeItem->setChecked(book_.MergesOutsideChanges());
   controls_.StartAtLoginItem->setChecked(desktop_.Autostart().Enabled());
 }

@@ -7,6 +7,7 @@ const QString ShortcutKey = QStringLiteral("Summon/Shortcut");
 const QString PasteKey = QStringLiteral("Summon/PasteIntoPreviousProgram");
 const QString KeepInTrayKey = QStringLiteral("Tray/KeepInTrayWhenClosed");
 const QString BigSizeKey = QStringLiteral("Window/BigDisplaySize");
+const QString MergeKey = QStringLiteral("Book/MergeOutsideChanges");
 
 // The default summoning key.
 const QString DefaultShortcut = QStringLiteral("Ctrl+Alt+Ins");
@@ -59,4 +60,12 @@ QSize UserSettings::BigDisplaySize() const {
 
 bool UserSettings::SetBigDisplaySize(const QSize& size) {
   return Write(BigSizeKey, size);
+}
+
+bool UserSettings::MergeOutsideChanges() const {
+  return settings_.value(MergeKey, true).toBool();
+}
+
+bool UserSettings::SetMergeOutsideChanges(bool on) {
+  return Write(MergeKey, on);
 }

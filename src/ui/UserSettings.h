@@ -35,6 +35,11 @@ class UserSettings {
   QSize BigDisplaySize() const;
   bool SetBigDisplaySize(const QSize& size);
 
+  // Whether a command that finds scard.txt changed by another program merges the two versions
+  // entry by entry (on unless turned off).
+  bool MergeOutsideChanges() const;
+  bool SetMergeOutsideChanges(bool on);
+
   // Takes in what another run wrote to the file since.
   void Reread() { settings_.sync(); }
 

@@ -114,20 +114,25 @@ TEST_F(OutsideChangeTest, NoCommandWritesOverAnOutsideVersionAndTheTypedTextStay
       EXPECT_EQ(view.list, Titles(Theirs));
       ASSERT_EQ(view.messages.size(), 1u);
       EXPECT_EQ(view.messages[0].rfind(ChangedOutsideText, 0), 0u) << view.messages[0];
-      // The shown entry is kept by its title: "t2" is entry 1 now.
-      EXPECT_EQ(book.CurrentEntry(), 1);
-      EXPECT_EQ(view.item_number, "1");
+      // The shown entry is found by its identity, never by its title: the other version's
+      // "t2" is another entry, so the typed text waits in a new one and nothing typed goes
+      // over an entry the user did not edit.
       EXPECT_TRUE(view.offers.empty() || view.offers.size() == 1u);  // only the pick offered
       if (typing) {
+        EXPECT_EQ(book.CurrentEntry(), 4);
+        EXPECT_EQ(view.item_number, "4");
         EXPECT_EQ(view.title, "typed");
         EXPECT_EQ(view.contents, "by hand");
         // Given once more, the command stores the text into the new version.
         EXPECT_TRUE(book.SaveCurrentEntry());
-        EXPECT_EQ(::Exported(DataFolder(dir.Path())),
-                  (Entries{{"typed", "by hand"}, {"y2", "x2"}, {"y3", "x3"}}));
+        Entries stored = Theirs;
+        stored.emplace_back("typed", "by hand");
+        EXPECT_EQ(::Exported(DataFolder(dir.Path())), stored);
       } else {
-        EXPECT_EQ(view.title, "t2");
-        EXPECT_EQ(view.contents, "x1");
+        EXPECT_EQ(book.CurrentEntry(), 2);
+        EXPECT_EQ(view.item_number, "2");
+        EXPECT_EQ(view.title, "y2");
+        EXPECT_EQ(view.contents, "x2");
         EXPECT_TRUE(command.run(book, view));
         EXPECT_EQ(FreshStart(DataFolder(dir.Path())), EntriesOf(book));
       }

@@ -80,3 +80,28 @@ TEST(ConflictCopiesTest, CopiesBesideTheLinkTargetAreFoundByTheirPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// The working copy's conflict copies go, and nothing else: not scard.txt's, not a folder or a
+// link of such a name, not scards.dat itself.
+TEST(ConflictCopiesTest, OnlyRegularConflictCopiesOfTheSlotFileAreRemoved) {
+  ScratchDirectory dir;
+  for (const char* name :
+       {"scards.dat", "scards.sync-conflict-20261216-120000-ABCDEFG.dat",
+        "scards (conflicted copy 2026-12-16 120000).dat",
+        "scard.sync-conflict-20261216-120000-ABCDEFG.txt", "scards.dat.bak", "elsewhere"})
+    PutFile(dir.File(name), "x");
+  ASSERT_EQ(mkdir(dir.File("scards.sync-conflict-20261216-130000-ABCDEFG.dat").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("elsewhere", dir.File("scards (Jo's conflicted copy 2026-12-16).dat").c_str()),
+            0);
+  EXPECT_EQ(RemoveSlotFileConflictCopies(DataFolder(dir.Path())),
+            (std::vector<std::string>{"scards (conflicted copy 2026-12-16 120000).dat",
+                                      "scards.sync-conflict-20261216-120000-ABCDEFG.dat"}));
+  EXPECT_EQ(ListDirectory(dir.Path()),
+            "elsewhere scard.sync-conflict-20261216-120000-ABCDEFG.txt scards "
+            "(Jo's conflicted copy 2026-12-16).dat scards.dat scards.dat.bak "
+            "scards.sync-conflict-20261216-130000-ABCDEFG.dat");
+}
+
+}  // namespace

@@ -57,6 +57,7 @@ inline constexpr Designed<QAction> AlwaysOnTopItem{"AlwaysOnTop1"};
 inline constexpr Designed<QAction> ToggleDisplayItem{"ToggleBigSmasllScreenSize1"};
 inline constexpr Designed<QAction> KeepInTrayItem{"KeepInTray1"};
 inline constexpr Designed<QAction> StartAtLoginItem{"StartAtLogin1"};
+inline constexpr Designed<QAction> MergeItem{"MergeChanges1"};
 inline constexpr Designed<QMenu> HelpMenu{"Help1"};
 inline constexpr Designed<QAction> ContentsItem{"About1"};
 inline constexpr Designed<QAction> AboutItem{"About2"};

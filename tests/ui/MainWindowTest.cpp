@@ -202,9 +202,10 @@ TEST_F(MainWindowTest, MenuHasItsItemsAndTheCheckMark) {
   EXPECT_EQ(menus.join(u'|'),
             QStringLiteral("File:New Entry,Save Entry,Undo Delete,Find Entry,,Exit|Options:Always "
                            "On Top,Toggle Big/Small Screen Size,,Keep in Tray When Closed,Start "
-                           "at Login|Help:Contents,About"));
-  EXPECT_EQ(mnemonics.join(u' '), QStringLiteral("Alt+N Alt+S Alt+U Alt+F  Alt+X Alt+F Alt+A "
-                                                 "Alt+T  Alt+K Alt+L Alt+O Alt+C Alt+A Alt+H"));
+                           "at Login,Merge Changes Made Elsewhere|Help:Contents,About"));
+  EXPECT_EQ(mnemonics.join(u' '),
+            QStringLiteral("Alt+N Alt+S Alt+U Alt+F  Alt+X Alt+F Alt+A "
+                           "Alt+T  Alt+K Alt+L Alt+M Alt+O Alt+C Alt+A Alt+H"));
   const struct {
     Designed<QAction> item;
     const char* key;
