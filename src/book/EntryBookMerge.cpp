@@ -1,7 +1,6 @@
 // The entry book's merge of another program's version of scard.txt with a command's own
 // change, and of the conflict copies sync tools leave, entry by entry, against the book as both
 // last had it.
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -9,6 +8,7 @@
 #include "BookMessages.h"
 #include "EntryBook.h"
 #include "EntryMerge.h"
+#include "platform/ControlCharacters.h"
 #include "platform/IoError.h"
 #include "platform/TextHelpers.h"
 #include "platform/Unicode.h"
@@ -38,42 +38,6 @@ BookStore::Slot OtherVersion(const EntrySlot& slot) {
   EntrySlot other = MakeSlot(CutToCodePoints(Trim(slot.title), room) + mark, StoredBody(slot));
   other.id = NewEntryId();
   return std::make_shared<const EntrySlot>(std::move(other));
-}
-
-// A file name as a box may show it: characters that would act rather than show (controls,
-// line and paragraph separators, the marks that reorder text) written as \xHH or \uHHHH.
-std::string Escaped(const std::string& name) {
-  std::string shown;
-  char code[8];
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const unsigned byte = static_cast<unsigned char>(name[i]);
-    const unsigned next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0u;
-    const unsigned last = i + 2 < name.size() ? static_cast<unsigned char>(name[i + 2]) : 0u;
-    unsigned point = 0;
-    std::size_t length = 1;
-    if (byte < 0x20 || byte == 0x7f) {
-      std::snprintf(code, sizeof code, "\\x%02X", byte);
-      shown += code;
-      continue;
-    }
-    if (byte == 0xc2 && next >= 0x80 && next <= 0x9f) {
-      point = next, length = 2;
-    } else if (byte == 0xe2 && next == 0x80 && (last >= 0xa8 && last <= 0xae)) {
-      point = 0x2000u + last - 0x80u, length = 3;
-    } else if (byte == 0xe2 && next == 0x81 && (last >= 0xa6 && last <= 0xa9)) {
-      point = 0x2040u + last - 0x80u, length = 3;
-    } else if (byte == 0xe2 && next == 0x80 && (last == 0x8e || last == 0x8f)) {
-      point = 0x2000u + last - 0x80u, length = 3;
-    }
-    if (length == 1) {
-      shown += name[i];
-      continue;
-    }
-    std::snprintf(code, sizeof code, "\\u%04X", point);
-    shown += code;
-    i += length - 1;
-  }
-  return shown;
 }
 
 BookStore::Slots SlotsOf(std::vector<EntrySlot> slots) {
@@ -116,6 +80,23 @@ void PairByTitle(const BookStore::Slots& ours, int count, BookStore::Slots& thei
   }
 }
 
+// The base's entries that the copy still holds, by identity or content. A copy is a version
+// from some moment before; which one is not known, so an entry it lacks may be one it deleted
+// or one added after it was made: it is kept. The copy adds and edits, and never deletes.
+std::vector<MergeItem> BaseTheCopyHolds(const BookStore::Slots& base, int base_count,
+                                        const BookStore::Slots& copy) {
+  std::set<std::uint64_t> ids;
+  std::set<std::string> contents;
+  for (std::size_t j = 1; j < copy.size(); ++j) {
+    if (copy[j]->id != 0) ids.insert(copy[j]->id);
+    contents.insert(ContentOf(*copy[j]));
+  }
+  std::vector<MergeItem> held;
+  for (const MergeItem& item : ItemsOf(base, base_count))
+    if ((item.id != 0 && ids.count(item.id)) || contents.count(item.content)) held.push_back(item);
+  return held;
+}
+
 }  // namespace
 
 bool EntryBook::HasCopiesToMerge() const {
@@ -140,9 +121,9 @@ void EntryBook::MergeConflictCopies(State& book, const Slots& base,
     Slots theirs = SlotsOf(std::move(read));
     const int base_count = Size(base) - 1;
     if (base_count < 1) PairByTitle(book.entries, book.count, theirs);
-    const std::vector<MergedItem> merged =
-        MergeEntryLists(base_count < 1 ? std::vector<MergeItem>{} : ItemsOf(base, base_count),
-                        ItemsOf(book.entries, book.count), ItemsOf(theirs, Size(theirs) - 1));
+    const std::vector<MergedItem> merged = MergeEntryLists(
+        base_count < 1 ? std::vector<MergeItem>{} : BaseTheCopyHolds(base, base_count, theirs),
+        ItemsOf(book.entries, book.count), ItemsOf(theirs, Size(theirs) - 1));
     Change result;
     result.all.emplace_back();  // slot 0
     std::set<std::string> held;
@@ -179,7 +160,7 @@ void EntryBook::MergeConflictCopies(State& book, const Slots& base,
     }
     const std::string moved = store_.MoveCopyAside(name);
     if (moved.empty()) told_copies_.insert(name);
-    copies.push_back({Escaped(name), Escaped(moved), changed});
+    copies.push_back({EscapeControls(name), EscapeControls(moved), changed});
   }
   if (copies.empty()) return;
   notices.push_back(MergedCopiesText(copies) + (both > 0 ? BothEditedText(both) : ""));
