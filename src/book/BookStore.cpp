@@ -92,6 +92,15 @@ BookStore::Committed BookStore::Commit(const Slots& known, const Change& change,
     // the file's identity, size and time tell enough now.
     if (rewrite_text && guarded && !UnchangedSinceCheck(missing)) return false;
     slots_written = true;
+    if (SlotFileIsLink()) {
+      // A link put in the working copy's place is never written through: the copy is made
+      // anew in its place, whole, and made the book's again should the commit fail.
+      std::vector<const EntrySlot*> all;
+      for (int n = 1; n <= change.count; ++n)
+        all.push_back(change.all[static_cast<std::size_t>(n)].get());
+      RewriteSlotFile(folder_, all);
+      return true;
+    }
     if (!written.empty()) WriteSlots(folder_, change.first, written, &replaced, old.size());
     return true;
   };
@@ -183,6 +192,11 @@ void BookStore::RequireStartingLink() {
   if (link_ == TextLink::Held && is_link && ResolveLinks(fs, path) == held_target_) return;
   link_ = TextLink::Refused;
   throw IoError(ErrorAccessDenied, LinkRefusedText, "write", path, EPERM);
+}
+
+bool BookStore::SlotFileIsLink() const {
+  struct stat info;
+  return folder_.Files().LinkStat(folder_.File(SlotFileName), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 TextPlace BookStore::WritePlace() const {

@@ -104,6 +104,8 @@ class BookStore {
   // Throws IoError with LinkRefusedText unless scard.txt is still what this run started with:
   // a link changed or put in place since is refused for the rest of the run.
   void RequireStartingLink();
+  // Whether a symbolic link stands in the slot file's place.
+  bool SlotFileIsLink() const;
   // Where scard.txt is written: the held target, or scard.txt itself.
   TextPlace WritePlace() const;
   // Notes the versions of the files as this run has just written them: scards.dat, and

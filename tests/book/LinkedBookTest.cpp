@@ -120,7 +120,7 @@ TEST_F(LinkedBookTest, ALinkThatAppearsWhileRunningStopsEveryWriteUntilTheNextSt
   EXPECT_EQ(Exported(DataFolder(dir_.File("book"))), (Entries{{"typed", "b1"}, {"t2", "b2"}}));
 }
 
-TEST_F(LinkedBookTest, ADanglingSlotFileLinkMakesNoFileWhereItPoints) {
+TEST_F(LinkedBookTest, ASlotFileLinkIsReplacedAndADanglingOneMakesNothing) {
   Open(Ours);
   for (const char* target : {"../made-by-a-link.dat", "/nonexistent-snipcard-folder/x.dat"}) {
     SCOPED_TRACE(target);
@@ -132,6 +132,17 @@ TEST_F(LinkedBookTest, ADanglingSlotFileLinkMakesNoFileWhereItPoints) {
               Exported(DataFolder(dir_.File("book"))));
   }
   EXPECT_EQ(ListDirectory(dir_.Path()), "book home-file.txt");
+
+  // Planted while idle, beside an outside version read then: the reading rebuilds the working
+  // copy in the link's place.
+  PlantLink("../home-file.txt", File(SlotFileName));
+  PutFile(File("incoming"), TextFileOf(Theirs));
+  ASSERT_EQ(std::rename(File("incoming").c_str(), File(EntryTextFileName).c_str()), 0);
+  EXPECT_TRUE(book_.ReloadIfChangedOutside());
+  EXPECT_EQ(EntriesOf(book_), Theirs);
+  EXPECT_FALSE(IsLink(File(SlotFileName)));
+  EXPECT_EQ(InSlotFile(DataFolder(dir_.File("book")), 1), Theirs);
+  EXPECT_EQ(FileBytes(Home()), home_bytes_);
 }
 
 // The user's own link into another folder, as the README describes it: followed from the start
