@@ -143,6 +143,12 @@ inline constexpr const char* WrittenAgainText =
 // The error of a command whose data folder is gone; the folder's path follows it.
 inline constexpr const char* FolderGoneText =
     "The data folder was removed or renamed while Snipcard ran, so nothing was saved";
+// The error of a command that would write scard.txt through a link that Snipcard did not start
+// with, or one to a file that is not the user's: it is read, never written through.
+inline constexpr const char* LinkRefusedText =
+    "scard.txt is a link that Snipcard did not start with, or one to a file that is not yours, "
+    "so nothing was saved. Snipcard writes through a link only when it is one you made to your "
+    "own file when Snipcard starts: check the link, then start Snipcard again";
 // Added to the notice after an outside file from which no entry could be read: the book shown
 // stays and is written anew.
 inline constexpr const char* BookKeptText =

@@ -1,5 +1,8 @@
 #include "BookStore.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <ctime>
 #include <map>
@@ -7,6 +10,7 @@
 
 #include "BookMessages.h"
 #include "platform/IoError.h"
+#include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
 #include "platform/Unicode.h"
 #include "storage/ConflictCopies.h"
@@ -41,6 +45,7 @@ void KeepIdentities(std::vector<EntrySlot>& slots, const BookStore::Slots& befor
 bool BookStore::Read(const std::function<void(EntrySlot&& slot)>& add, ImportFindings& found,
                      const Slots* before) {
   FileSystem& fs = folder_.Files();
+  if (link_ == TextLink::Unknown) NoteTextLink();
   folder_version_ = StatSnapshot(fs, folder_.Path());
   // The version before the read is the one noted: a change while the file is read makes it
   // differ, so that the next command reads the file again rather than write over it.
@@ -108,6 +113,7 @@ BookStore::Committed BookStore::Commit(const Slots& known, const Change& change,
                                        const std::string& revision, bool rewrite_text,
                                        Guard guard) {
   const bool guarded = guard == Guard::Check;
+  if (rewrite_text) RequireStartingLink();
   Found found = Found::Unchanged;
   if (guarded && (found = Check(known)) == Found::ChangedOutside) return Committed::ChangedOutside;
   const bool missing = found == Found::Missing;
@@ -121,13 +127,40 @@ BookStore::Committed BookStore::Commit(const Slots& known, const Change& change,
   }
   ReplacedSlots replaced;
   std::optional<FileSnapshot> written_text;
+  bool slots_written = false;
   auto write_slots = [&] {
     // Writing the new file takes a moment, in which a sync tool may have put its own in place:
-    // looked at once more, right before anything is replaced. The check has just seen the
-    // bytes, so the file's identity, size and time tell enough now.
+    // looked at once more before the slots are written. The check has just seen the bytes, so
+    // the file's identity, size and time tell enough now.
     if (rewrite_text && guarded && !UnchangedSinceCheck(missing)) return false;
+    slots_written = true;
+    if (SlotFileIsLink()) {
+      // A link put in the working copy's place is never written through: the copy is made
+      // anew in its place, whole, and made the book's again should the commit fail.
+      std::vector<const EntrySlot*> all;
+      for (int n = 1; n <= change.count; ++n)
+        all.push_back(change.all[static_cast<std::size_t>(n)].get());
+      RewriteSlotFile(folder_, all);
+      return true;
+    }
     if (!written.empty()) WriteSlots(folder_, change.first, written, &replaced, old.size());
     return true;
+  };
+  // The file the new one took the place of, looked at in the same step: a version that
+  // arrived after every look before is traded back into place, never lost.
+  auto expect_old = [&](const std::optional<FileSnapshot>& out) {
+    if (!out || missing) return !out && missing;
+    return text_version_ && SameFileAndTime(*text_version_, *out);
+  };
+  auto put_back_slots = [&] {
+    try {
+      RestoreSlots(folder_, change.first, old, replaced);
+    } catch (...) {
+      // What cannot be put back stays in the working copy; the text file, which the next
+      // start reads, is the old one all the same.
+    }
+    // Whatever the slot file holds now, the next write makes it the book's again.
+    slot_version_.reset();
   };
   try {
     // The sidecar goes first, holding the entries both as they were and as they will be: a
@@ -138,27 +171,79 @@ BookStore::Committed BookStore::Commit(const Slots& known, const Change& change,
     if (rewrite_text) {
       written_text = ExportText(
           folder_, revision, change.count,
-          [&](int n) { return change.all[static_cast<std::size_t>(n)].get(); }, write_slots);
+          [&](int n) { return change.all[static_cast<std::size_t>(n)].get(); }, write_slots,
+          guarded ? TextFileWriter::ExpectOld(expect_old) : TextFileWriter::ExpectOld(),
+          WritePlace());
       // Nothing was replaced, and the new file is gone with its writer.
-      if (!written_text) return Committed::ChangedOutside;
+      if (!written_text) {
+        if (slots_written) put_back_slots();
+        return Committed::ChangedOutside;
+      }
     } else {
       write_slots();
     }
   } catch (...) {
     // Both files go back to what they held: the text file was never replaced, and the slot
     // file gets its old bytes back.
-    try {
-      RestoreSlots(folder_, change.first, old, replaced);
-    } catch (...) {
-      // What cannot be put back stays in the working copy; the text file, which the next
-      // start reads, is the old one all the same.
-    }
-    // Whatever the slot file holds now, the next write makes it the book's again.
-    slot_version_.reset();
+    put_back_slots();
     throw;
   }
   RecordVersions(written_text);
   return missing ? Committed::WrittenAnew : Committed::Written;
+}
+
+void BookStore::NoteTextLink() {
+  FileSystem& fs = folder_.Files();
+  const std::string path = folder_.File(EntryTextFileName);
+  struct stat info;
+  if (fs.LinkStat(path, &info) != 0 || !S_ISLNK(info.st_mode)) {
+    link_ = TextLink::Plain;
+    return;
+  }
+  // Only a link the user made to a book of their own is written through: one to a file of
+  // someone else's (a synced folder can carry any link) is read, never replaced.
+  link_ = TextLink::Refused;
+  if (info.st_uid != ::geteuid()) return;
+  try {
+    const std::string target = ResolveLinks(fs, path);
+    struct stat held;
+    if (fs.LinkStat(target, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != ::geteuid())
+      return;
+    const std::size_t slash = target.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
+    held_folder_ = std::make_shared<const OpenFolder>(fs, folder);
+    held_name_ = slash == std::string::npos ? target : target.substr(slash + 1);
+    held_target_ = target;
+    link_ = TextLink::Held;
+  } catch (const IoError&) {
+    // A link that cannot be followed to its end is read as far as it goes, never written.
+  }
+}
+
+void BookStore::RequireStartingLink() {
+  FileSystem& fs = folder_.Files();
+  const std::string path = folder_.File(EntryTextFileName);
+  if (link_ == TextLink::Unknown) NoteTextLink();
+  struct stat info;
+  const bool found = fs.LinkStat(path, &info) == 0;
+  // A look that fails says nothing of the link: the command fails, and the next one looks again.
+  if (!found && errno != ENOENT && errno != ENOTDIR) ThrowFileError("lstat", path, errno);
+  const bool is_link = found && S_ISLNK(info.st_mode);
+  if (link_ == TextLink::Plain && !is_link) return;
+  if (link_ == TextLink::Held && is_link && ResolveLinks(fs, path) == held_target_) return;
+  link_ = TextLink::Refused;
+  throw IoError(ErrorAccessDenied, LinkRefusedText, "write", path, EPERM);
+}
+
+bool BookStore::SlotFileIsLink() const {
+  struct stat info;
+  return folder_.Files().LinkStat(folder_.File(SlotFileName), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+TextPlace BookStore::WritePlace() const {
+  if (link_ != TextLink::Held) return {};
+  return {held_folder_.get(), held_name_};
 }
 
 bool BookStore::UnchangedSinceCheck(bool missing) const {
@@ -255,6 +340,7 @@ void BookStore::ReturnTo(const Mark& mark) {
 }
 
 std::string BookStore::SetAsideText() {
+  RequireStartingLink();
   return SetAsideTextFile(folder_);
 }
 

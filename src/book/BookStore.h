@@ -8,6 +8,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/FileSnapshot.h"
+#include "platform/OpenFolder.h"
 #include "storage/EntryTextFile.h"
 #include "storage/SlotFile.h"
 
@@ -57,6 +58,8 @@ class BookStore {
   // Writes change to the slot file, which holds known where it is not null, and, when
   // rewrite_text, writes scard.txt anew with revision on line 2; then notes both versions. On
   // failure both files are put back as far as the file system lets them and IoError is thrown.
+  // A scard.txt that is a link other than the one this run started with, or one to a file not
+  // the user's, is never written through: IoError with LinkRefusedText, nothing written.
   [[nodiscard]] Committed Commit(const Slots& known, const Change& change,
                                  const std::string& revision, bool rewrite_text, Guard guard);
 
@@ -108,6 +111,18 @@ class BookStore {
   // Notes the sidecar as this run left it; when it cannot be looked at, the next check takes
   // it as it then is.
   void NoteSidecar();
+  // What scard.txt was when this run first read it: a plain file (or none), a link to a file
+  // of the user's own, held where it led, or any other link, never written through.
+  enum class TextLink { Unknown, Plain, Held, Refused };
+  // Notes what scard.txt is, once a run.
+  void NoteTextLink();
+  // Throws IoError with LinkRefusedText unless scard.txt is still what this run started with:
+  // a link changed or put in place since is refused for the rest of the run.
+  void RequireStartingLink();
+  // Whether a symbolic link stands in the slot file's place.
+  bool SlotFileIsLink() const;
+  // Where scard.txt is written: the held target, or scard.txt itself.
+  TextPlace WritePlace() const;
   // Notes the versions of the files as this run has just written them: scards.dat, and
   // scard.txt as written (written_text) when it was.
   void RecordVersions(const std::optional<FileSnapshot>& written_text);
@@ -116,4 +131,8 @@ class BookStore {
   // No slot file version means it is to be rewritten whole before the next write.
   std::optional<FileSnapshot> folder_version_, text_version_, slot_version_, sidecar_version_;
   bool sidecar_unknown_ = false;
+  TextLink link_ = TextLink::Unknown;
+  // For a held link: the folder of its target, that target's name and path.
+  std::shared_ptr<const OpenFolder> held_folder_;
+  std::string held_name_, held_target_;
 };

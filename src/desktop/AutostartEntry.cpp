@@ -1,10 +1,16 @@
 #include "AutostartEntry.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -29,6 +35,70 @@ QString KeyFileString(QString value) {
   return value;
 }
 
+// The entry's bytes, read only from a regular file at path itself: a link put there is no
+// entry of ours.
+bool ReadEntry(const QByteArray& path, QByteArray& bytes) {
+  const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  char buffer[4096];
+  while (ok) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes.append(buffer, n);
+  }
+  ::close(fd);
+  return ok;
+}
+
+QString SystemError(const char* what, int error) {
+  return QString::fromLatin1(what) + QStringLiteral(": ") +
+         QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Puts bytes at path as a new file made beside it and renamed over it: whatever stood at the
+// name, a link included, is replaced, never written through.
+QString ReplaceEntry(const QByteArray& path, const QByteArray& bytes) {
+  const qsizetype slash = path.lastIndexOf('/');
+  const QByteArray folder_path = slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+  const QByteArray name = path.mid(slash + 1);
+  const int folder = ::open(folder_path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return SystemError("open", errno);
+  const QByteArray temporary = "." + name + ".new-" + QByteArray::number(::getpid());
+  QString failure;
+  // One left by an earlier run of this process id goes first: the new one is made, never
+  // opened as found.
+  ::unlinkat(folder, temporary.constData(), 0);
+  const int fd = ::openat(folder, temporary.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    failure = SystemError("open", errno);
+  } else {
+    for (qsizetype done = 0; failure.isEmpty() && done < bytes.size();) {
+      const ssize_t n =
+          ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0)
+        failure = SystemError("write", n < 0 ? errno : ENOSPC);
+      else
+        done += n;
+    }
+    if (failure.isEmpty() && ::fsync(fd) != 0) failure = SystemError("fsync", errno);
+    if (::close(fd) != 0 && failure.isEmpty()) failure = SystemError("close", errno);
+    if (failure.isEmpty() &&
+        ::renameat(folder, temporary.constData(), folder, name.constData()) != 0)
+      failure = SystemError("rename", errno);
+    if (!failure.isEmpty()) ::unlinkat(folder, temporary.constData(), 0);
+  }
+  ::close(folder);
+  return failure;
+}
+
 }  // namespace
 
 AutostartEntry::AutostartEntry(const QString& path) : path_(path) {}
@@ -42,9 +112,9 @@ QString AutostartEntry::DefaultPath() {
 }
 
 bool AutostartEntry::Enabled() const {
-  QFile file(path_);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+  QByteArray bytes;
+  if (!ReadEntry(QFile::encodeName(path_), bytes)) return false;
+  const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
   bool in_entry = false, seen_entry = false;
   Flag hidden = Flag::Unset, enabled = Flag::Unset;
   for (QString line : lines) {
@@ -85,10 +155,7 @@ QString AutostartEntry::Enable(const QString& program) const {
       QStringLiteral(
           "Terminal=false\n"
           "X-GNOME-Autostart-enabled=true\n");
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-    return file.errorString();
-  return {};
+  return ReplaceEntry(QFile::encodeName(path_), text.toUtf8());
 }
 
 QString AutostartEntry::Disable() const {

@@ -15,15 +15,6 @@ bool Missing(int error) {
   return error == ENOENT || error == ENOTDIR;
 }
 
-FileSnapshot FromStat(const struct stat& info) {
-  FileSnapshot version;
-  version.device = info.st_dev;
-  version.inode = info.st_ino;
-  version.size = info.st_size;
-  version.modified = info.st_mtim;
-  return version;
-}
-
 // Whether a change at modified could still be followed by another with the same time stamp.
 bool Young(const timespec& modified) {
   timespec now{};
@@ -98,7 +89,7 @@ std::optional<FileSnapshot> CurrentSnapshot(FileSystem& fs, const std::string& p
     if (Missing(errno)) return std::nullopt;
     ThrowFileError("open", path, errno);
   }
-  FileSnapshot version = FromStat(info);
+  FileSnapshot version = StatusSnapshot(info);
   try {
     if (Young(version.modified)) version.content = HashRest(fs, fd, path);
   } catch (...) {
@@ -115,7 +106,7 @@ std::optional<FileSnapshot> StatSnapshot(FileSystem& fs, const std::string& path
     if (Missing(errno)) return std::nullopt;
     ThrowFileError("stat", path, errno);
   }
-  return FromStat(info);
+  return StatusSnapshot(info);
 }
 
 bool SameFileAndTime(const FileSnapshot& a, const FileSnapshot& b) {
@@ -145,11 +136,20 @@ bool SameSnapshot(FileSystem& fs, const std::string& path, const FileSnapshot& k
 }
 
 FileSnapshot WrittenSnapshot(const struct stat& status, std::uint64_t content) {
-  FileSnapshot snapshot = FromStat(status);
+  FileSnapshot snapshot = StatusSnapshot(status);
   if (Young(snapshot.modified)) snapshot.content = content;
   return snapshot;
 }
 
 bool TimeStampSettled(const FileSnapshot& snapshot) {
   return !Young(snapshot.modified);
+}
+
+FileSnapshot StatusSnapshot(const struct stat& info) {
+  FileSnapshot version;
+  version.device = info.st_dev;
+  version.inode = info.st_ino;
+  version.size = info.st_size;
+  version.modified = info.st_mtim;
+  return version;
 }

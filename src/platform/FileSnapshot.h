@@ -55,6 +55,9 @@ std::optional<FileSnapshot> CurrentSnapshot(FileSystem& fs, const std::string& p
 // The same from stat(2) alone, without a hash: for a file only this program writes.
 std::optional<FileSnapshot> StatSnapshot(FileSystem& fs, const std::string& path);
 
+// The version that status tells, without a hash.
+FileSnapshot StatusSnapshot(const struct stat& status);
+
 // The snapshot of a file that this program has just written with bytes of hash content, from
 // the status of its descriptor once the last byte was synced: the hash is kept as
 // CurrentSnapshot would keep it, without reading the file back. A rename keeps all of it.

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +63,33 @@ int FileSystem::Rename(const std::string& from, const std::string& to) {
 int FileSystem::Unlink(const std::string& path) {
   return ::unlink(path.c_str());
 }
+int FileSystem::OpenAt(int folder, const std::string& name, int flags, mode_t mode) {
+  int fd;
+  do fd = ::openat(folder, name.c_str(), flags | O_CLOEXEC, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int FileSystem::LinkStatAt(int folder, const std::string& name, struct stat* info) {
+  return ::fstatat(folder, name.c_str(), info, AT_SYMLINK_NOFOLLOW);
+}
+
+int FileSystem::UnlinkAt(int folder, const std::string& name) {
+  return ::unlinkat(folder, name.c_str(), 0);
+}
+
+int FileSystem::ExchangeAt(int folder, const std::string& a, const std::string& b) {
+  return ::renameat2(folder, a.c_str(), folder, b.c_str(), RENAME_EXCHANGE);
+}
+
+int FileSystem::RenameNoReplaceAt(int folder, const std::string& from, const std::string& to) {
+  return ::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE);
+}
+
+int FileSystem::RenameAt(int folder, const std::string& from, const std::string& to) {
+  return ::renameat(folder, from.c_str(), folder, to.c_str());
+}
+
 int FileSystem::ChangeMode(int fd, mode_t mode) {
   return ::fchmod(fd, mode);
 }
@@ -150,6 +178,8 @@ int OpenRegularFile(FileSystem& fs, const std::string& path, int flags, mode_t m
                     struct stat* status) {
   // O_NONBLOCK keeps a FIFO from blocking the open; regular files ignore it.
   int fd = fs.Open(path, flags | O_NONBLOCK, mode);
+  // A link refused by O_NOFOLLOW is refused as any other file that is not one.
+  if (fd < 0 && errno == ELOOP && (flags & O_NOFOLLOW)) errno = EACCES;
   if (fd < 0) return -1;
   struct stat info {};
   bool known = fs.StatOpen(fd, &info) == 0;

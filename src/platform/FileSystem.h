@@ -23,6 +23,19 @@ class FileSystem {
   virtual int Close(int fd);
   virtual int Rename(const std::string& from, const std::string& to);
   virtual int Unlink(const std::string& path);
+  // The same inside the folder open as folder, so that where a name leads is fixed by the
+  // descriptor, not by the folder's path at the time of the call: openat(2), fstatat(2)
+  // without following a link, unlinkat(2).
+  virtual int OpenAt(int folder, const std::string& name, int flags, mode_t mode);
+  virtual int LinkStatAt(int folder, const std::string& name, struct stat* info);
+  virtual int UnlinkAt(int folder, const std::string& name);
+  // renameat2(2) inside folder: RENAME_EXCHANGE swaps the two names in one step, both
+  // staying; RENAME_NOREPLACE renames only while to does not exist. A file system without
+  // them answers EINVAL (or ENOSYS, EOPNOTSUPP).
+  virtual int ExchangeAt(int folder, const std::string& a, const std::string& b);
+  virtual int RenameNoReplaceAt(int folder, const std::string& from, const std::string& to);
+  // renameat(2) inside folder, replacing to.
+  virtual int RenameAt(int folder, const std::string& from, const std::string& to);
   virtual int ChangeMode(int fd, mode_t mode);
   // fstat(2) and ftruncate(2).
   virtual int StatOpen(int fd, struct stat* info);
@@ -74,7 +87,8 @@ bool FileExists(FileSystem& fs, const std::string& path);
 
 // Opens path through fs as open(2) does, but only a regular file: anything else (a folder,
 // a device, a FIFO, also at the end of a symbolic link) is closed again untouched and
-// refused with EISDIR (a folder) or EACCES. Never blocks on a FIFO. Returns -1 with errno
+// refused with EISDIR (a folder) or EACCES; with O_NOFOLLOW, a symbolic link at path too
+// (EACCES). Never blocks on a FIFO. Returns -1 with errno
 // set on failure. The status of the file opened goes to *status when given.
 int OpenRegularFile(FileSystem& fs, const std::string& path, int flags, mode_t mode,
                     struct stat* status = nullptr);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "FileSystem.h"
@@ -32,15 +33,6 @@ std::string FolderOf(const std::string& path) {
 std::string BaseNameOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-void SyncFolder(FileSystem& fs, const std::string& folder) {
-  // The new file is already in place under its name; a folder that cannot be opened or
-  // synced (some file systems refuse) leaves nothing to report.
-  int fd = fs.Open(folder, O_RDONLY | O_DIRECTORY, 0);
-  if (fd < 0) return;
-  fs.Sync(fd);
-  fs.Close(fd);
 }
 
 }  // namespace
@@ -73,7 +65,7 @@ TextFileReader::~TextFileReader() {
 
 void TextFileReader::Open(const std::string& path) {
   struct stat info;
-  int fd = OpenRegularFile(fs_, path, O_RDONLY, 0, &info);
+  int fd = OpenRegularFile(fs_, path, O_RDONLY | O_NOFOLLOW, 0, &info);
   if (fd < 0) ThrowFileError("open", path, errno);
   path_ = path;
   fd_ = fd;
@@ -150,28 +142,41 @@ void TextFileReader::Close() {
 TextFileWriter::~TextFileWriter() {
   if (fd_ >= 0) fs_.Close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) fs_.Unlink(temporary_);
+  if (!temporary_.empty()) fs_.UnlinkAt(folder_->Fd(), temporary_);
+}
+
+void TextFileWriter::Rewrite(const std::string& path) {
+  try {
+    own_folder_ = std::make_unique<OpenFolder>(fs_, FolderOf(path));
+  } catch (const IoError& e) {
+    ThrowFileError(e.Operation(), path, e.Errno());
+  }
+  Rewrite(*own_folder_, BaseNameOf(path));
 }
 
 // Every failure of the writer names the file it was to replace: the temporary file is a
 // detail of how, which the user never meets.
-void TextFileWriter::Rewrite(const std::string& path) {
-  target_ = ResolveLinks(fs_, path);
+void TextFileWriter::Rewrite(const OpenFolder& folder, const std::string& name) {
+  folder_ = &folder;
+  name_ = name;
+  target_ = folder.File(name);
+  const int at = folder.Fd();
   struct stat old;
-  bool replacing = fs_.Stat(target_, &old) == 0;
-  // Only a regular file is replaced: never a device, a FIFO or a folder put in its place.
+  bool replacing = fs_.LinkStatAt(at, name, &old) == 0;
+  if (!replacing && errno != ENOENT) ThrowFileError("stat", target_, errno);
+  // Only a regular file is replaced: never a device, a FIFO, a folder or a link put in its
+  // place.
   if (replacing && !S_ISREG(old.st_mode))
     ThrowFileError("replace", target_, S_ISDIR(old.st_mode) ? EISDIR : EACCES);
   if (replacing && fs_.Access(target_, W_OK) != 0) ThrowFileError("access", target_, errno);
 
-  std::string stem =
-      FolderOf(target_) + "/." + BaseNameOf(target_) + ".new-" + std::to_string(::getpid()) + "-";
+  std::string stem = "." + name + ".new-" + std::to_string(::getpid()) + "-";
   // A file made anew takes the model's bits; a replaced one keeps its own, set below.
-  mode_t mode = replacing ? 0600 : NewFileMode(fs_, path);
+  mode_t mode = replacing ? 0600 : NewFileMode(fs_, target_);
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
     std::string candidate = stem + std::to_string(attempt);
-    fd = fs_.Open(candidate, O_WRONLY | O_CREAT | O_EXCL, mode);
+    fd = fs_.OpenAt(at, candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
     if (fd >= 0)
       temporary_ = candidate;
     else if (errno != EEXIST || attempt > 100)
@@ -208,7 +213,7 @@ void TextFileWriter::Flush() {
   buffer_.clear();
 }
 
-bool TextFileWriter::Close(const std::function<bool()>& may_replace) {
+bool TextFileWriter::Close(const std::function<bool()>& may_replace, const ExpectOld& expect_old) {
   Flush();
   int fd = fd_;
   fd_ = -1;
@@ -228,9 +233,84 @@ bool TextFileWriter::Close(const std::function<bool()>& may_replace) {
   written_ = WrittenSnapshot(status, hash_.Value());
   // The new file goes with the writer.
   if (may_replace && !may_replace()) return false;
-  if (fs_.Rename(temporary_, target_) != 0) ThrowFileError("rename", target_, errno);
+  if (!Replace(expect_old)) return false;
   temporary_.clear();
-  SyncFolder(fs_, FolderOf(target_));
+  // The new file is already in place under its name; a folder that cannot be synced (some
+  // file systems refuse) leaves nothing to report.
+  fs_.Sync(folder_->Fd());
+  return true;
+}
+
+std::optional<FileSnapshot> TextFileWriter::VersionAt(const std::string& name) {
+  struct stat info;
+  if (fs_.LinkStatAt(folder_->Fd(), name, &info) == 0) return StatusSnapshot(info);
+  if (errno == ENOENT) return std::nullopt;
+  ThrowFileError("stat", target_, errno);
+}
+
+namespace {
+
+bool Unsupported(int error) {
+  return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// Said once a run, on the first file system found without the exchange.
+void NoteNoExchange(const std::string& target) {
+  static bool said = false;
+  if (said) return;
+  said = true;
+  std::fprintf(stderr,
+               "snipcard: the file system of %s cannot exchange two files in one step; "
+               "each save looks at the old file just before it renames the new one over it\n",
+               target.c_str());
+}
+
+}  // namespace
+
+bool TextFileWriter::Replace(const ExpectOld& expect_old) {
+  const int at = folder_->Fd();
+  if (!expect_old) {
+    if (fs_.RenameAt(at, temporary_, name_) != 0) ThrowFileError("rename", target_, errno);
+    return true;
+  }
+  // Looked at first as ever: a version that has already arrived is never moved at all.
+  const std::optional<FileSnapshot> before = VersionAt(name_);
+  if (!expect_old(before)) return false;
+  if (before && fs_.ExchangeAt(at, temporary_, name_) == 0) {
+    // The old file is at the temporary name now, and comes back unless it is the one looked
+    // at just before. Should it not let itself be looked at, that look decides.
+    std::optional<FileSnapshot> out;
+    try {
+      out = VersionAt(temporary_);
+    } catch (const IoError&) {
+      out = before;
+    }
+    if (expect_old(out)) {
+      // The new file is in place: an old one left behind goes at the next start.
+      fs_.UnlinkAt(at, temporary_);
+      return true;
+    }
+    // Should the trade back fail, the other version stays under the temporary name, never
+    // removed by this writer.
+    if (fs_.ExchangeAt(at, temporary_, name_) != 0) {
+      int failure = errno;
+      temporary_.clear();
+      ThrowFileError("rename", target_, failure);
+    }
+    return false;
+  }
+  // The file looked at is gone since: another program's doing.
+  if (before && errno == ENOENT) return false;
+  if (!before) {
+    // Nothing to exchange with: the new file takes the name only while it stays free.
+    if (fs_.RenameNoReplaceAt(at, temporary_, name_) == 0) return true;
+    if (errno == EEXIST) return false;
+  }
+  if (!Unsupported(errno)) ThrowFileError("rename", target_, errno);
+  NoteNoExchange(target_);
+  checked_without_exchange_ = true;
+  // The look just before decides, as it must where no exchange closes the moment between.
+  if (fs_.RenameAt(at, temporary_, name_) != 0) ThrowFileError("rename", target_, errno);
   return true;
 }
 

@@ -224,9 +224,14 @@ std::vector<std::string> BodyPieces(const std::string& body) {
 
 std::optional<FileSnapshot> ExportText(const DataFolder& folder, const std::string& revision,
                                        int count, const SlotAt& slot,
-                                       const std::function<bool()>& may_replace) {
+                                       const std::function<bool()>& may_replace,
+                                       const TextFileWriter::ExpectOld& expect_old,
+                                       const TextPlace& place) {
   TextFileWriter file(folder.Files());
-  file.Rewrite(folder.File(EntryTextFileName));
+  if (place.folder)
+    file.Rewrite(*place.folder, place.name);
+  else
+    file.Rewrite(folder.File(EntryTextFileName));
   file.WriteLine(HeaderLine);
   file.WriteLine(RevisionPrefix, revision);
   file.WriteLine(CountPrefix, DecimalText(count) + "      ");
@@ -239,7 +244,7 @@ std::optional<FileSnapshot> ExportText(const DataFolder& folder, const std::stri
                      [&](std::string_view piece) { file.WriteLine(BodyMarker, piece); });
     file.WriteLine(EndMarker);
   }
-  if (!file.Close(may_replace)) return std::nullopt;
+  if (!file.Close(may_replace, expect_old)) return std::nullopt;
   return file.Written();
 }
 
@@ -282,7 +287,7 @@ std::string KeepTextFileCopy(const DataFolder& folder, std::time_t now) {
   for (int n = 1;; ++n) {
     std::string name = stem + (n > 1 ? "-" + DecimalText(n) : "");
     std::string copy = folder.File(name);
-    int fd = fs.Open(copy, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    int fd = fs.Open(copy, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
     if (fd < 0 && errno == EEXIST && n < MostCopyNames) continue;
     if (fd < 0) ThrowFileError("open", copy, errno);
     // The copy's name reaches the disk with the next rewrite of scard.txt, which syncs the

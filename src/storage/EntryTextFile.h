@@ -10,6 +10,8 @@
 #include "SlotFile.h"
 #include "platform/DataFolder.h"
 #include "platform/FileSnapshot.h"
+#include "platform/OpenFolder.h"
+#include "platform/TextFile.h"
 
 // The entry text file: the lasting, human-readable copy of all entries, rewritten in full
 // after every change and read back at start-up.
@@ -37,14 +39,23 @@ inline constexpr std::size_t BodyPieceLength = 100;
 // back a copy that dies before it is read.)
 using SlotAt = std::function<const EntrySlot*(int n)>;
 
-// Rewrites the whole file in folder with revision on line 2 and slots 1 to count. The old
-// file is replaced only once the new one is complete; on failure it stays as it was.
-// may_replace, when given, is asked between the two: when it says no, the old file stays.
-// Returns the new file's version as written (TextFileWriter::Written); nothing when
-// may_replace kept the old file.
+// Where ExportText writes: scard.txt in the data folder, or, for a linked book, the name of
+// the link's target in that target's folder held open.
+struct TextPlace {
+  const OpenFolder* folder = nullptr;
+  std::string name;
+};
+
+// Rewrites the whole file in folder (or at place) with revision on line 2 and slots 1 to
+// count. The old file is replaced only once the new one is complete; on failure it stays as
+// it was. may_replace and expect_old, when given, guard the replacing as they guard
+// TextFileWriter::Close: when either says no, the old file stays. Returns the new file's
+// version as written (TextFileWriter::Written); nothing when the old file was kept.
 std::optional<FileSnapshot> ExportText(const DataFolder& folder, const std::string& revision,
                                        int count, const SlotAt& slot,
-                                       const std::function<bool()>& may_replace = {});
+                                       const std::function<bool()>& may_replace = {},
+                                       const TextFileWriter::ExpectOld& expect_old = {},
+                                       const TextPlace& place = {});
 
 // The forms of an entry text file the import reads: the designed one, Windows-1252; UTF-8,
 // with a byte-order mark or without; UTF-16 of either byte order, with its byte-order mark.

@@ -1,6 +1,7 @@
 #include "SlotFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -46,7 +47,9 @@ class OpenFile {
   explicit OpenFile(const DataFolder& folder)
       : fs_(folder.Files()),
         path_(folder.File(SlotFileName)),
-        fd_(OpenRegularFile(fs_, path_, O_RDWR | O_CREAT, NewFileMode(fs_, path_))) {
+        // Never through a link: one put in the file's place is refused, and a dangling one
+        // makes no file where it points.
+        fd_(OpenRegularFile(fs_, path_, O_RDWR | O_CREAT | O_NOFOLLOW, NewFileMode(fs_, path_))) {
     if (fd_ < 0) ThrowFileError("open", path_, errno);
   }
   ~OpenFile() {
@@ -265,7 +268,12 @@ EntrySlot ReadSlot(const DataFolder& folder, int n) {
 void RewriteSlotFile(const DataFolder& folder, const std::vector<const EntrySlot*>& slots) {
   FileSystem& fs = folder.Files();
   const std::string path = folder.File(SlotFileName);
-  int fd = OpenRegularFile(fs, path, O_WRONLY | O_CLOEXEC, 0);
+  // A link in the working copy's place is taken away, never followed: the file is made
+  // anew beside the other files.
+  struct stat info;
+  if (fs.LinkStat(path, &info) == 0 && S_ISLNK(info.st_mode) && fs.Unlink(path) != 0)
+    ThrowFileError("unlink", path, errno);
+  int fd = OpenRegularFile(fs, path, O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0);
   if (fd >= 0) {
     bool emptied = fs.Truncate(fd, 0) == 0;
     int error = errno;

@@ -85,4 +85,54 @@ TEST(BookStoreTest, ACommitReportsAnOutsideChangeAndThenWritesNeitherFile) {
   }
 }
 
+// Another version arrives after every look and right before the new file takes the old one's
+// place, as a sync tool's rename held there would: the exchange brings it out, sees it is not
+// the version read, and trades it back. Nothing of it is lost and the commit reports it, as it
+// reports a change found by the looks before.
+TEST(BookStoreTest, AVersionArrivingJustBeforeTheExchangeIsTradedBack) {
+  const std::string theirs = TextFileOf({{"theirs", "x"}});
+  for (bool arrives : {false, true}) {
+    SCOPED_TRACE(arrives ? "arrives" : "nothing arrives");
+    ScratchDirectory dir;
+    FaultyFileSystem files;
+    const DataFolder folder(dir.Path(), files);
+    const std::string text = dir.File("scard.txt"), dat = dir.File("scards.dat");
+    PutFile(text, TextFileOf(Numbered(2)));
+    BookStore store(folder);
+    BookStore::Slots book{nullptr};
+    ImportFindings found;
+    ASSERT_TRUE(store.Read(
+        [&](EntrySlot&& slot) {
+          book.push_back(std::make_shared<const EntrySlot>(std::move(slot)));
+        },
+        found));
+    ASSERT_EQ(store.Commit({}, {book, 1, 2, 2}, "1.2", false, BookStore::Guard::None),
+              BookStore::Committed::Written);
+    BookStore::Change change{book, 2, 2, 2};
+    change.all[2] = std::make_shared<const EntrySlot>(MakeSlot("ours", "y"));
+    const std::string slots_before = FileBytes(dat);
+    bool exchanged = false;
+    if (arrives) {
+      files.Before(FaultyFileSystem::Call::Rename, 1, [&] {
+        RenameInto(text, theirs);
+        exchanged = true;
+      });
+    }
+    const BookStore::Committed committed =
+        store.Commit(book, change, "1.2", true, BookStore::Guard::Check);
+    EXPECT_EQ(exchanged, arrives);
+    EXPECT_EQ(ListDirectory(dir.Path()), "scard.txt scards.dat");
+    if (arrives) {
+      EXPECT_EQ(committed, BookStore::Committed::ChangedOutside);
+      EXPECT_EQ(FileBytes(text), theirs);
+      EXPECT_EQ(FileBytes(dat), slots_before);
+      EXPECT_TRUE(store.TextChangedOutside());
+    } else {
+      EXPECT_EQ(committed, BookStore::Committed::Written);
+      EXPECT_EQ(Exported(folder), (Entries{{"t1", "b1"}, {"ours", "y"}}));
+      EXPECT_FALSE(store.TextChangedOutside());
+    }
+  }
+}
+
 }  // namespace

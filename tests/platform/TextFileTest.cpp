@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/FileSnapshot.h"
 #include "platform/IoError.h"
 #include "platform/TextFile.h"
 #include "support/FaultyFileSystem.h"
@@ -177,20 +178,25 @@ TEST(TextFileWriter, AFileMadeAnewTakesTheModelsModeEvenOnceTheModelIsGone) {
   ::umask(umask_before);
 }
 
-TEST(TextFileWriter, KeepsPermissionBitsAndWritesThroughLinks) {
+TEST(TextFileWriter, KeepsPermissionBitsAndNeverWritesThroughLinks) {
   ScratchDirectory dir;
   PutFile(dir.File("real.txt"), "old\r\n");
   ::chmod(dir.File("real.txt").c_str(), 0640);
-  // A relative target, as a user makes one: it is followed from the link's folder.
-  ASSERT_EQ(::symlink("real.txt", dir.File("link.txt").c_str()), 0);
-  WriteLines(dir.File("link.txt"), {"new"});
-
+  WriteLines(dir.File("real.txt"), {"new"});
   struct stat info;
-  ASSERT_EQ(::lstat(dir.File("link.txt").c_str(), &info), 0);
-  EXPECT_TRUE(S_ISLNK(info.st_mode));
-  EXPECT_EQ(FileBytes(dir.File("real.txt")), "new\r\n");
   ASSERT_EQ(::stat(dir.File("real.txt").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+  // A link, as another machine can plant one: refused, the file it names untouched, and no
+  // temporary file made beside either.
+  ::mkdir(dir.File("inner").c_str(), 0755);
+  ASSERT_EQ(::symlink("../real.txt", dir.File("inner/link.txt").c_str()), 0);
+  EXPECT_EQ(IoErrorCodeOf([&] { WriteLines(dir.File("inner/link.txt"), {"planted"}); }), 5);
+  ASSERT_EQ(::lstat(dir.File("inner/link.txt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(FileBytes(dir.File("real.txt")), "new\r\n");
+  EXPECT_EQ(ListDirectory(dir.Path()), "inner real.txt");
+  EXPECT_EQ(ListDirectory(dir.File("inner")), "link.txt");
 }
 
 TEST(TextFileWriter, FailureLeavesTheOldFileAsItWas) {
@@ -223,6 +229,64 @@ TEST(TextFileWriter, FailureLeavesTheOldFileAsItWas) {
     EXPECT_EQ(FileBytes(dir.File("out.txt")), "old content\r\n") << c.error;
     EXPECT_EQ(ListDirectory(dir.Path()), "out.txt") << c.error;
   }
+}
+
+// A guarded close replaces only the version it expects, whenever another arrives: before the
+// last look, or after it and right before the new file takes its place (where only the exchange
+// can tell). A file system without the exchange falls back to that last look.
+TEST(TextFileWriter, AGuardedCloseNeverReplacesAnotherVersion) {
+  enum class Arrives { Never, BeforeTheLook, BeforeTheExchange };
+  const struct {
+    const char* name;
+    bool exchange;
+    Arrives arrives;
+  } cases[] = {
+      {"exchange, untouched", true, Arrives::Never},
+      {"exchange, before the look", true, Arrives::BeforeTheLook},
+      {"exchange, after the look", true, Arrives::BeforeTheExchange},
+      {"no exchange, untouched", false, Arrives::Never},
+      {"no exchange, before the look", false, Arrives::BeforeTheLook},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory dir;
+    const std::string path = dir.File("out.txt");
+    PutFile(path, "old\r\n");
+    FaultyFileSystem faults;
+    if (!c.exchange) faults.WithoutExchange();
+    const std::optional<FileSnapshot> read = StatSnapshot(faults, path);
+    auto arrive = [&] {
+      PutFile(dir.File("theirs.tmp"), "theirs\r\n");
+      ASSERT_EQ(::rename(dir.File("theirs.tmp").c_str(), path.c_str()), 0);
+    };
+    bool replaced = false;
+    {
+      TextFileWriter writer(faults);
+      writer.Rewrite(path);
+      writer.WriteLine("new");
+      // The writer looks at the name when it starts, then once more right before replacing.
+      if (c.arrives == Arrives::BeforeTheLook) faults.Before(Call::LinkStat, 1, arrive);
+      if (c.arrives == Arrives::BeforeTheExchange) faults.Before(Call::Rename, 1, arrive);
+      replaced = writer.Close({}, [&](const std::optional<FileSnapshot>& old) {
+        return old && read && SameFileAndTime(*old, *read);
+      });
+      EXPECT_EQ(writer.CheckedWithoutExchange(), replaced && !c.exchange);
+    }
+    EXPECT_EQ(replaced, c.arrives == Arrives::Never);
+    EXPECT_EQ(FileBytes(path), replaced ? "new\r\n" : "theirs\r\n");
+    EXPECT_EQ(ListDirectory(dir.Path()), "out.txt");
+  }
+
+  // Where there was no file, the new one takes the name only while it stays free.
+  ScratchDirectory dir;
+  const std::string path = dir.File("new.txt");
+  FaultyFileSystem faults;
+  TextFileWriter writer(faults);
+  writer.Rewrite(path);
+  writer.WriteLine("ours");
+  faults.Before(Call::Rename, 1, [&] { PutFile(path, "theirs\r\n"); });
+  EXPECT_FALSE(writer.Close({}, [](const std::optional<FileSnapshot>& old) { return !old; }));
+  EXPECT_EQ(FileBytes(path), "theirs\r\n");
 }
 
 TEST(TextFileWriter, ShortWriteThatCannotGoOnIsDiskFull) {

@@ -303,19 +303,32 @@ TEST_F(SlotFileTest, FailuresCarryTheFailedOperationsCode) {
   EXPECT_EQ(IoErrorCodeOf([&] { write(DataFolder(dir_.Path(), faults)); }), 101);
 }
 
-TEST_F(SlotFileTest, OnlyARegularFileIsWritten) {
+// The working copy is never reached through a link, which a synced folder can carry in: a
+// write refuses one (code 5) and makes nothing where a dangling one points; the rewrite of the
+// whole file takes the link away and makes the file in its place.
+TEST_F(SlotFileTest, NoLinkIsWrittenThrough) {
   ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0644), 0);
-  for (const char* target : {"fifo", "/dev/null"}) {
-    ::unlink(File(SlotFileName).c_str());
-    ASSERT_EQ(::symlink(target, File(SlotFileName).c_str()), 0);
-    EXPECT_EQ(IoErrorCodeOf([&] { Store(folder_, 1, {MakeSlot("t", "b")}); }), 5) << target;
+  ::mkdir(File("sub").c_str(), 0755);
+  PutFile(File("home-file.txt"), "keep");
+  const std::string sub = dir_.File("sub");
+  DataFolder inner(sub);
+  for (const char* target : {"../fifo", "/dev/null", "../home-file.txt", "../made-by-a-link"}) {
+    ::unlink((sub + "/" + SlotFileName).c_str());
+    ASSERT_EQ(::symlink(target, (sub + "/" + SlotFileName).c_str()), 0);
+    EXPECT_EQ(IoErrorCodeOf([&] { Store(inner, 1, {MakeSlot("t", "b")}); }), 5) << target;
   }
-  ::unlink(File(SlotFileName).c_str());
-  PutFile(File("real.dat"), "");
-  // A link to a regular file is followed.
-  ASSERT_EQ(::symlink("real.dat", File(SlotFileName).c_str()), 0);
-  Store(folder_, 1, {MakeSlot("t", "b")});
-  EXPECT_EQ(FileBytes(File("real.dat")).size(), 2 * SlotSize);
+  EXPECT_EQ(FileBytes(File("home-file.txt")), "keep");
+  EXPECT_FALSE(Exists(File("made-by-a-link")));
+
+  ::unlink((sub + "/" + SlotFileName).c_str());
+  ASSERT_EQ(::symlink("../home-file.txt", (sub + "/" + SlotFileName).c_str()), 0);
+  const EntrySlot slot = MakeSlot("t", "b");
+  RewriteSlotFile(inner, {&slot});
+  struct stat info;
+  ASSERT_EQ(::lstat((sub + "/" + SlotFileName).c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_size, static_cast<off_t>(2 * SlotSize));
+  EXPECT_EQ(FileBytes(File("home-file.txt")), "keep");
 }
 
 // What a write replaced goes back byte for byte: the slots the caller knows from their

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -13,7 +15,10 @@
 //  - the nth call of any kind, that call only or that one and every later one (FailAnyCall).
 // A failed call does nothing, except a close, which still releases the descriptor as
 // close(2) does. fsync never syncs: tests run thousands of commands, and what it adds,
-// durability, no test can see.
+// durability, no test can see. A call inside a held folder counts as its path namesake
+// (openat as an open, renameat2 as a rename). It can also act as another program would just
+// before a chosen call (Before), and play a file system without renameat2's exchange
+// (WithoutExchange).
 class FaultyFileSystem : public FileSystem {
  public:
   // The kinds of calls; a positioned read or write counts as a read or a write.
@@ -39,6 +44,20 @@ class FaultyFileSystem : public FileSystem {
   // Makes the nth call (1-based, counted from now) of that kind fail with error.
   void Fail(Call call, int nth, int error) { faults_[call] = Fault{Count(call) + nth, error}; }
 
+  // Runs action just before the nth call (counted from now) of that kind is made.
+  void Before(Call call, int nth, std::function<void()> action) {
+    before_[call] = Action{Count(call) + nth, std::move(action)};
+  }
+
+  // Runs action just before the nth call of any kind (counted from now) is made.
+  void BeforeAnyCall(int nth, std::function<void()> action) {
+    before_any_ = Action{calls_ + nth, std::move(action)};
+  }
+
+  // Makes every exchange and no-replace rename fail with EINVAL, as on a file system
+  // without them.
+  void WithoutExchange() { without_exchange_ = true; }
+
   // Makes the nth write (counted from now) write only half of what it was given, as a full
   // disk does.
   void ShortenWrite(int nth) { short_write_ = Count(Call::Write) + nth; }
@@ -56,6 +75,8 @@ class FaultyFileSystem : public FileSystem {
   // Forgets every fault and every count: from now on every call goes through.
   void Reset() {
     faults_.clear();
+    before_.clear();
+    before_any_ = {};
     counts_.clear();
     any_ = {};
     short_write_ = -1;
@@ -101,6 +122,28 @@ class FaultyFileSystem : public FileSystem {
   int Unlink(const std::string& path) override {
     return Fails(Call::Unlink, "unlink") ? -1 : FileSystem::Unlink(path);
   }
+  int OpenAt(int folder, const std::string& name, int flags, mode_t mode) override {
+    return Fails(Call::Open, "openat") ? -1 : FileSystem::OpenAt(folder, name, flags, mode);
+  }
+  int LinkStatAt(int folder, const std::string& name, struct stat* info) override {
+    return Fails(Call::LinkStat, "fstatat") ? -1 : FileSystem::LinkStatAt(folder, name, info);
+  }
+  int UnlinkAt(int folder, const std::string& name) override {
+    return Fails(Call::Unlink, "unlinkat") ? -1 : FileSystem::UnlinkAt(folder, name);
+  }
+  int ExchangeAt(int folder, const std::string& a, const std::string& b) override {
+    if (Fails(Call::Rename, "renameat2")) return -1;
+    if (without_exchange_) return errno = EINVAL, -1;
+    return FileSystem::ExchangeAt(folder, a, b);
+  }
+  int RenameNoReplaceAt(int folder, const std::string& from, const std::string& to) override {
+    if (Fails(Call::Rename, "renameat2")) return -1;
+    if (without_exchange_) return errno = EINVAL, -1;
+    return FileSystem::RenameNoReplaceAt(folder, from, to);
+  }
+  int RenameAt(int folder, const std::string& from, const std::string& to) override {
+    return Fails(Call::Rename, "renameat") ? -1 : FileSystem::RenameAt(folder, from, to);
+  }
   int ChangeMode(int fd, mode_t mode) override {
     return Fails(Call::ChangeMode, "fchmod") ? -1 : FileSystem::ChangeMode(fd, mode);
   }
@@ -134,6 +177,10 @@ class FaultyFileSystem : public FileSystem {
     int at;
     int error;
   };
+  struct Action {
+    int at = 0;
+    std::function<void()> run;
+  };
   struct AnyFault {
     int at = 0;
     int error = 0;
@@ -143,7 +190,13 @@ class FaultyFileSystem : public FileSystem {
   // Counts the call; true, with errno set, when it is to fail.
   bool Fails(Call call, const char* name) {
     int n = ++counts_[call];
+    if (auto act = before_.find(call); act != before_.end() && act->second.at == n) {
+      std::function<void()> run = std::move(act->second.run);
+      before_.erase(act);
+      run();
+    }
     int any = ++calls_;
+    if (before_any_.run && before_any_.at == any) std::exchange(before_any_.run, nullptr)();
     if (any == any_.at) hit_call_ = name;
     if (any_.at > 0 && (any == any_.at || (any_.from_then_on && any > any_.at))) {
       errno = any_.error;
@@ -161,6 +214,9 @@ class FaultyFileSystem : public FileSystem {
 
   std::map<Call, int> counts_;
   std::map<Call, Fault> faults_;
+  std::map<Call, Action> before_;
+  Action before_any_;
+  bool without_exchange_ = false;
   AnyFault any_;
   int short_write_ = -1;
   int calls_ = 0;

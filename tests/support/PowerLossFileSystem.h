@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -146,6 +148,54 @@ class PowerLossFileSystem : public FileSystem {
     if (result == 0) names_.erase(NameOf(path));
     return After(result);
   }
+  // Inside the folder held open, a name is the folder's own name; in any other folder it is
+  // none of its business.
+  int OpenAt(int folder, const std::string& name, int flags, mode_t mode) override {
+    if (Off()) return -1;
+    int fd = FileSystem::OpenAt(folder, name, flags, mode);
+    if (fd >= 0 && InFolder(folder)) {
+      auto it = names_.find(name);
+      if (it == names_.end()) it = names_.emplace(name, NewFile({}, mode & 07777)).first;
+      open_[fd] = it->second;
+    }
+    return After(fd);
+  }
+  int LinkStatAt(int folder, const std::string& name, struct stat* info) override {
+    return Off() ? -1 : After(FileSystem::LinkStatAt(folder, name, info));
+  }
+  int UnlinkAt(int folder, const std::string& name) override {
+    if (Off()) return -1;
+    int result = FileSystem::UnlinkAt(folder, name);
+    if (result == 0 && InFolder(folder)) names_.erase(name);
+    return After(result);
+  }
+  int ExchangeAt(int folder, const std::string& a, const std::string& b) override {
+    if (Off()) return -1;
+    int result = FileSystem::ExchangeAt(folder, a, b);
+    if (result == 0 && InFolder(folder)) {
+      auto at_a = names_.find(a), at_b = names_.find(b);
+      std::optional<int> id_a, id_b;
+      if (at_a != names_.end()) id_a = at_a->second;
+      if (at_b != names_.end()) id_b = at_b->second;
+      names_.erase(a);
+      names_.erase(b);
+      if (id_a) names_[b] = *id_a;
+      if (id_b) names_[a] = *id_b;
+    }
+    return After(result);
+  }
+  int RenameNoReplaceAt(int folder, const std::string& from, const std::string& to) override {
+    if (Off()) return -1;
+    int result = FileSystem::RenameNoReplaceAt(folder, from, to);
+    if (result == 0 && InFolder(folder)) Renamed(from, to);
+    return After(result);
+  }
+  int RenameAt(int folder, const std::string& from, const std::string& to) override {
+    if (Off()) return -1;
+    int result = FileSystem::RenameAt(folder, from, to);
+    if (result == 0 && InFolder(folder)) Renamed(from, to);
+    return After(result);
+  }
   int ChangeMode(int fd, mode_t mode) override {
     return Off() ? -1 : After(FileSystem::ChangeMode(fd, mode));
   }
@@ -183,6 +233,17 @@ class PowerLossFileSystem : public FileSystem {
   static constexpr int Folder = -1;
 
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+  bool InFolder(int fd) const {
+    auto it = open_.find(fd);
+    return it != open_.end() && it->second == Folder;
+  }
+  void Renamed(const std::string& from, const std::string& to) {
+    auto it = names_.find(from);
+    if (it == names_.end()) return;
+    int id = it->second;
+    names_.erase(it);
+    names_[to] = id;
+  }
   // The name of path inside the folder; empty for any other path.
   std::string NameOf(const std::string& path) const {
     if (path.size() <= folder_.size() + 1 || !path.starts_with(folder_ + "/")) return {};

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -362,6 +365,26 @@ TEST(AutostartEntryTest, EnableWritesAnEntryThatRunsTheLauncherAndDisableRemoves
   EXPECT_EQ(entry.Enable(QStringLiteral("/x/a\\b")), QString());
   EXPECT_NE(FileBytes(dir.File("config/autostart/x.desktop")).find("\nExec=\"/x/a\\\\\\\\b\" "),
             std::string::npos);
+}
+
+// A link in the entry's place, which points where the desktop would never look for it: read as
+// no entry, and replaced by the entry itself, the file it names untouched.
+TEST(AutostartEntryTest, ALinkInTheEntrysPlaceIsNeverWrittenThrough) {
+  ScratchDirectory dir;
+  ASSERT_EQ(::mkdir(dir.File("autostart").c_str(), 0700), 0);
+  const std::string home = "[Desktop Entry]\nType=Application\nName=Other\nExec=other\n";
+  PutFile(dir.File("home-file.txt"), home);
+  const std::string path = dir.File("autostart/x.desktop");
+  ASSERT_EQ(::symlink("../home-file.txt", path.c_str()), 0);
+  AutostartEntry entry(Q(path));
+  EXPECT_FALSE(entry.Enabled());
+  EXPECT_EQ(entry.Enable(QStringLiteral("/usr/bin/snipcard")), QString());
+  struct stat info {};
+  ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_TRUE(entry.Enabled());
+  EXPECT_EQ(FileBytes(dir.File("home-file.txt")), home);
+  EXPECT_EQ(ListDirectory(dir.File("autostart")), "x.desktop");
 }
 
 }  // namespace
