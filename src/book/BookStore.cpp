@@ -363,6 +363,17 @@ std::vector<std::string> BookStore::TextCopies() const {
   return copies;
 }
 
+std::optional<timespec> BookStore::TextWrittenAt() const {
+  if (!text_version_) return std::nullopt;
+  return text_version_->modified;
+}
+
+std::optional<timespec> BookStore::CopyWrittenAt(const std::string& name) const {
+  const std::optional<FileSnapshot> copy = StatSnapshot(folder_.Files(), folder_.File(name));
+  if (!copy) return std::nullopt;
+  return copy->modified;
+}
+
 bool BookStore::ReadCopy(const std::string& name, std::vector<EntrySlot>& slots) const {
   const std::string sidecar = SidecarCopyOf(folder_, name);
   slots.clear();

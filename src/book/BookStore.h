@@ -90,6 +90,10 @@ class BookStore {
   // The conflict copies of scard.txt in the data folder itself, by name, sorted: the ones a
   // merge can take in (beside a linked book's target they stay where they are).
   std::vector<std::string> TextCopies() const;
+  // When the version of scard.txt last read or written was written, by its time stamp; and when
+  // the copy called name was. None where there is no such file.
+  std::optional<timespec> TextWrittenAt() const;
+  std::optional<timespec> CopyWrittenAt(const std::string& name) const;
   // The entries of the copy of scard.txt called name, with their identities and exact text from
   // the copy of the sidecar made with it (SidecarCopyOf) where there is one, else identity 0.
   // Returns false when there is no such file; throws IoError when it cannot be read.

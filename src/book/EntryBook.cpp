@@ -203,6 +203,7 @@ EntryBook::State EntryBook::ReadBook(ImportFindings& found, const State* keep,
   const int imported = Size(change.all) - 1;
   // What was read is the base for copies found from now on; the one before, for copies found now.
   Slots just_read = change.all;
+  const std::optional<timespec> just_written = store_.TextWrittenAt();
   if (exists && imported == 0) {
     // The program never writes a file without an entry: this one was written by something
     // else (another line-end convention, say), so it is kept before a new book is begun, or
@@ -237,9 +238,10 @@ EntryBook::State EntryBook::ReadBook(ImportFindings& found, const State* keep,
     Slot first = EntryOf(MakeSlot(view_.TitleText(), view_.ContentsText()));
     (void)Write(book, Change{{Slots{nullptr, std::move(first)}, 1, 1, 1}, 1}, true, unchecked);
   }
-  if (merge_) MergeConflictCopies(book, read_, notices);
+  if (merge_) MergeConflictCopies(book, read_, read_written_, notices);
   AddConflictNotice(notices);
   read_ = std::move(just_read);
+  read_written_ = just_written;
   return book;
 }
 

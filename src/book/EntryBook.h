@@ -217,7 +217,8 @@ class EntryBook {
   // only what the copy adds, and its different edits kept beside the book's), stores the merge
   // and moves the copy aside, saying so in notices. A copy that cannot be read or holds no entry
   // is left to AddConflictNotice. Throws IoError when the merge cannot be stored.
-  void MergeConflictCopies(State& book, const Slots& base, std::vector<std::string>& notices);
+  void MergeConflictCopies(State& book, const Slots& base, std::optional<timespec> base_written,
+                           std::vector<std::string>& notices);
   // Whether the data folder holds a conflict copy of scard.txt not merged or told of yet.
   bool HasCopiesToMerge() const;
   // The number of the entry of identity id; 0 when none.
@@ -238,6 +239,8 @@ class EntryBook {
   // The entries as this run last read them from scard.txt, its own writes aside: the version a
   // conflict copy and this run last shared, as far as this run knows.
   Slots read_;
+  // When that version was written, by the file's time stamp; none before the first read.
+  std::optional<timespec> read_written_;
   bool merge_ = false;
   // Set by a Commit that stored a merge: the book, the list and the fields show it already.
   bool merged_ = false;

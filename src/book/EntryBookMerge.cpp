@@ -80,9 +80,8 @@ void PairByTitle(const BookStore::Slots& ours, int count, BookStore::Slots& thei
   }
 }
 
-// The base's entries that the copy still holds, by identity or content. A copy is a version
-// from some moment before; which one is not known, so an entry it lacks may be one it deleted
-// or one added after it was made: it is kept. The copy adds and edits, and never deletes.
+// The base's entries that the copy still holds, by identity or content: an entry the copy lacks
+// may be one it deleted or one added after it was made, and is kept.
 std::vector<MergeItem> BaseTheCopyHolds(const BookStore::Slots& base, int base_count,
                                         const BookStore::Slots& copy) {
   std::set<std::uint64_t> ids;
@@ -97,6 +96,24 @@ std::vector<MergeItem> BaseTheCopyHolds(const BookStore::Slots& base, int base_c
   return held;
 }
 
+bool Earlier(const timespec& a, const timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
+}
+
+// The version to merge a copy against. Sync tools keep the older of two versions as the copy,
+// so a copy written after the base was can have come from it, and the base is the version both
+// shared: what the copy lacks of it, the copy deleted. A copy from before the base (the winner
+// of its conflict read already) is no descendant of it: it adds and edits, and deletes nothing.
+std::vector<MergeItem> BaseForCopy(const BookStore::Slots& base, int base_count,
+                                   std::optional<timespec> base_written,
+                                   std::optional<timespec> copy_written,
+                                   const BookStore::Slots& copy) {
+  if (base_count < 1) return {};
+  if (base_written && copy_written && Earlier(*base_written, *copy_written))
+    return ItemsOf(base, base_count);
+  return BaseTheCopyHolds(base, base_count, copy);
+}
+
 }  // namespace
 
 bool EntryBook::HasCopiesToMerge() const {
@@ -107,6 +124,7 @@ bool EntryBook::HasCopiesToMerge() const {
 }
 
 void EntryBook::MergeConflictCopies(State& book, const Slots& base,
+                                    std::optional<timespec> base_written,
                                     std::vector<std::string>& notices) {
   std::vector<MergedCopy> copies;
   int both = 0;
@@ -122,7 +140,7 @@ void EntryBook::MergeConflictCopies(State& book, const Slots& base,
     const int base_count = Size(base) - 1;
     if (base_count < 1) PairByTitle(book.entries, book.count, theirs);
     const std::vector<MergedItem> merged = MergeEntryLists(
-        base_count < 1 ? std::vector<MergeItem>{} : BaseTheCopyHolds(base, base_count, theirs),
+        BaseForCopy(base, base_count, base_written, store_.CopyWrittenAt(name), theirs),
         ItemsOf(book.entries, book.count), ItemsOf(theirs, Size(theirs) - 1));
     Change result;
     result.all.emplace_back();  // slot 0

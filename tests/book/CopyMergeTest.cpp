@@ -1,5 +1,6 @@
 // Conflict copies of scard.txt that sync tools leave, with the merge on: merged into the book
 // entry by entry, then moved aside into the folder of merged copies, never deleted.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +73,22 @@ TEST_F(CopyMergeTest, ACopyWhileRunningIsMergedAgainstTheVersionLastRead) {
   EXPECT_FALSE(book_.ReloadIfChangedOutside());  // merged once
 }
 
+// A copy older than the version this run last read (the loser of a conflict whose winner was read
+// already) is not known to come from it: what it lacks of the book may have been added after it
+// was made, so its entries are added and nothing of the book is deleted.
+TEST_F(CopyMergeTest, ACopyOlderThanTheVersionReadDeletesNothing) {
+  book_.SetMergeOutsideChanges(true);
+  OpenBook({{"a", "1"}, {"b", "2"}, {"c", "3"}});
+  PutFile(File(Copy), TextFileOf({{"a", "1"}, {"x", "9"}}));
+  const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, File(Copy).c_str(), long_ago, 0), 0);
+
+  EXPECT_TRUE(book_.ReloadIfChangedOutside());
+  // The copy's entry after the one it follows there.
+  EXPECT_EQ(Exported(), (Entries{{"a", "1"}, {"x", "9"}, {"b", "2"}, {"c", "3"}}));
+  EXPECT_TRUE(Exists(Aside(Copy)));
+}
+
 // A copy of the book itself adds nothing, changes no byte of scard.txt and is moved aside all
 // the same; one whose name holds control characters is named escaped.
 TEST_F(CopyMergeTest, ACopyIdenticalToTheBookIsMovedAsideAndAddsNothing) {
@@ -85,7 +102,7 @@ TEST_F(CopyMergeTest, ACopyIdenticalToTheBookIsMovedAsideAndAddsNothing) {
   EXPECT_EQ(FileBytes(Aside(name)), TextFileOf(book));
   ASSERT_EQ(view_.messages.size(), 1u);
   const std::string& text = view_.messages[0];
-  EXPECT_NE(text.find("scard (Jo\\x0A\\x1B[2J's conflicted copy 2026-12-16).txt (nothing new)"),
+  EXPECT_NE(text.find("scard (Jo\\n\\x1B[2J's conflicted copy 2026-12-16).txt (nothing new)"),
             std::string::npos)
       << text;
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
