@@ -51,13 +51,30 @@ cmake --build "$build" --target snipcard -j "$(nproc)" >&2
 rm -f "$build"/snipcard_*.deb "$build"/snipcard-dbgsym_*.ddeb
 (cd "$build" && cpack -G DEB >/dev/null)
 package=$(ls "$build"/snipcard_*_*.deb)
+symbols=$(ls "$build"/snipcard-dbgsym_*_*.ddeb)
+# dpkg-deb packs both once more: it gives every file the time of the commit where cpack
+# gives the time of the build, and the symbols' package gets what cpack leaves out (sums of
+# its files by their paths in the package, and its documents by way of the program's).
+repack=$(mktemp -d)
+trap 'rm -f "$configure_log"; rm -rf "$repack"' EXIT
+for deb in "$package" "$symbols"; do
+  tree=$repack/$(basename "$deb")
+  dpkg-deb -R "$deb" "$tree"
+  if [ "$deb" = "$symbols" ]; then
+    mkdir -p "$tree/usr/share/doc"
+    ln -s snipcard "$tree/usr/share/doc/snipcard-dbgsym"
+    (cd "$tree" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) \
+      >"$tree/DEBIAN/md5sums"
+  fi
+  dpkg-deb --root-owner-group --build "$tree" "$deb" >/dev/null
+done
 [ -n "$(dpkg-deb -f "$package" Depends)" ] ||
   { echo "$package declares no Depends" >&2; exit 1; }
 
 if [ $run_lintian -eq 1 ]; then
   command -v lintian >/dev/null || { echo "lintian is missing (install the package lintian)" >&2; exit 1; }
   # Every tag down to the pedantic ones is shown; an error or a warning fails the package.
-  lintian --pedantic --display-info --fail-on error,warning "$package" "$build"/snipcard-dbgsym_*.ddeb >&2 ||
+  lintian --pedantic --display-info --fail-on error,warning "$package" "$symbols" >&2 ||
     { echo "lintian rejects $package" >&2; exit 1; }
 fi
 echo "$root/$package"
