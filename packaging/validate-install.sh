@@ -14,7 +14,7 @@
 
 set -u
 
-app_id=local.snipcard.Snipcard
+app_id=io.github.snipcard.Snipcard
 icon_sizes="16 32 48 64 128 256"
 
 if [ $# -ne 1 ] || [ -z "$1" ]; then
@@ -76,18 +76,19 @@ else
         launcher_ok=1
     fi
     if [ $launcher_ok -eq 1 ]; then
-        # One real run: the launcher creates the data folder and passes
-        # the arguments on.
+        # One real run: the launcher passes the arguments on, and a run that only
+        # prints creates nothing, not even under a home it cannot write.
         scratch=$(mktemp -d)
-        out=$(XDG_DATA_HOME=$scratch/data QT_QPA_PLATFORM=offscreen \
+        mkdir -m 500 "$scratch/home"
+        out=$(HOME=$scratch/home XDG_DATA_HOME='' QT_QPA_PLATFORM=offscreen \
               timeout 20 "$launcher" --version 2>&1)
         rc=$?
         if [ $rc -ne 0 ]; then
             fail "'$launcher --version' exited with $rc: $out"
         elif ! printf '%s\n' "$out" | grep -q '1\.2\.0\.0'; then
             fail "'$launcher --version' printed no version 1.2.0.0: $out"
-        elif [ ! -d "$scratch/data/snipcard" ]; then
-            fail "launcher did not create \$XDG_DATA_HOME/snipcard"
+        elif [ -n "$(ls -A "$scratch/home")" ]; then
+            fail "'$launcher --version' created $(ls -A "$scratch/home")"
         else
             pass "launcher run: $out"
         fi

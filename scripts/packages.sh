@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Debian packages the project needs, and a function that installs the missing ones.
-# Sourced by test.sh and run.sh.
+# Sourced by test.sh, run.sh and package.sh.
 
 SNIPCARD_PACKAGES=(
   cmake ninja-build g++ pkg-config
@@ -42,12 +42,21 @@ SNIPCARD_PACKAGES=(
   wtype
 )
 
-# Installs whatever of SNIPCARD_PACKAGES is missing: apt-get update once, and only when
-# something is missing. Works as root and through sudo.
+# What package.sh needs to build the program and make and check its Debian package.
+# shellcheck disable=SC2034  # read by package.sh
+SNIPCARD_PACKAGE_PACKAGES=(
+  cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  libxcb-xtest0-dev libutf8proc-dev dpkg-dev binutils file lintian
+)
+
+# Installs whatever of the named packages (by default SNIPCARD_PACKAGES) is missing, naming
+# them first: apt-get update once, and only when something is missing. Works as root and
+# through sudo.
 install_missing_packages() {
   local missing=()
   local package
-  for package in "${SNIPCARD_PACKAGES[@]}"; do
+  [ $# -gt 0 ] || set -- "${SNIPCARD_PACKAGES[@]}"
+  for package in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$package")
     fi
@@ -58,7 +67,7 @@ install_missing_packages() {
     command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; return 1; }
     sudo=(sudo)
   fi
-  echo "Installing: ${missing[*]}"
+  echo "Installing: ${missing[*]}" >&2
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"

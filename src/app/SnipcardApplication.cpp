@@ -36,7 +36,7 @@ namespace {
 
 // The desktop entry's name: docks and task switchers match the window with it (on Wayland
 // it is the window's app id).
-const QString DesktopFileName = QStringLiteral("local.snipcard.Snipcard");
+const QString DesktopFileName = QStringLiteral("io.github.snipcard.Snipcard");
 const QString ApplicationIcon = QStringLiteral(":/icons/hicolor/256x256/snipcard.png");
 
 constexpr const char* NotAnsweringText =
@@ -119,6 +119,7 @@ std::optional<int> SnipcardApplication::Start() {
 
   settings_ = std::make_unique<UserSettings>();
   if (!desktop_) desktop_ = MakeDesktop();
+  desktop_->Autostart().AdoptEarlierName();
   window_ = std::make_unique<MainWindow>(folder_, boxes_, desktop_.get());
   // A signal finds nobody to answer a box (at logout nobody is there): the window closes
   // without the question about unsaved text.

@@ -1,6 +1,7 @@
 #include "AutostartEntry.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +17,9 @@
 namespace {
 
 // The name the desktop entry of the application menu has: desktops match the two by it.
-const QString EntryName = QStringLiteral("local.snipcard.Snipcard.desktop");
+const QString EntryName = QStringLiteral("io.github.snipcard.Snipcard.desktop");
+// The name of the app id Snipcard used before its own.
+const QString EarlierEntryName = QStringLiteral("local.snipcard.Snipcard.desktop");
 
 // A boolean of a desktop entry; anything else counts as not given.
 enum class Flag { Unset, True, False };
@@ -162,6 +165,18 @@ QString AutostartEntry::Disable() const {
   QFile file(path_);
   if (!file.exists() || file.remove()) return {};
   return file.errorString();
+}
+
+void AutostartEntry::AdoptEarlierName() const {
+  const QByteArray earlier =
+      QFile::encodeName(QFileInfo(path_).absolutePath() + QLatin1Char('/') + EarlierEntryName);
+  const QByteArray current = QFile::encodeName(path_);
+  if (earlier == current) return;
+  // The rename never replaces an entry of the new name that the user made meanwhile, and
+  // moves a link as the link it is.
+  const int moved =
+      renameat2(AT_FDCWD, earlier.constData(), AT_FDCWD, current.constData(), RENAME_NOREPLACE);
+  if (moved != 0 && errno == EEXIST) unlink(earlier.constData());
 }
 
 QString AutostartEntry::InstalledLauncher() {

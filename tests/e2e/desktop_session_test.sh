@@ -8,7 +8,7 @@ program=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
 own_session "$@"
 
-desktop_entry=$e2e_dir/../../packaging/local.snipcard.Snipcard.desktop
+desktop_entry=$e2e_dir/../../packaging/io.github.snipcard.Snipcard.desktop
 work=$(mktemp -d)
 log=$work/program.log
 at_exit_remove "$work"

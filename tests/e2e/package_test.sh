@@ -40,11 +40,23 @@ if [ ! -f "$package" ]; then
 fi
 check "lintian has neither errors nor warnings" "$(grep -c '^[EW]: ' "$work/package.log")" 0
 grep '^[IPX]: ' "$work/package.log"
+# The same commit gives the same bytes: made once more from the same tree, later, the
+# package and its symbols are byte for byte the same. (The compiler's part is held by the
+# build's flags: no time may get into the program, and its paths are the source tree's.)
+symbols=$(dirname "$package")/snipcard-dbgsym_$(dpkg-deb -f "$package" Version)_$(dpkg-deb -f "$package" Architecture).ddeb
+check "the symbols are packaged apart" "$([ -f "$symbols" ] && echo yes)" yes
+first=$(md5sum <"$package")$(md5sum <"$symbols" 2>/dev/null)
+sleep 1.1  # a time stamp of the clock's would differ by then
+nice "$root/package.sh" --no-lintian >"$work/again.log" 2>&1 || cat "$work/again.log"
+check "a second package of the same commit is the same" \
+  "$(md5sum <"$package")$(md5sum <"$symbols" 2>/dev/null)" "$first"
 check "file name" "$(basename "$package")" "snipcard_$(sed -n 's/^project(Snipcard VERSION \([^ ]*\).*/\1/p' \
   "$root/CMakeLists.txt")_$(dpkg --print-architecture).deb"
 # The names in a field of the control file, one a line, without versions or alternatives.
 control_names() { dpkg-deb -f "$package" "$1" | sed 's/([^)]*)//g; s/[, |]\+/\n/g'; }
 check "Depends names the Qt widgets library" "$(control_names Depends | grep -cx libqt6widgets6)" 1
+check "Depends names the C++ library" "$(control_names Depends | grep -cx libstdc++6)" 1
+check "Homepage" "$(dpkg-deb -f "$package" Homepage)" https://github.com/snipcard/snipcard
 # Qt's Wayland platform is a plugin no library links: dpkg-shlibdeps does not see it.
 check "Recommends names Qt's Wayland platform" "$(control_names Recommends | grep -cx qt6-wayland)" 1
 
@@ -55,13 +67,19 @@ check "installed" "$(installed && echo yes)" yes
 dpkg -L snipcard >"$work/files"
 for path in /usr/bin/snipcard /usr/libexec/snipcard/snipcard /usr/share/man/man1/snipcard.1.gz \
   /usr/share/doc/snipcard/copyright /usr/share/doc/snipcard/changelog.gz \
-  /usr/share/applications/local.snipcard.Snipcard.desktop \
-  /usr/share/metainfo/local.snipcard.Snipcard.metainfo.xml \
+  /usr/share/applications/io.github.snipcard.Snipcard.desktop \
+  /usr/share/metainfo/io.github.snipcard.Snipcard.metainfo.xml \
   /usr/share/icons/hicolor/256x256/apps/snipcard.png; do
   check "the package holds $path" "$(grep -cx "$path" "$work/files")" 1
 done
 check "every library the program links is there" \
   "$(ldd /usr/libexec/snipcard/snipcard | grep -c 'not found')" 0
+desktop_entry=/usr/share/applications/io.github.snipcard.Snipcard.desktop
+check "the desktop entry asks for startup notification" \
+  "$(grep -cx 'StartupNotify=true' "$desktop_entry")" 1
+build_id=$(readelf -n /usr/libexec/snipcard/snipcard | sed -n 's/.*Build ID: //p')
+check "the program names its symbols' file" \
+  "$(readelf --string-dump=.gnu_debuglink /usr/libexec/snipcard/snipcard | grep -c "${build_id:2}.debug")" 1
 check "the manual page reads without a warning" \
   "$(MANWIDTH=80 man --warnings -l /usr/share/man/man1/snipcard.1.gz 2>&1 >/dev/null)" ""
 check "the manual page names every exit status" \
@@ -73,9 +91,14 @@ check "the manual page names every exit status" \
 export HOME=$work/home
 mkdir -m 700 "$HOME"
 unset XDG_DATA_HOME XDG_CONFIG_HOME
+# Options that open no book create nothing.
+for option in --help --version; do
+  check "snipcard $option" "$(snipcard "$option" >/dev/null 2>&1; echo $?)" 0
+done
+check "--help and --version create nothing" "$(find "$HOME" -mindepth 1 | wc -l)" 0
 start_virtual_display || exit 1
 data=$HOME/.local/share/snipcard
-(cd "$HOME" && exec dex /usr/share/applications/local.snipcard.Snipcard.desktop) >>"$log" 2>&1
+(cd "$HOME" && exec dex "$desktop_entry") >>"$log" 2>&1
 wait_for 20 snipcard_window || { fail "no window from the desktop entry"; finish "$log"; }
 id=$(snipcard_window)
 app=$(xdotool getwindowpid "$id")

@@ -29,7 +29,7 @@ export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/share
 data=$XDG_DATA_HOME/snipcard
 mkdir -p "$XDG_DATA_HOME" && mkdir -m 700 "$data"  # as the launcher makes it
 entry_text Greeting $'Hello,\r\nworld' 'Q & A' answer >"$data/scard.txt"
-entry=$XDG_CONFIG_HOME/autostart/local.snipcard.Snipcard.desktop
+entry=$XDG_CONFIG_HOME/autostart/io.github.snipcard.Snipcard.desktop
 
 watcher_program=$e2e_dir/status_notifier_watcher.py
 tray() { "$watcher_program" "$@"; }

@@ -57,7 +57,7 @@ ui --pid "$app" --wait 30 where frame Rudazodor >/dev/null || fail "no main wind
 check "runs on Wayland" "$(grep -c -m1 ' -> wl_display@1\.get_registry' "$log")" 1
 check "app id is the desktop entry's name" \
   "$(grep -o -m1 'xdg_toplevel@[0-9]*\.set_app_id("[^"]*")' "$log" | sed 's/.*("\(.*\)")/\1/')" \
-  local.snipcard.Snipcard
+  io.github.snipcard.Snipcard
 check "clipboard after start-up" "$(wl_clipboard)" "copied before"
 check "Always On Top keeps its check mark" \
   "$(ui --pid "$app" state "menu item" "Always On Top" checked && echo yes)" yes

@@ -278,7 +278,7 @@ TEST_F(TrayTest, TheOptionsItemsWriteTheSettingsAndTheAutostartEntry) {
   keep->trigger();
   EXPECT_TRUE(UserSettings().KeepInTrayWhenClosed());
   EXPECT_TRUE(form->KeepsInTray());
-  const std::string entry = config_.File("autostart/local.snipcard.Snipcard.desktop");
+  const std::string entry = config_.File("autostart/io.github.snipcard.Snipcard.desktop");
   login->trigger();
   EXPECT_TRUE(Exists(entry));
   EXPECT_NE(FileBytes(entry).find(" --autostart\n"), std::string::npos);
@@ -385,6 +385,37 @@ TEST(AutostartEntryTest, ALinkInTheEntrysPlaceIsNeverWrittenThrough) {
   EXPECT_TRUE(entry.Enabled());
   EXPECT_EQ(FileBytes(dir.File("home-file.txt")), home);
   EXPECT_EQ(ListDirectory(dir.File("autostart")), "x.desktop");
+}
+
+// Entries written under the app id Snipcard had before become the current one's, once.
+TEST(AutostartEntryTest, AnEntryOfTheEarlierNameIsTakenOverOnce) {
+  const struct {
+    const char* what;
+    const char* earlier;  // nullptr: none there
+    const char* current;
+    const char* after;  // the current entry's text afterwards; nullptr: none
+  } cases[] = {
+      {"only the earlier one", "[Desktop Entry]\nHidden=true\n", nullptr,
+       "[Desktop Entry]\nHidden=true\n"},
+      {"both: the current one stays", "[Desktop Entry]\nold\n", "[Desktop Entry]\nnew\n",
+       "[Desktop Entry]\nnew\n"},
+      {"neither", nullptr, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    const std::string earlier = dir.File("local.snipcard.Snipcard.desktop");
+    const std::string current = dir.File("io.github.snipcard.Snipcard.desktop");
+    if (c.earlier) PutFile(earlier, c.earlier);
+    if (c.current) PutFile(current, c.current);
+    const AutostartEntry entry(Q(current));
+    entry.AdoptEarlierName();
+    entry.AdoptEarlierName();
+    EXPECT_FALSE(Exists(earlier)) << c.what;
+    EXPECT_EQ(Exists(current), c.after != nullptr) << c.what;
+    if (c.after) {
+      EXPECT_EQ(FileBytes(current), c.after) << c.what;
+    }
+  }
 }
 
 }  // namespace
