@@ -299,7 +299,7 @@ portal_app=$!
 at_exit_kill "$portal_app"
 portal_id=$(main_window "$portal_app") || fail "no window with the portal"
 wait_for 10 grep -q '^bound ' "$work/portal.log" || fail "nothing was bound through the portal"
-check "BindShortcuts with the configured key" "$(cat "$work/portal.log")" \
+check "BindShortcuts with the configured key" "$(grep '^bound ' "$work/portal.log")" \
   "bound summon CTRL+ALT+Insert"
 xdotool windowactivate --sync "$other_id" >/dev/null 2>&1
 wait_for 5 active_is "$other_id"
