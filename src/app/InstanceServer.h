@@ -24,8 +24,8 @@ class QSocketNotifier;
 // dropped unserved, and at most a few are kept at once. Until the request is answered (the
 // handler may wait for the user, or answer later) its connection is kept as it is, and the
 // answer goes to it alone, as the client reads it, never waited for: a client that reads
-// none of it for two seconds is dropped. When listening fails or the socket goes away, it listens again once the places'
-// folders change (the kernel tells; no clock is asked).
+// none of it for two seconds is dropped. When listening fails or the socket goes away, it listens
+// again once the places' folders change (the kernel tells; no clock is asked).
 class InstanceServer : public QObject {
  public:
   using RequestHandler = std::function<ChannelWords(const ChannelWords& request)>;

@@ -224,9 +224,8 @@ void SnipcardApplication::ServePick(const ChannelWords& request,
     reply({});
     return;
   }
-  summon_->Summon(
-      {QByteArray::fromStdString(request[1]), QByteArray::fromStdString(request[2]), 0},
-      [reply](bool forward) { reply({forward ? ShownAnswer : NotForwardAnswer}); });
+  summon_->Summon({QByteArray::fromStdString(request[1]), QByteArray::fromStdString(request[2]), 0},
+                  [reply](bool forward) { reply({forward ? ShownAnswer : NotForwardAnswer}); });
   if (QWidget* box = QApplication::activeModalWidget()) box->raise();
 }
 

@@ -40,9 +40,9 @@ class SnipcardApplication {
 
   // Starts the run in the data folder. Where a run works there already, asks it to bring
   // its window forward, or says in a box that it does not answer, and returns the exit code
-  // (0 or 1; for a pick, see PickAnswer.h); so too where the folder can be written but not locked. A folder that is not
-  // there is told on the standard error (1). Otherwise makes the windows, shows the main
-  // window and returns nothing: the run goes on.
+  // (0 or 1; for a pick, see PickAnswer.h); so too where the folder can be written but not locked.
+  // A folder that is not there is told on the standard error (1). Otherwise makes the windows,
+  // shows the main window and returns nothing: the run goes on.
   std::optional<int> Start();
   // How long Start waits for a running instance to answer; ten seconds unless set.
   void SetHandOverWait(int milliseconds) { hand_over_wait_ = milliseconds; }
