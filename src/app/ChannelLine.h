@@ -12,6 +12,9 @@
 using ChannelWords = std::vector<std::string>;
 inline constexpr const char* ShowRequest = "show";
 inline constexpr const char* ShownAnswer = "shown";
+// --pick's request; answered "shown" once the window is forward, else "not-forward".
+inline constexpr const char* PickRequest = "pick";
+inline constexpr const char* NotForwardAnswer = "not-forward";
 
 // A request line longer than this, its LF counted, is no line of ours: the longest a client
 // makes is a name or a body of some kilobytes.

@@ -4,9 +4,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QPointer>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -53,6 +55,15 @@ InstanceServer::InstanceServer(std::string name, std::function<void()> on_reques
           std::move(places), parent) {}
 
 InstanceServer::InstanceServer(std::string name, RequestHandler on_request, ChannelPlaces places,
+                               QObject* parent)
+    : InstanceServer(
+          std::move(name),
+          [on_request = std::move(on_request)](const ChannelWords& request, const Reply& reply) {
+            reply(on_request ? on_request(request) : ChannelWords{});
+          },
+          std::move(places), parent) {}
+
+InstanceServer::InstanceServer(std::string name, DeferredHandler on_request, ChannelPlaces places,
                                QObject* parent)
     : QObject(parent),
       name_(std::move(name)),
@@ -232,20 +243,31 @@ void InstanceServer::Receive(std::uint64_t serial) {
   if (end + 1 == connection.received.size() && end + 1 <= LongestRequestLine)
     request = DecodeChannelLine(std::string_view(connection.received).substr(0, end));
   if (request && !request->empty() && on_request_) {
-    // The handler may run an event loop of its own (a box) for as long as the user takes:
-    // meanwhile the connection is neither read nor timed out, so it stays open and its
-    // number stays its own, and the answer goes to the client that asked.
+    // The handler may run an event loop of its own (a box) for as long as the user takes, or
+    // answer later: meanwhile the connection is neither read nor timed out, so it stays open
+    // and its number stays its own, and the answer goes to the client that asked.
     connection.notifier->setEnabled(false);
     connection.silence->stop();
-    ChannelWords answer = on_request_(*request);
-    auto still = connections_.find(serial);
-    if (!answer.empty() && still != connections_.end()) {
-      still->second->answer = EncodeChannelLine(answer);
-      SendAnswer(serial);
-      return;
-    }
+    on_request_(*request, [server = QPointer<InstanceServer>(this), serial,
+                           answered = std::make_shared<bool>(false)](const ChannelWords& answer) {
+      if (*answered || !server) return;
+      *answered = true;
+      server->Answer(serial, answer);
+    });
+    return;
   }
   Drop(serial);
+}
+
+void InstanceServer::Answer(std::uint64_t serial, const ChannelWords& answer) {
+  auto found = connections_.find(serial);
+  if (found == connections_.end()) return;
+  if (answer.empty()) {
+    Drop(serial);
+    return;
+  }
+  found->second->answer = EncodeChannelLine(answer);
+  SendAnswer(serial);
 }
 
 void InstanceServer::SendAnswer(std::uint64_t serial) {

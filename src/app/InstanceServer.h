@@ -21,15 +21,23 @@ class QSocketNotifier;
 // no answer). Holding the folder's lock, it replaces whatever an ended run left at the
 // socket's path. A connection may carry one request line of up to 64 KiB: one that sends
 // more or something after it, stays silent for two seconds or comes from another user is
-// dropped unserved, and at most a few are kept at once. While on_request runs (it may wait
-// for the user) its connection is kept as it is, and the answer goes to it alone, as the
-// client reads it, never waited for: a client that reads none of it for two seconds is
-// dropped. When listening fails or the socket goes away, it listens again once the places'
-// folders change (the kernel tells; no clock is asked).
+// dropped unserved, and at most a few are kept at once. Until the request is answered (the
+// handler may wait for the user, or answer later) its connection is kept as it is, and the
+// answer goes to it alone, as the client reads it, never waited for: a client that reads
+// none of it for two seconds is dropped. When listening fails or the socket goes away, it listens
+// again once the places' folders change (the kernel tells; no clock is asked).
 class InstanceServer : public QObject {
  public:
   using RequestHandler = std::function<ChannelWords(const ChannelWords& request)>;
   InstanceServer(std::string name, RequestHandler on_request,
+                 ChannelPlaces places = UsersChannelPlaces(), QObject* parent = nullptr);
+  // Sends the words to the client that asked (no words: the connection ends unanswered);
+  // once. It may be called at any time later, also after the server has gone.
+  using Reply = std::function<void(const ChannelWords& answer)>;
+  // A handler that answers through reply, at once or later (once the window is forward,
+  // say); it must call reply once, else the connection stays.
+  using DeferredHandler = std::function<void(const ChannelWords& request, Reply reply)>;
+  InstanceServer(std::string name, DeferredHandler on_request,
                  ChannelPlaces places = UsersChannelPlaces(), QObject* parent = nullptr);
   // Serves "show" alone: runs on_request and answers "shown".
   InstanceServer(std::string name, std::function<void()> on_request,
@@ -59,9 +67,11 @@ class InstanceServer : public QObject {
   // Sends what the socket takes of the connection's answer now; drops the connection once
   // all of it went, or it cannot go.
   void SendAnswer(std::uint64_t serial);
+  // The handler's answer to the connection's request, when the connection is still there.
+  void Answer(std::uint64_t serial, const ChannelWords& answer);
 
   std::string name_;
-  RequestHandler on_request_;
+  DeferredHandler on_request_;
   ChannelPlaces places_;
   std::string path_;
   struct stat bound_ {};

@@ -15,6 +15,7 @@
 #include "BookFileWatcher.h"
 #include "EntryCommand.h"
 #include "InstanceChannel.h"
+#include "PickAnswer.h"
 #include "Summon.h"
 #include "TerminationSignals.h"
 #include "TrayIcon.h"
@@ -92,10 +93,12 @@ std::optional<int> SnipcardApplication::Start() {
     auto once = [] { return false; };
     int wait = static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
     if (action_ == CommandAction::Pick) {
-      const ChannelWords pick{"pick", activation_token_.toStdString(), startup_id_.toStdString()};
+      const ChannelWords pick{PickRequest, activation_token_.toStdString(),
+                              startup_id_.toStdString()};
       ChannelAnswer answer = held ? AskInstance(channel, pick, wait, still_held)
                                   : AskInstance(channel, pick, wait, once);
-      if (answer.status == ChannelAnswer::Status::Answered) return 0;
+      if (answer.status == ChannelAnswer::Status::Answered)
+        return PickExitCode(answer.words, std::cerr);
     } else if (held ? AskToShow(channel, wait, still_held) : AskToShow(channel, wait, once)) {
       return 0;
     }
@@ -111,7 +114,12 @@ std::optional<int> SnipcardApplication::Start() {
   if (lock_->Result() == InstanceLock::Outcome::Taken) {
     RemoveStaleReplacements(folder_, {EntryTextFileName, SidecarFileName, PreferencesFileName});
     channel_ = std::make_unique<InstanceServer>(
-        channel, [this](const ChannelWords& request) { return Serve(request); });
+        channel, [this](const ChannelWords& request, const InstanceServer::Reply& reply) {
+          if (request.front() == PickRequest && request.size() == 3)
+            ServePick(request, reply);
+          else
+            reply(Serve(request));
+        });
     if (!channel_->Listening())
       std::cerr << "snipcard: a second start cannot reach this one yet (" << channel_->Problem()
                 << "); it keeps trying\n";
@@ -192,12 +200,6 @@ ChannelWords SnipcardApplication::Serve(const ChannelWords& request) {
     return {ShownAnswer};
   }
   if (!window_ || !summon_) return {};
-  if (kind == "pick" && request.size() == 3) {
-    summon_->Summon(
-        {QByteArray::fromStdString(request[1]), QByteArray::fromStdString(request[2]), 0});
-    if (QWidget* box = QApplication::activeModalWidget()) box->raise();
-    return {ShownAnswer};
-  }
   CommandAction action = kind == "list"    ? CommandAction::List
                          : kind == "print" ? CommandAction::Print
                          : kind == "copy"  ? CommandAction::Copy
@@ -215,6 +217,17 @@ ChannelWords SnipcardApplication::Serve(const ChannelWords& request) {
   } catch (const std::exception&) {
     return {};
   }
+}
+
+void SnipcardApplication::ServePick(const ChannelWords& request,
+                                    const InstanceServer::Reply& reply) {
+  if (!window_ || !summon_) {
+    reply({});
+    return;
+  }
+  summon_->Summon({QByteArray::fromStdString(request[1]), QByteArray::fromStdString(request[2]), 0},
+                  [reply](bool forward) { reply({forward ? ShownAnswer : NotForwardAnswer}); });
+  if (QWidget* box = QApplication::activeModalWidget()) box->raise();
 }
 
 int SnipcardApplication::Run() {

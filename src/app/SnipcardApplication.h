@@ -40,9 +40,9 @@ class SnipcardApplication {
 
   // Starts the run in the data folder. Where a run works there already, asks it to bring
   // its window forward, or says in a box that it does not answer, and returns the exit code
-  // (0 or 1); so too where the folder can be written but not locked. A folder that is not
-  // there is told on the standard error (1). Otherwise makes the windows, shows the main
-  // window and returns nothing: the run goes on.
+  // (0 or 1; for a pick, see PickAnswer.h); so too where the folder can be written but not locked.
+  // A folder that is not there is told on the standard error (1). Otherwise makes the windows,
+  // shows the main window and returns nothing: the run goes on.
   std::optional<int> Start();
   // How long Start waits for a running instance to answer; ten seconds unless set.
   void SetHandOverWait(int milliseconds) { hand_over_wait_ = milliseconds; }
@@ -61,10 +61,13 @@ class SnipcardApplication {
   // A second start's request: the main window restored, raised and activated; a box it
   // shows stays in front of it.
   void BringForward();
-  // A request on the channel: "show", "pick" with the activation token and the startup id,
-  // or "list", "print" and "copy" with the TEXT naming an entry, answered "done", the exit
-  // code, the output and the error text. An unknown request is dropped unanswered.
+  // A request on the channel: "show", or "list", "print" and "copy" with the TEXT naming an
+  // entry, answered "done", the exit code, the output and the error text. An unknown request
+  // is dropped unanswered.
   ChannelWords Serve(const ChannelWords& request);
+  // "pick" with the activation token and the startup id: the window summoned, and answered
+  // once it is forward ("shown") or the desktop kept it back ("not-forward").
+  void ServePick(const ChannelWords& request, const InstanceServer::Reply& reply);
   // The summon's parts: the Options items, the global shortcut.
   void SetUpSummon();
   // Says on standard error that the lock closed the data folder to other users, or could not.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QWindow>
+#include <utility>
 
 #include "ui/MainWindow.h"
 #include "ui/UserSettings.h"
@@ -19,12 +20,14 @@ Summoner::Summoner(MainWindow& window, UserSettings& settings, Desktop& desktop)
     : QObject(&window), window_(window), settings_(settings), desktop_(desktop) {
   wait_.setInterval(PollInterval);
   connect(&wait_, &QTimer::timeout, this, [this] { PasteWhenActive(); });
+  forward_poll_.setInterval(PollInterval);
+  connect(&forward_poll_, &QTimer::timeout, this, [this] { WatchForward(); });
   connect(&window_, &MainWindow::summonedPick, this,
           [this](const QString& offered) { GiveBack(offered); });
   connect(&window_, &MainWindow::summonedEscape, this, [this] { GiveBack({}); });
 }
 
-void Summoner::Summon(const SummonRequest& request) {
+void Summoner::Summon(const SummonRequest& request, std::function<void(bool forward)> told) {
   wait_.stop();
   if (!window_.Summoned()) {
     previous_ = 0;
@@ -42,11 +45,23 @@ void Summoner::Summon(const SummonRequest& request) {
   desktop_.BringForward(window_, request);
   window_.activateWindow();
   window_.EnterSummoned(from_another_window);
-  QTimer::singleShot(AttentionWait, this, [this] { AlertUnlessActive(); });
+  if (told) waiting_.push_back(std::move(told));
+  forward_limit_ = QDeadlineTimer(AttentionWait);
+  forward_poll_.start();
 }
 
-void Summoner::AlertUnlessActive() {
-  if (window_.Summoned() && !window_.isActiveWindow()) QApplication::alert(&window_);
+bool Summoner::Forward() const {
+  const Desktop::WindowId active = desktop_.ActiveWindow();
+  return active ? desktop_.Ours(active) : window_.isActiveWindow();
+}
+
+void Summoner::WatchForward() {
+  // A summon that is over (the user chose already) was forward.
+  const bool forward = !window_.Summoned() || Forward();
+  if (!forward && !forward_limit_.hasExpired()) return;
+  forward_poll_.stop();
+  if (!forward) QApplication::alert(&window_);
+  for (const auto& tell : std::exchange(waiting_, {})) tell(forward);
 }
 
 void Summoner::GiveBack(const QString& body) {

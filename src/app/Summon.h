@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
+#include <vector>
 
 #include "desktop/Desktop.h"
 #include "desktop/SummonRequest.h"
@@ -22,15 +25,21 @@ class Summoner : public QObject {
   // desktop must outlive the summoner.
   Summoner(MainWindow& window, UserSettings& settings, Desktop& desktop);
 
-  void Summon(const SummonRequest& request);
+  // told, when given, is called once the window is active (true), or when it is not within
+  // a second (false): the desktop kept it from coming forward, and it asks for attention.
+  void Summon(const SummonRequest& request, std::function<void(bool forward)> told = {});
 
  private:
   // The summon is over: the window as it was, the focus back where it was; with a body (the
   // text the pick put on the clipboard), that body typed in there once that window is active.
   void GiveBack(const QString& body);
   void PasteWhenActive();
-  // When the desktop kept the window from coming forward, it asks for attention instead.
-  void AlertUnlessActive();
+  // Whether the window (or a box of ours) is the active one: the desktop's word where it
+  // names the active window, else Qt's.
+  bool Forward() const;
+  // Tells those waiting once the window is forward or the wait is over; when the desktop kept
+  // the window from coming forward, it asks for attention instead.
+  void WatchForward();
 
   MainWindow& window_;
   UserSettings& settings_;
@@ -40,4 +49,7 @@ class Summoner : public QObject {
   bool was_hidden_ = false;
   QTimer wait_;
   int tries_ = 0;
+  QTimer forward_poll_;
+  QDeadlineTimer forward_limit_;
+  std::vector<std::function<void(bool forward)>> waiting_;
 };

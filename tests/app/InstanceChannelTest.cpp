@@ -479,6 +479,48 @@ TEST_F(InstanceChannelTest, AnAnswerGoesOnlyToTheConnectionThatAsked) {
   EXPECT_EQ(asked.get().words, (ChannelWords{"for", "long"}));
 }
 
+// An answer given later (once the window is forward, say) goes to the client that asked, once,
+// while others are served meanwhile; given after the server has gone, it goes nowhere.
+TEST_F(InstanceChannelTest, AnAnswerGivenLaterGoesToTheClientThatAsked) {
+  std::vector<InstanceServer::Reply> held;
+  auto server = std::make_unique<InstanceServer>(
+      name_,
+      [&](const ChannelWords& request, const InstanceServer::Reply& reply) {
+        if (request.front() == "later")
+          held.push_back(reply);
+        else
+          reply({"now", request.front()});
+      },
+      places_);
+  ASSERT_TRUE(server->Listening());
+
+  int waiting = Connect(Socket());
+  ASSERT_GE(waiting, 0);
+  ASSERT_EQ(::send(waiting, "later\n", 6, MSG_NOSIGNAL), 6);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 1; }, 5000));
+  int other = Connect(Socket());
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::send(other, "soon\n", 5, MSG_NOSIGNAL), 5);
+  EXPECT_EQ(AnswerOn(other), "now soon\n");
+  ::close(other);
+
+  InstanceServer::Reply copy = held[0];
+  held[0]({"done", "late"});
+  copy({"again"});
+  EXPECT_EQ(AnswerOn(waiting), "done late\n");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ClosedByServer(waiting); }, 3000));
+  ::close(waiting);
+
+  int left = Connect(Socket());
+  ASSERT_GE(left, 0);
+  ASSERT_EQ(::send(left, "later\n", 6, MSG_NOSIGNAL), 6);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 2; }, 5000));
+  server.reset();
+  held[1]({"too", "late"});
+  EXPECT_EQ(AnswerOn(left), "");
+  ::close(left);
+}
+
 TEST_F(InstanceChannelTest, RunningOutOfDescriptorsOnceDoesNotEndTheListening) {
   int requests = 0;
   InstanceServer server(

@@ -7,9 +7,11 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <sstream>
 
 #include "ApplicationFixture.h"
 #include "app/InstanceChannel.h"
+#include "app/PickAnswer.h"
 #include "support/EntryText.h"
 #include "support/FakeDesktop.h"
 #include "support/Wait.h"
@@ -92,6 +94,36 @@ TEST_F(SummonTest, APickBringsTheWindowForwardAndPastesTheChosenBodyIntoTheWindo
   QTest::qWait(100);
   EXPECT_EQ(desktop_->pasted_into, std::vector<Desktop::WindowId>{Editor});
   EXPECT_FALSE(form->Summoned());
+}
+
+// A pick is answered once the window is active, and --pick ends with 0; where the desktop keeps
+// the window back, the answer says so after the wait and --pick ends with its own exit code and
+// a message, while the window stays summoned for the user to reach.
+TEST_F(SummonTest, APickIsAnsweredWhenTheWindowIsForwardOrSaysTheDesktopKeptItBack) {
+  const struct {
+    const char* what;
+    bool comes_forward;
+    const char* answer;
+    int exit_code;
+  } cases[] = {
+      {"a desktop that brings it forward", true, ShownAnswer, 0},
+      {"a desktop that keeps it back", false, NotForwardAnswer, NotBroughtForward},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SnipcardApplication& app = Prepare();
+    desktop_->comes_forward = c.comes_forward;
+    MainWindow* form = Open(app);
+    ASSERT_TRUE(form);
+    const ChannelAnswer answer = Ask({"pick", "", ""});
+    ASSERT_EQ(answer.status, ChannelAnswer::Status::Answered);
+    EXPECT_EQ(answer.words, ChannelWords{c.answer});
+    std::ostringstream told;
+    EXPECT_EQ(PickExitCode(answer.words, told), c.exit_code);
+    EXPECT_EQ(told.str().empty(), c.comes_forward) << told.str();
+    EXPECT_TRUE(form->Summoned());
+    app_.reset();
+  }
 }
 
 // The paste is typed only for a body the pick offered, with the option on, where the desktop

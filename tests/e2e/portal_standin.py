@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """A stand-in for the desktop portal's global shortcuts on a private session bus: owns
 org.freedesktop.portal.Desktop and serves org.freedesktop.portal.GlobalShortcuts as a desktop
-that binds what it is asked to would.
+that binds what it is asked to would, and org.freedesktop.host.portal.Registry.
 
     portal_standin.py LOG
 
-Writes "bound ID TRIGGER" to LOG for every shortcut bound. Each line on standard input is an
-order: "activate" emits Activated for the last shortcut bound, "quit" ends it.
+Writes a line to LOG for each call, in order: "register APP_ID", "get INTERFACE PROPERTY",
+"create-session", and "bound ID TRIGGER" for every shortcut bound. Each line on standard input
+is an order: "activate" emits Activated for the last shortcut bound, "quit" ends it.
 """
 import sys
 
@@ -17,6 +18,7 @@ from gi.repository import GLib
 
 PATH = "/org/freedesktop/portal/desktop"
 SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
+REGISTRY = "org.freedesktop.host.portal.Registry"
 
 
 class Request(dbus.service.Object):
@@ -41,8 +43,17 @@ class Portal(dbus.service.Object):
         self.log = log
         self.bound = None
 
+    def _log(self, line):
+        with open(self.log, "a") as log:
+            log.write(line + "\n")
+
+    @dbus.service.method(REGISTRY, in_signature="sa{sv}", out_signature="")
+    def Register(self, app_id, options):
+        self._log("register %s" % app_id)
+
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
     def Get(self, interface, name):
+        self._log("get %s %s" % (interface, name))
         if interface == SHORTCUTS and name == "version":
             return dbus.UInt32(1)
         raise dbus.exceptions.DBusException("no such property",
@@ -58,6 +69,7 @@ class Portal(dbus.service.Object):
     @dbus.service.method(SHORTCUTS, in_signature="a{sv}", out_signature="o",
                          sender_keyword="sender")
     def CreateSession(self, options, sender=None):
+        self._log("create-session")
         session = "%s/session/%s/%s" % (PATH, sender[1:].replace(".", "_"),
                                         options["session_handle_token"])
         Session(self.bus, session)
@@ -68,8 +80,7 @@ class Portal(dbus.service.Object):
                          sender_keyword="sender")
     def BindShortcuts(self, session, shortcuts, parent, options, sender=None):
         for shortcut_id, properties in shortcuts:
-            with open(self.log, "a") as log:
-                log.write("bound %s %s\n" % (shortcut_id, properties.get("preferred_trigger", "")))
+            self._log("bound %s %s" % (shortcut_id, properties.get("preferred_trigger", "")))
             self.bound = (session, shortcut_id)
         return self._request(sender, options["handle_token"], {"shortcuts": dbus.Array(
             [], signature="(sa{sv})")})

@@ -299,7 +299,7 @@ portal_app=$!
 at_exit_kill "$portal_app"
 portal_id=$(main_window "$portal_app") || fail "no window with the portal"
 wait_for 10 grep -q '^bound ' "$work/portal.log" || fail "nothing was bound through the portal"
-check "BindShortcuts with the configured key" "$(cat "$work/portal.log")" \
+check "BindShortcuts with the configured key" "$(grep '^bound ' "$work/portal.log")" \
   "bound summon CTRL+ALT+Insert"
 xdotool windowactivate --sync "$other_id" >/dev/null 2>&1
 wait_for 5 active_is "$other_id"
@@ -320,8 +320,10 @@ exec 8>&-
 tell quit
 
 # 7. Wayland (weston, its kiosk shell in the X session): --pick as a second start exits 0 with
-#    the window forward (or marked, where weston refuses), and the entry chosen is on the
-#    Wayland clipboard. No program may type into another there: nothing is pasted.
+#    the window forward, and the entry chosen is on the Wayland clipboard. No program may type
+#    into another there: nothing is pasted. Weston lets no program bring its own window
+#    forward: with another program's window active, --pick without a launcher's token exits 5
+#    and says so, and the window stays where it was.
 wayland_part() {
   local socket output wayland_data
   if ! command -v weston >/dev/null || ! command -v wl-paste >/dev/null; then
@@ -368,6 +370,21 @@ wayland_part() {
   wl_clipboard_is() { [ "$(wl_clipboard)" == "$1" ]; }
   wait_for 5 wl_clipboard_is "Schöne Grüße" || fail "the chosen entry is not on the Wayland clipboard"
   check "the Wayland clipboard" "$(wl_clipboard)" "Schöne Grüße"
+
+  mkfifo "$work/field.in"
+  exec 9<>"$work/field.in"
+  env -u DISPLAY WAYLAND_DISPLAY="$socket" GDK_BACKEND=wayland /usr/bin/python3 \
+    "$e2e_dir/gtk_field.py" <&9 >/dev/null 2>>"$log" &
+  at_exit_kill "$!"
+  wait_for 20 left "$wayland_app" ||
+    { fail "the other Wayland program did not come forward"; return 1; }
+  check "--pick on Wayland where weston keeps the window back" "$(cd "$wayland_data" &&
+    env -u DISPLAY -u XDG_ACTIVATION_TOKEN WAYLAND_DISPLAY="$socket" XDG_SESSION_TYPE=wayland \
+      "$program" --pick >/dev/null 2>"$work/pick.err"; echo $?)" 5
+  check "--pick says the window did not come forward" \
+    "$(grep -c "did not bring Snipcard's window forward" "$work/pick.err")" 1
+  check "the window kept back is not active" "$(left "$wayland_app" && echo yes)" yes
+  exec 9>&-
 }
 wayland_part
 finish "$log"

@@ -10,7 +10,8 @@
 
 // A desktop that records what the program asks of it and does what a test says: which window
 // is active, whether keys can be typed into it, whether a tray is there, which keys another
-// program holds. Activating a window makes it the active one, as a window manager would.
+// program holds. Activating a window, or bringing one of ours forward, makes it the active one,
+// as a window manager would.
 class FakeDesktop : public Desktop {
  public:
   Session Kind() const override { return Session::X11; }
@@ -26,6 +27,7 @@ class FakeDesktop : public Desktop {
   void BringForward(QWidget& window, const SummonRequest& request) override {
     brought_forward.push_back(&window);
     requests.push_back(request);
+    if (comes_forward) active = window.internalWinId();
   }
   void Activate(WindowId window) override {
     activated.push_back(window);
@@ -53,6 +55,9 @@ class FakeDesktop : public Desktop {
   // Windows the desktop names as this program's own, beside those Qt knows by their ids.
   std::vector<WindowId> own;
   bool can_paste = true;
+  // Whether a window brought forward becomes the active one; not where focus-stealing
+  // prevention keeps it back.
+  bool comes_forward = true;
   bool tray = false;
   QStringList taken_keys;
   QString autostart_path = AutostartEntry::DefaultPath();

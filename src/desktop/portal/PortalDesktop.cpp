@@ -8,12 +8,13 @@ PortalDesktop::PortalDesktop() = default;
 PortalDesktop::~PortalDesktop() = default;
 
 void PortalDesktop::SetShortcut(const QString& keys) {
-  if (!portal_ && PortalShortcut::Offered()) {
+  // A portal that comes to the bus later gets the key then.
+  if (!portal_) {
     portal_ = std::make_unique<PortalShortcut>();
     connect(portal_.get(), &PortalShortcut::activated, this,
             [this](const QByteArray& token) { Q_EMIT shortcutPressed(0, token); });
   }
-  if (portal_) portal_->Bind(QKeySequence(keys, QKeySequence::PortableText));
+  portal_->Bind(QKeySequence(keys, QKeySequence::PortableText));
 }
 
 void PortalDesktop::BringForward(QWidget&, const SummonRequest& request) {

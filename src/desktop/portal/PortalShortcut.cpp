@@ -6,7 +6,10 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QList>
+
+#include "PortalRegistry.h"
 
 namespace {
 
@@ -39,7 +42,7 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcutEnt
 
 Q_DECLARE_METATYPE(PortalShortcutEntry)
 
-bool PortalShortcut::Offered() {
+bool PortalShortcut::Offered() const {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return false;
   QDBusMessage get = QDBusMessage::createMethodCall(
@@ -83,8 +86,18 @@ PortalShortcut::PortalShortcut() {
   qDBusRegisterMetaType<PortalShortcutEntry>();
   qDBusRegisterMetaType<QList<PortalShortcutEntry>>();
   // The whole message: its arguments are checked here rather than matched by QtDBus.
-  QDBusConnection::sessionBus().connect(Service, Path, Interface, QStringLiteral("Activated"), this,
-                                        SLOT(Activated(QDBusMessage)));
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  bus.connect(Service, Path, Interface, QStringLiteral("Activated"), this,
+              SLOT(Activated(QDBusMessage)));
+  // A portal that comes (or comes again) knows nothing of this program nor of its shortcut.
+  watcher_ = new QDBusServiceWatcher(Service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+  connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+          [this](const QString&, const QString&, const QString& owner) {
+            if (owner.isEmpty() || owner == portal_) return;
+            portal_.clear();
+            session_.clear();
+            BindAtPortal();
+          });
 }
 
 PortalShortcut::~PortalShortcut() {
@@ -94,7 +107,13 @@ PortalShortcut::~PortalShortcut() {
 void PortalShortcut::Bind(const QKeySequence& keys) {
   CloseSession();
   trigger_ = Trigger(keys);
+  BindAtPortal();
+}
+
+void PortalShortcut::BindAtPortal() {
   if (trigger_.isEmpty()) return;
+  if (portal_.isEmpty()) portal_ = RegisterWithPortal(QGuiApplication::desktopFileName());
+  if (portal_.isEmpty() || !Offered()) return;
   QVariantMap options{
       {QStringLiteral("session_handle_token"), QStringLiteral("snipcard%1").arg(++requests_)}};
   Request(QStringLiteral("CreateSession"), {}, options, SLOT(SessionCreated(uint, QVariantMap)));

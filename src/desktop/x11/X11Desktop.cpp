@@ -18,12 +18,13 @@ void X11Desktop::SetShortcut(const QString& keys) {
     Grab(keys);
     return;
   }
-  if (!portal_ && PortalShortcut::Offered()) {
+  // A portal that comes to the bus later gets the key then.
+  if (!portal_) {
     portal_ = std::make_unique<PortalShortcut>();
     connect(portal_.get(), &PortalShortcut::activated, this,
             [this](const QByteArray& token) { Q_EMIT shortcutPressed(0, token); });
   }
-  if (portal_) portal_->Bind(QKeySequence(keys, QKeySequence::PortableText));
+  portal_->Bind(QKeySequence(keys, QKeySequence::PortableText));
 }
 
 void X11Desktop::Grab(const QString& keys) {
