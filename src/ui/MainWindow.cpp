@@ -55,7 +55,8 @@ MainWindow::MainWindow(const DataFolder& folder, MessageBoxes& boxes, Desktop* d
   BindSummonEvents();
   // The typed search finds entries by their bodies too.
   controls_.EntryList->SetBodySource([this](int index) {
-    return view_.SearchedBody(index, [this](int n) { return book_.ReadBody(n); });
+    const int n = index + 1;
+    return n <= book_.EntryCount() ? FromBookText(book_.ReadBody(n)) : QString();
   });
   MoveTo(DesignLeft, DesignTop);
   SetOuterSize(DesignWidth, DesignHeight);
@@ -97,6 +98,8 @@ void MainWindow::BindEvents() {
   connect(c.EntryList, &DropDownList::picked, this, guarded([this] {
             view_.TakeOffered();
             book_.SelectEntry();
+            if (view_.SelectedListItem() == book_.CurrentEntry() - 1)
+              view_.NotePick(book_.CurrentEntry());
           }));
   connect(c.NewItem, &QAction::triggered, this, guarded([this] { NewEntry(); }));
   connect(c.SaveItem, &QAction::triggered, this, guarded([this] { book_.SaveCurrentEntry(); }));

@@ -12,6 +12,7 @@
 void MainWindow::OfferEntry(int n) {
   guard_.Guarded([&] {
     if (n < 1 || n > book_.EntryCount()) return;
+    view_.NotePick(n);
     const std::string body = Trim(book_.ReadBody(n));
     if (body.empty()) return;
     // The text as the contents field gives it to the clipboard on a pick: its line ends,
@@ -40,6 +41,11 @@ void MainWindow::ShowFromTray() {
   showNormal();
   raise();
   activateWindow();
+}
+
+void MainWindow::FindFromTray() {
+  ShowFromTray();
+  FindEntry();
 }
 
 void MainWindow::Exit() {
