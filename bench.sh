@@ -93,7 +93,7 @@ floor() { probe floor "$dir/scard.txt" "$work/floor"; }
 
 # The clipboard holding a text to paste, owned by xclip: a pick or DEL offers another.
 own_clipboard() {
-  [ -n "$clip" ] && kill "$clip" 2>/dev/null
+  if [ -n "$clip" ]; then kill "$clip" 2>/dev/null || true; fi
   printf 'pasted text\nof two lines' | xclip -selection clipboard -loops 0 &
   clip=$!
   for _ in $(seq 50); do [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$(printf 'pasted text\nof two lines')" ] && break; sleep 0.05; done

@@ -4,7 +4,8 @@ program paints, seen as the X server's damage reports, with keys sent through XT
 
   frame_probe.py start CLASS CMD [ARG...]
         starts CMD, waits for the first frame painted in a window of class CLASS, prints the
-        milliseconds from the start and the process id; CMD goes on running
+        milliseconds from the start and the process id; CMD goes on running. A CMD that
+        ends first counts as painted at its end
   frame_probe.py keys CLASS KEY...
         sends each KEY (xdotool's names joined by "+", as "ctrl+s") to the focused window,
         waiting for the program to settle after each
@@ -32,10 +33,10 @@ import subprocess
 import sys
 import time
 
-from Xlib import X, XK, display
+from Xlib import X, XK, Xatom, display
 from Xlib.ext import damage, xtest
 
-LIMIT = 120.0  # seconds
+LIMIT = 60.0  # seconds
 SETTLE = 0.15
 
 
@@ -169,17 +170,36 @@ def main():
         began = now()
         child = subprocess.Popen(sys.argv[3:], start_new_session=True,
                                  stdout=subprocess.DEVNULL)
+        # A window's class is read as it is set: a program that ends at its first frame may
+        # be gone before its damage is read.
+        classes = {}
         for event in s.events(began + LIMIT):
             if event is None:
+                # A program that ends at its first frame (startup_bench) may end before
+                # its frame reaches the screen: its end is that frame.
+                if child.poll() is not None:
+                    print("%.1f %d" % ((now() - began) * 1000, child.pid))
+                    return
                 continue
             if event.type == X.CreateNotify:
+                event.window.change_attributes(event_mask=X.PropertyChangeMask)
                 s.watch(event.window)
-                s.d.sync()
-            elif event.type == s.damage_event:
                 try:
-                    got = s.watched[event.drawable.id].get_wm_class()
+                    classes[event.window.id] = event.window.get_wm_class()
                 except Exception:
-                    continue
+                    pass
+            elif event.type == X.PropertyNotify and event.atom == Xatom.WM_CLASS:
+                try:
+                    classes[event.window.id] = event.window.get_wm_class()
+                except Exception:
+                    pass
+            elif event.type == s.damage_event:
+                got = classes.get(event.drawable.id)
+                if not got and event.drawable.id in s.watched:
+                    try:
+                        got = classes[event.drawable.id] = s.watched[event.drawable.id].get_wm_class()
+                    except Exception:
+                        pass
                 if got and wm_class in got:
                     print("%.1f %d" % ((now() - began) * 1000, child.pid))
                     return

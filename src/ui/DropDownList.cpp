@@ -170,10 +170,11 @@ DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
   items_ = new QStringListModel(this);
   setModel(items_);
   field_ = new SearchField(this);
-  found_ = new MatchList([this](const MatchList::Match& match) {
-                           return ShownBodyMatch(match.item, match.text, match.body_at);
-                         },
-                         this);
+  found_ = new MatchList(
+      [this](const MatchList::Match& match) {
+        return ShownBodyMatch(match.item, match.text, match.body_at);
+      },
+      this);
   matches_ = new EveryRow(found_, this);
   setLineEdit(field_);
   setInsertPolicy(QComboBox::NoInsert);
@@ -199,14 +200,14 @@ DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
   // Before the first search there are none to follow.
   connect(items_, &QAbstractItemModel::rowsInserted, this,
           [this, forget_matches](const QModelIndex&, int first, int last) {
-            if (!folded_.empty())
-              folded_.insert(folded_.begin() + first,
-                             static_cast<std::size_t>(last - first + 1), Folded());
+            const auto added = static_cast<std::size_t>(last) - static_cast<std::size_t>(first) + 1;
+            if (!folded_.empty()) folded_.insert(folded_.begin() + first, added, Folded());
             forget_matches();
           });
   connect(items_, &QAbstractItemModel::rowsRemoved, this,
           [this, forget_matches](const QModelIndex&, int first, int last) {
-            if (!folded_.empty()) folded_.erase(folded_.begin() + first, folded_.begin() + last + 1);
+            if (!folded_.empty())
+              folded_.erase(folded_.begin() + first, folded_.begin() + last + 1);
             forget_matches();
           });
   connect(items_, &QAbstractItemModel::dataChanged, this,
@@ -266,8 +267,7 @@ void DropDownList::ForgetFolded(int index) {
   folded_[static_cast<std::size_t>(index)] = Folded();
 }
 
-QString DropDownList::ShownBodyMatch(int index, const QString& title,
-                                     std::size_t folded_at) const {
+QString DropDownList::ShownBodyMatch(int index, const QString& title, std::size_t folded_at) const {
   const QString body = body_of_ ? body_of_(index) : QString();
   return title + QStringLiteral(" \u2014 ") +
          Excerpt(body, CharactersBeforeFolded(body, folded_at), typed_length_);
@@ -305,11 +305,10 @@ void DropDownList::FindMatches(const QString& text) {
   int widest = WidestItem();
   if (!by_body.empty()) {
     const auto measured = static_cast<qsizetype>(std::min(by_body.size(), MeasuredBodyMatches));
-    widest = std::max(widest, WidestText(QFontMetrics(font()), measured,
-                                         [&](qsizetype i) -> const QString& {
-                                           return found_->Shown(
-                                               by_body[static_cast<std::size_t>(i)]);
-                                         }));
+    widest = std::max(
+        widest, WidestText(QFontMetrics(font()), measured, [&](qsizetype i) -> const QString& {
+          return found_->Shown(by_body[static_cast<std::size_t>(i)]);
+        }));
   }
   popup->setMinimumWidth(RowWidth(widest));
   found.insert(found.end(), std::make_move_iterator(by_body.begin()),

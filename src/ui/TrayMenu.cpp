@@ -78,8 +78,8 @@ void TrayMenu::Fill() {
       if (!listed(n)) shown.push_back(n);
   }
   for (int n : shown)
-    connect(addAction(ItemText(Trim(book.ReadTitle(n)), n, labels_)), &QAction::triggered,
-            &window_, [this, n] { window_.OfferEntry(n); });
+    connect(addAction(ItemText(Trim(book.ReadTitle(n)), n, labels_)), &QAction::triggered, &window_,
+            [this, n] { window_.OfferEntry(n); });
   if (count > ShownEntries) {
     QAction* find = addAction(QStringLiteral("&Find an Entry\u2026"));
     find->setObjectName(QStringLiteral("TrayFind"));

@@ -42,18 +42,19 @@ class EntryListTest : public MainWindowTest {
 };
 
 TEST_F(EntryListTest, AfterEveryCommandTheListAndItsSearchAreThoseOfTheBookReadAnew) {
-  PutFile(File("scard.txt"),
-          TextFileOf({{"Signature", "Best regards, Ann"},
-                      {"Address", "12 Main Street"},
-                      {"Reply", "Thanks, see you soon"},
-                      {"Stra\xdf" "e", "M\xfcller regards"}}));
+  PutFile(File("scard.txt"), TextFileOf({{"Signature", "Best regards, Ann"},
+                                         {"Address", "12 Main Street"},
+                                         {"Reply", "Thanks, see you soon"},
+                                         {"Stra\xdf"
+                                          "e",
+                                          "M\xfcller regards"}}));
   MainWindow* form = Start();
   auto* list = Find(Main::EntryList);
   auto* title = Find(Main::TitleField);
   auto* contents = Find(Main::ContentsField);
   const QStringList searches = {QStringLiteral("regards"), QStringLiteral("strasse"),
-                                QStringLiteral("muller"), QStringLiteral("see"),
-                                QStringLiteral("soup"), QStringLiteral("e")};
+                                QStringLiteral("muller"),  QStringLiteral("see"),
+                                QStringLiteral("soup"),    QStringLiteral("e")};
   // Each search once before the commands, so that each command meets texts already folded.
   for (const QString& typed : searches) Matches(*list, typed);
 
@@ -66,32 +67,38 @@ TEST_F(EntryListTest, AfterEveryCommandTheListAndItsSearchAreThoseOfTheBookReadA
     ASSERT_EQ(form->Book().CurrentEntry(), index + 1);
   };
   const std::vector<std::pair<const char*, std::function<void()>>> commands = {
-      {"SAV of a title", [&] {
+      {"SAV of a title",
+       [&] {
          pick(1);
          title->setText(QStringLiteral("Soup of the day"));
          Click(Find(Main::SaveButton));
        }},
-      {"SAV of a body alone", [&] {
+      {"SAV of a body alone",
+       [&] {
          pick(2);
          contents->setPlainText(QStringLiteral("no longer the same"));
          Click(Find(Main::SaveButton));
        }},
       {"NEW", [&] { Click(Find(Main::NewButton)); }},
-      {"SAV of the new entry", [&] {
+      {"SAV of the new entry",
+       [&] {
          title->setText(QStringLiteral("Regards"));
          contents->setPlainText(QStringLiteral("kind regards"));
          Click(Find(Main::SaveButton));
        }},
-      {"PASTE", [&] {
+      {"PASTE",
+       [&] {
          QGuiApplication::clipboard()->setText(QStringLiteral("Pasted\nsee below"));
          Click(Find(Main::PasteButton));
        }},
-      {"DEL of the first", [&] {
+      {"DEL of the first",
+       [&] {
          pick(0);
          Click(Find(Main::DeleteButton));
        }},
       {"Undo Delete", [&] { Find(Main::UndoDeleteItem)->trigger(); }},
-      {"DEL of one inside", [&] {
+      {"DEL of one inside",
+       [&] {
          pick(2);
          Click(Find(Main::DeleteButton));
        }},

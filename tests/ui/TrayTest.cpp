@@ -175,12 +175,12 @@ TEST_F(TrayTest, ALargeBookShowsTheEntriesPickedLastThenTheBooksOrderThenFind) {
   for (int i = 0; i < 34; ++i) QTest::keyClick(list, Qt::Key_Down);  // to entry 35
   ASSERT_EQ(form->Book().CurrentEntry(), 35);
   TitleItem(5)->trigger();  // the tray's "entry 31", fifth of the picks
-  EXPECT_EQ(Titles(), first(30, {"entry 31", "entry 35", "entry 34", "entry 33", "entry 32",
-                                 "entry 30", "entry 29", "entry 28", "entry 27", "entry 26",
-                                 "entry 25", "entry 24", "entry 23", "entry 22", "entry 21",
-                                 "entry 20", "entry 19", "entry 18", "entry 17", "entry 16",
-                                 "entry 15", "entry 14", "entry 13", "entry 12", "entry 11",
-                                 "entry 10", "entry 9", "entry 8", "entry 7", "entry 6"}));
+  EXPECT_EQ(Titles(),
+            first(30, {"entry 31", "entry 35", "entry 34", "entry 33", "entry 32", "entry 30",
+                       "entry 29", "entry 28", "entry 27", "entry 26", "entry 25", "entry 24",
+                       "entry 23", "entry 22", "entry 21", "entry 20", "entry 19", "entry 18",
+                       "entry 17", "entry 16", "entry 15", "entry 14", "entry 13", "entry 12",
+                       "entry 11", "entry 10", "entry 9",  "entry 8",  "entry 7",  "entry 6"}));
 
   // The picks stay the entries they were as others come and go: DEL of entry 35 (shown)
   // drops it, and Undo Delete gives it back, though no longer as one picked.
@@ -331,8 +331,7 @@ TEST_F(TrayTest, AHideThatSavesTheTypedTextShowsItInTheMenu) {
     else if (std::string(way) == "Hide") {
       Open();
       Item("TrayShow")->trigger();
-    }
-    else
+    } else
       Click(Find(Main::ExitButton));
     EXPECT_TRUE(form->isHidden());
     EXPECT_EQ(boxes_.questions.size(), 1u);
