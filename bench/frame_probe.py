@@ -10,11 +10,12 @@ program paints, seen as the X server's damage reports, with keys sent through XT
         sends each KEY (xdotool's names joined by "+", as "ctrl+s") to the focused window,
         waiting for the program to settle after each
   frame_probe.py key CLASS KEY
-        sends KEY and prints the milliseconds from its press to the next frame of CLASS's
-        window
+        sends KEY and prints the milliseconds from its press to the frame that ends the
+        program's answer: the last before it settles
   frame_probe.py release CLASS KEY
         presses KEY, waits for the program to settle, and prints the milliseconds from its
-        release to the next frame (a button pressed with the space bar acts on release)
+        release to the frame that ends the answer (a button pressed with the space bar acts
+        on release)
   frame_probe.py popup CLASS KEY
         sends KEY and prints the milliseconds from its press to the first frame of a window
         that shows after it (the search's list of matches)
@@ -120,13 +121,25 @@ class Screen:
                 return
 
     def next_frame(self, since, new_window=False):
+        """The milliseconds from since to the first frame of a window mapped since then."""
         for event in self.events(since + LIMIT):
-            if new_window and event is not None and event.type == X.MapNotify:
+            if event is not None and event.type == X.MapNotify:
                 self.watch(event.window)
                 self.d.sync()
-            elif self.painted(event):
-                if not new_window or event.drawable.id not in self.old:
-                    return (now() - since) * 1000
+            elif self.painted(event) and event.drawable.id not in self.old:
+                return (now() - since) * 1000
+        sys.exit("no frame within the limit")
+
+    def answer(self, since):
+        """The milliseconds from since to the last frame of the program's answer: the
+        frame after which it paints nothing for SETTLE seconds. A button repaints itself
+        before it acts, so the first frame after a key need not show what the key did."""
+        last = None
+        for event in self.events(since + LIMIT):
+            if self.painted(event):
+                last = now()
+            elif last is not None and now() - last > SETTLE:
+                return (last - since) * 1000
         sys.exit("no frame within the limit")
 
 
@@ -219,22 +232,23 @@ def main():
         return
     codes = s.keycodes(sys.argv[3])
     s.settle()
+    s.old = set()
     if command == "key":
         began = now()
         s.press(codes)
-        ms = s.next_frame(began)
         s.release(codes)
+        ms = s.answer(began)
     elif command == "release":
         s.press(codes)
         s.settle()
         began = now()
         s.release(codes)
-        ms = s.next_frame(began)
+        ms = s.answer(began)
     elif command == "popup":
         s.old = set(s.watched)
         began = now()
         s.press(codes)
-        ms = s.next_frame(began, new_window=True)
+        ms = s.next_frame(began)
         s.release(codes)
     else:
         sys.exit(__doc__)
