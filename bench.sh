@@ -111,8 +111,8 @@ for n in $sizes; do
   make_book "$n" "$dir"
   own=$(( $(cat "$work/bytes-$n") / 1024 ))
   echo
-  # The largest book takes seconds a run before this work: fewer runs.
-  [ "$n" -ge 100000 ] && [ "$runs" -gt 3 ] && runs_n=3 || runs_n=$runs
+  # The largest book takes seconds a command before this work: one run.
+  [ "$n" -ge 100000 ] && runs_n=1 || runs_n=$runs
   echo "== $n entries (the book's own bytes $own KiB), medians of $runs_n alternating runs"
   files="s b0 bn ms mb sav-title sav-body del undo paste search floor-sav-title floor-sav-body"
   files+=" floor-del floor-undo floor-paste scan"

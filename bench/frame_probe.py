@@ -35,9 +35,10 @@ import sys
 import time
 
 from Xlib import X, XK, Xatom, display
+from Xlib.protocol import event
 from Xlib.ext import damage, xtest
 
-LIMIT = 60.0  # seconds
+LIMIT = 300.0  # seconds
 SETTLE = 0.15
 
 
@@ -52,8 +53,10 @@ class Screen:
         self.damage_event = self.d.extension_event.DamageNotify
         self.d.set_error_handler(lambda *_: None)
         self.d.damage_query_version()
-        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        # Pings are answered to the root window for its structure's watchers.
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask | X.StructureNotifyMask)
         self.watched = {}
+        self.pings = 0
         self.d.sync()
 
     def windows_of(self, wm_class):
@@ -130,17 +133,33 @@ class Screen:
                 return (now() - since) * 1000
         sys.exit("no frame within the limit")
 
-    def answer(self, since):
-        """The milliseconds from since to the last frame of the program's answer: the
-        frame after which it paints nothing for SETTLE seconds. A button repaints itself
-        before it acts, so the first frame after a key need not show what the key did."""
-        last = None
-        for event in self.events(since + LIMIT):
-            if self.painted(event):
+    def ping(self, window):
+        """Asks window's program for an answer (_NET_WM_PING), which it gives once it has
+        handled the events sent before."""
+        self.pings += 1
+        protocols = self.d.intern_atom("WM_PROTOCOLS")
+        ping = self.d.intern_atom("_NET_WM_PING")
+        window.send_event(event.ClientMessage(window=window, client_type=protocols,
+                                              data=(32, [ping, self.pings, window.id, 0, 0])))
+        self.d.flush()
+        return ping
+
+    def answer(self, since, window):
+        """The milliseconds from since to the last frame of the program's answer to what was
+        sent: the last it paints before it has answered a ping sent after it and then been
+        quiet for SETTLE seconds. A button repaints itself before it acts, so the first frame
+        after a key need not show what the key did."""
+        ping = self.ping(window)
+        last, answered = None, None
+        for e in self.events(since + LIMIT):
+            if self.painted(e):
                 last = now()
-            elif last is not None and now() - last > SETTLE:
-                return (last - since) * 1000
-        sys.exit("no frame within the limit")
+            elif (e is not None and e.type == X.ClientMessage and e.data[1][0] == ping
+                  and e.data[1][1] == self.pings):
+                answered = now()
+            elif answered is not None and now() - max(answered, last or 0) > SETTLE:
+                return ((last or answered) - since) * 1000
+        sys.exit("no answer within the limit")
 
 
 def floor(path, folder):
@@ -237,13 +256,13 @@ def main():
         began = now()
         s.press(codes)
         s.release(codes)
-        ms = s.answer(began)
+        ms = s.answer(began, windows[0])
     elif command == "release":
         s.press(codes)
         s.settle()
         began = now()
         s.release(codes)
-        ms = s.answer(began)
+        ms = s.answer(began, windows[0])
     elif command == "popup":
         s.old = set(s.watched)
         began = now()
