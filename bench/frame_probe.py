@@ -146,19 +146,25 @@ class Screen:
 
     def answer(self, since, window):
         """The milliseconds from since to the last frame of the program's answer to what was
-        sent: the last it paints before it has answered a ping sent after it and then been
-        quiet for SETTLE seconds. A button repaints itself before it acts, so the first frame
-        after a key need not show what the key did."""
+        sent: the last it paints before it is quiet for SETTLE seconds and answers a ping
+        sent after that frame at once. Qt answers a ping before it handles the keys that
+        came with it, and a busy program answers late: so pings go on one after another. A
+        button repaints itself before it acts, so the first frame after a key need not show
+        what the key did."""
         ping = self.ping(window)
-        last, answered = None, None
+        sent, last = now(), None
         for e in self.events(since + LIMIT):
             if self.painted(e):
                 last = now()
             elif (e is not None and e.type == X.ClientMessage and e.data[1][0] == ping
                   and e.data[1][1] == self.pings):
                 answered = now()
-            elif answered is not None and now() - max(answered, last or 0) > SETTLE:
-                return ((last or answered) - since) * 1000
+                if (last is not None and sent > last and answered - sent < 0.03
+                        and answered - last > SETTLE):
+                    return (last - since) * 1000
+                time.sleep(0.01)
+                self.ping(window)
+                sent = now()
         sys.exit("no answer within the limit")
 
 
