@@ -1,42 +1,71 @@
 #!/usr/bin/env bash
-# Measures Snipcard side by side with its floors, in one run, and prints ratios:
-#  - start-up to the first painted frame with 50 and with 10,000 full entries, against a bare
-#    Qt window with the same controls and menu (its list holding as many titles), 20
-#    alternating runs each, under Xvfb and offscreen; peak memory of both;
-#  - every command and a pick at 50, 1,000 and 10,000 entries against the floor for the same
-#    bytes (book_bench), and the entry list of 10,000 titles dropped down;
-#  - the system calls and file opens of each command (strace -c).
-# Timings vary from machine to machine and run to run; only the ratios mean something.
-#   ./bench.sh [RUNS]
+# Measures the real program as a user runs it: the built snipcard, started on a private X
+# session (Xvfb and openbox) with a session bus of its own and a stand-in tray, at 50, 10,000
+# and 100,000 full entries, each figure a ratio of two things measured in one run, the two
+# alternating:
+#  - start-up to the first frame painted, against a bare Qt window and against the bare
+#    window holding the same titles; peak memory (VmHWM) at that frame against the bare
+#    window's (/usr/bin/time);
+#  - key to the next frame for SAV of a title, SAV of a body, DEL of the first entry, Undo
+#    Delete and PASTE, against the disk floor: the same bytes of scard.txt written anew,
+#    synced, renamed, the folder synced;
+#  - one key typed into the entry list to its matches painted, against a case-folded scan
+#    of the same titles and bodies;
+#  - --print NAME against cat scard.txt, at 50 entries.
+# Frames are seen as the X server's damage reports (bench/frame_probe.py). The machine's
+# load is printed at the start and the end: timings vary, the ratios are what to read.
+#   ./bench.sh [BUILD_DIR] [RUNS]     BUILD_DIR a Release build (build/rel unless told)
+# bench/parts.sh measures the parts (the book, the slot file, start-up of the window alone).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
 source scripts/xsession.sh
-SNIPCARD_PACKAGES+=(strace time bc python3)
+SNIPCARD_PACKAGES+=(time bc python3-xlib)
 install_missing_packages
 
-runs=${1:-20}
-build=build/bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPCARD_TESTS=OFF >/dev/null
-cmake --build "$build" --target startup_bench book_bench command_driver >/dev/null
-bench=$PWD/$build/bench
-work=$(mktemp -d)
-trap 'stop_virtual_display; rm -rf "$work"' EXIT
+build=${1:-build/rel}
+runs=${2:-5}
+if [ ! -x "$build/src/app/snipcard" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNIPCARD_TESTS=OFF >/dev/null
+  cmake --build "$build" --target snipcard startup_bench >/dev/null
+fi
+program=$(realpath "$build/src/app/snipcard")
+bare=$(realpath "$build/bench/startup_bench")
+probe() { /usr/bin/python3 "$PWD/bench/frame_probe.py" "$@"; }
+sizes=${SNIPCARD_BENCH_SIZES:-50 10000 100000}
 
-# A book of N full entries in folder DIR; the bytes of its titles and bodies go to
-# $work/bytes-N.
+# Runs this script again inside a session bus of its own.
+if [ -z "${SNIPCARD_BENCH_BUS:-}" ]; then
+  SNIPCARD_BENCH_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+
+# On the disk, as a user's data folder is: the floor's syncs mean nothing in memory.
+mkdir -p build
+work=$(mktemp -d -p "$PWD/build" bench.XXXXXX)
+export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir "$work/floor"
+watcher=
+clip=
+cleanup() {
+  kill ${watcher:+"$watcher"} ${clip:+"$clip"} 2>/dev/null || true
+  stop_virtual_display
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A book of N full entries (bodies of 1020 characters) in folder DIR; the bytes of its titles
+# and bodies go to $work/bytes-N.
 make_book() {
   mkdir -p "$2"
   python3 - "$1" "$2/scard.txt" >"$work/bytes-$1" <<'PY'
 import sys
 n, path = int(sys.argv[1]), sys.argv[2]
-body = ("x" * 60 + "\r\n") * 17
-body = body[:1020]
+body = (("x" * 60 + "\r\n") * 17)[:1020]
+pieces = [body[k:k + 100] for k in range(0, len(body), 100)]
 out = ["-- Project Environment Data --", "Revision = 1.2", "Number Phrases = %d      " % n]
 for i in range(1, n + 1):
     out.append("title    =Entry %d" % i)
-    pieces = [body[k:k + 100] for k in range(0, len(body), 100)]
-    if len(body) % 100 == 0: pieces.append("")
     out += ["body     =" + p for p in pieces]
     out.append("endbody  =")
 open(path, "w", newline="").write("\r\n".join(out) + "\r\n")
@@ -44,88 +73,104 @@ print(sum(len("Entry %d" % i) for i in range(1, n + 1)) + n * len(body))
 PY
 }
 
-# One run of a start-up: prints seconds and peak memory in KiB.
-one_start() {  # DIR ARGS...
-  local dir=$1; shift
-  (cd "$dir" && /usr/bin/time -f '%e %M' "$bench/startup_bench" "$@" 2>&1 >/dev/null | tail -1)
-}
-
-# Median of the numbers on standard input.
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
-
-# The slot file that a book of N entries with other bodies leaves, as $work/other-N.dat.
-other_slots() {
-  local dir=$work/other-$1
-  make_book "$1" "$dir"
-  sed -i 's/x/y/g' "$dir/scard.txt"
-  one_start "$dir" snipcard >/dev/null
-  cp "$dir/scards.dat" "$work/other-$1.dat"
+ratio() { echo "scale=2; $1 / $2" | bc -l; }
+# row WHAT A B: one line of the report, the medians of files A and B and their ratio.
+row() {
+  local a b
+  a=$(median <"$2"); b=$(median <"$3")
+  printf '%-44s %9.2f ms / %9.2f ms = %5.2f\n' "$1" "$a" "$b" "$(ratio "$a" "$b")"
 }
 
-startup() {  # PLATFORM N [rebuild|other]
-  local dir=$work/book-$2 s ms bs bms
-  make_book "$2" "$dir"
-  one_start "$dir" snipcard >/dev/null
-  [ "${3:-}" = other ] && other_slots "$2"
-  : >"$work/s" && : >"$work/b"
-  for _ in $(seq "$runs"); do
-    # As a user's next start: the slot file the last run left, no preferences; with
-    # "rebuild", as the first start after scard.txt came from elsewhere; with "other", the
-    # same with the slot file of another book of as many entries left in the folder.
-    rm -f "$dir/scard.prf"
-    [ "${3:-}" = rebuild ] && rm -f "$dir/scards.dat"
-    [ "${3:-}" = other ] && cp "$work/other-$2.dat" "$dir/scards.dat"
-    start=$(date +%s%N); one_start "$dir" snipcard >"$work/m"; end=$(date +%s%N)
-    echo "$(( (end - start) / 1000 )) $(awk '{print $2}' "$work/m")" >>"$work/s"
-    start=$(date +%s%N); one_start "$dir" bare "$2" >"$work/m"; end=$(date +%s%N)
-    echo "$(( (end - start) / 1000 )) $(awk '{print $2}' "$work/m")" >>"$work/b"
-  done
-  s=$(awk '{print $1}' "$work/s" | median); bs=$(awk '{print $1}' "$work/b" | median)
-  ms=$(awk '{print $2}' "$work/s" | median); bms=$(awk '{print $2}' "$work/b" | median)
-  # The memory target: 1.2 times the bare window, plus the book's own bytes.
-  local own=$(( $(cat "$work/bytes-$2") / 1024 ))
-  printf '%-9s %6s entries%-12s start %7.1f ms / bare %7.1f ms = %.2fx   peak %6d KiB / %6d KiB = %.2fx (1.2 x bare + the book'"'"'s %d KiB = %.0f KiB)\n' \
-    "$1" "$2" "${3:+ ${3/rebuild/rebuilt}}" "$(echo "$s / 1000" | bc -l)" "$(echo "$bs / 1000" | bc -l)" "$(echo "$s / $bs" | bc -l)" \
-    "$ms" "$bms" "$(echo "$ms / $bms" | bc -l)" "$own" "$(echo "1.2 * $bms + $own" | bc -l)"
+# tabs N: the focus into the entry list (Find), then N presses of Tab.
+tabs() {
+  local keys=(ctrl+f)
+  for _ in $(seq "$1"); do keys+=(Tab); done
+  probe keys snipcard "${keys[@]}"
+}
+# The disk floor for the book's scard.txt as the last command left it.
+floor() { probe floor "$dir/scard.txt" "$work/floor"; }
+
+# The clipboard holding a text to paste, owned by xclip: a pick or DEL offers another.
+own_clipboard() {
+  if [ -n "$clip" ]; then kill "$clip" 2>/dev/null || true; fi
+  printf 'pasted text\nof two lines' | xclip -selection clipboard -loops 0 &
+  clip=$!
+  for _ in $(seq 50); do [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$(printf 'pasted text\nof two lines')" ] && break; sleep 0.05; done
 }
 
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-# Other work on the machine moves every figure: its load is printed at the start and the end.
-echo "== Load average (1, 5, 15 minutes): $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "== Start-up to the first painted frame, median of $runs alternating runs"
-export QT_QPA_PLATFORM=offscreen
-startup offscreen 50
-startup offscreen 10000
-startup offscreen 10000 rebuild
-startup offscreen 10000 other
-unset QT_QPA_PLATFORM
 start_virtual_display
-startup xvfb 50
-startup xvfb 10000
+/usr/bin/python3 tests/e2e/status_notifier_watcher.py serve >"$work/watcher.log" 2>&1 &
+watcher=$!
+for _ in $(seq 50); do grep -q watching "$work/watcher.log" && break; sleep 0.1; done
 
-echo
-echo "== Dropping down the entry list of 10,000 titles (xvfb), median of 5"
-for _ in 1 2 3 4 5; do "$bench/startup_bench" dropdown 10000; done | median | sed 's/$/ ms/'
-
-echo
-echo "== Commands against the floor for the same bytes, each run beside its floor (Time is the"
-echo "   command's mean; floor_ms and ratio are medians)"
-(cd "$work" && "$bench/book_bench" 2>/dev/null | grep -E '^BM_|^Benchmark|^---')
-
-echo
-echo "== System calls and file opens of one command (strace -c; 49 entries, the opening of the book subtracted)"
-make_book 49 "$work/strace"  # NEW is refused at 50
-calls() {  # COMMAND: "calls opens" of a run that opens the book and then runs COMMAND
-  rm -f "$work/strace/scards.dat"
-  (cd "$work/strace" && strace -f -c -o "$work/trace" "$bench/command_driver" "$1" >/dev/null)
-  awk '$NF == "total" {t=$(NF-2)} $NF == "openat" {o=$4} END {print t, o + 0}' "$work/trace"
-}
-read -r base_calls base_opens < <(calls none)
-for command in NEW SAV DEL PASTE PICK; do
-  read -r c o < <(calls "$command")
-  printf '%-6s %4d system calls, %d file opens\n' "$command" $((c - base_calls)) $((o - base_opens))
+echo "== $program"
+echo "== Load average (1, 5, 15 minutes): $(cut -d' ' -f1-3 /proc/loadavg)"
+for n in $sizes; do
+  dir=$work/book-$n
+  make_book "$n" "$dir"
+  own=$(( $(cat "$work/bytes-$n") / 1024 ))
+  echo
+  # The largest book takes seconds a command before this work: one run.
+  [ "$n" -ge 100000 ] && runs_n=1 || runs_n=$runs
+  echo "== $n entries (the book's own bytes $own KiB), medians of $runs_n alternating runs"
+  files="s b0 bn ms mb sav-title sav-body del undo paste search floor-sav-title floor-sav-body"
+  files+=" floor-del floor-undo floor-paste scan"
+  for f in $files; do : >"$work/$f"; done
+  # Each run starts Snipcard as a user's next start does (entry 1 shown, no preferences),
+  # gives it the commands, each beside its floor, and then starts the two bare windows.
+  for r in $(seq "$runs_n"); do
+    rm -f "$dir/scard.prf"
+    read -r ms pid < <(probe start snipcard "$program" --folder "$dir")
+    echo "$ms" >>"$work/s"
+    awk '/^VmHWM/ {print $2}' "/proc/$pid/status" >>"$work/ms"
+    # SAV of the title of entry 1: the focus into the title field, the text changed, Ctrl+S.
+    tabs 9; probe keys snipcard ctrl+a T "$((r % 10))"
+    probe key snipcard ctrl+s >>"$work/sav-title"; floor >>"$work/floor-sav-title"
+    # SAV of its body alone.
+    tabs 10; probe keys snipcard ctrl+End y
+    probe key snipcard ctrl+s >>"$work/sav-body"; floor >>"$work/floor-sav-body"
+    # DEL of the first entry (the button, pressed with the space bar), then Undo Delete.
+    tabs 3; probe release snipcard space >>"$work/del"; floor >>"$work/floor-del"
+    probe key snipcard ctrl+alt+z >>"$work/undo"; floor >>"$work/floor-undo"
+    own_clipboard; tabs 4; probe release snipcard space >>"$work/paste"; floor >>"$work/floor-paste"
+    # One key into the emptied search field: the titles holding a 7, every other body read.
+    probe keys snipcard ctrl+f BackSpace
+    probe popup snipcard 7 >>"$work/search"; probe keys snipcard Escape
+    probe scan "$dir/scard.txt" 7 >>"$work/scan"
+    kill "$pid"; while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+    read -r ms _ < <(probe start startup_bench "$bare" bare 0)
+    echo "$ms" >>"$work/b0"
+    read -r ms _ < <(probe start startup_bench /usr/bin/time -f %M -o "$work/m" "$bare" bare "$n")
+    echo "$ms" >>"$work/bn"
+    for _ in $(seq 50); do [ -s "$work/m" ] && break; sleep 0.05; done
+    cat "$work/m" >>"$work/mb"; rm -f "$work/m"
+  done
+  row "start-up to first frame / bare window" "$work/s" "$work/b0"
+  row "start-up to first frame / bare with the titles" "$work/s" "$work/bn"
+  s_kib=$(median <"$work/ms"); b_kib=$(median <"$work/mb")
+  printf '%-44s %9d KiB / %6d KiB = %5.2f   (target bare + 1.3 x the book = %d KiB)\n' \
+    "peak memory at the first frame / bare" "$s_kib" "$b_kib" "$(ratio "$s_kib" "$b_kib")" \
+    "$(echo "$b_kib + 1.3 * $own" | bc -l | cut -d. -f1)"
+  row "SAV of a title, key to next frame / floor" "$work/sav-title" "$work/floor-sav-title"
+  row "SAV of a body / floor" "$work/sav-body" "$work/floor-sav-body"
+  row "DEL of the first / floor" "$work/del" "$work/floor-del"
+  row "Undo Delete / floor" "$work/undo" "$work/floor-undo"
+  row "PASTE / floor" "$work/paste" "$work/floor-paste"
+  row "one key to matches painted / folded scan" "$work/search" "$work/scan"
+  if [ "$n" = 50 ]; then
+    rm -f "$dir/scard.prf"
+    read -r _ pid < <(probe start snipcard "$program" --folder "$dir")
+    : >"$work/print"; : >"$work/cat"
+    for _ in $(seq "$runs"); do
+      began=$(date +%s%N); "$program" --folder "$dir" --print "Entry 25" >/dev/null
+      echo "$(( ($(date +%s%N) - began) / 1000 )).0" | awk '{print $1 / 1000}' >>"$work/print"
+      began=$(date +%s%N); cat "$dir/scard.txt" >/dev/null
+      echo "$(( ($(date +%s%N) - began) / 1000 )).0" | awk '{print $1 / 1000}' >>"$work/cat"
+    done
+    row "--print NAME (Snipcard running) / cat" "$work/print" "$work/cat"
+    kill "$pid"; while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+  fi
 done
-
 echo
 echo "== Load average (1, 5, 15 minutes): $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -35,6 +35,7 @@ class NullView : public BookView {
   void SetListItems(const std::vector<std::string>& titles) override { items = titles.size(); }
   void RenameListItem(int, const std::string&) override {}
   void AddListItem(const std::string&) override { ++items; }
+  void InsertListItem(int, const std::string&) override { ++items; }
   void RemoveListItem(int) override { --items; }
   void SelectListItem(int index) override { selected = index; }
   int SelectedListItem() const override { return selected; }

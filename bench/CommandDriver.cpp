@@ -21,6 +21,7 @@ class QuietView : public BookView {
   void SetListItems(const std::vector<std::string>&) override {}
   void RenameListItem(int, const std::string&) override {}
   void AddListItem(const std::string&) override {}
+  void InsertListItem(int, const std::string&) override {}
   void RemoveListItem(int) override {}
   void SelectListItem(int) override {}
   int SelectedListItem() const override { return 1; }

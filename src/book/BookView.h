@@ -37,11 +37,12 @@ class BookView {
 
   virtual void SetItemNumber(const std::string& caption) = 0;
 
-  // The entry list: replaced whole, or one item renamed, added at the end or removed.
-  // None of these raises the list's events.
+  // The entry list: replaced whole, or one item renamed, added at the end, put in before
+  // item index (0-based) or removed. None of these raises the list's events.
   virtual void SetListItems(const std::vector<std::string>& titles) = 0;
   virtual void RenameListItem(int index, const std::string& title) = 0;
   virtual void AddListItem(const std::string& title) = 0;
+  virtual void InsertListItem(int index, const std::string& title) = 0;
   virtual void RemoveListItem(int index) = 0;
   // Selects item index (0-based), showing its text; an index outside the items selects
   // nothing.

@@ -447,7 +447,8 @@ void EntryBook::UndoDelete() {
   if (!Commit(std::move(change))) return;
   state_.deleted.reset();
   Display(state_.current, false);
-  FillEntryList();
+  view_.InsertListItem(n - 1, Trim(ReadTitle(n)));
+  view_.SelectListItem(state_.current - 1);
 }
 
 bool EntryBook::PasteEntry() {

@@ -105,7 +105,8 @@ class EntryBook {
   bool CanUndoDelete() const;
   // Puts the last deleted entry back at its number, moving the entries from there one up
   // (at the end when the book has shrunk below it since), then shows and selects it and
-  // rebuilds the entry list, leaving the clipboard alone. Does nothing without one.
+  // puts its item back into the entry list, leaving the clipboard alone. Does nothing
+  // without one.
   void UndoDelete();
   // Adds an entry made from the clipboard's text, cleaned; no limit on the number. The
   // contents field shows the first 64 KiB of the text. When the files could not hold some

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QStringListModel>
 #include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
@@ -39,24 +40,18 @@ QString Excerpt(const QString& body, qsizetype at, qsizetype length) {
   return line;
 }
 
-// Finds a text whatever its case and marks (platform/Unicode.h: "muller" in "Müllerstraße",
-// "strasse" in "Straße"), as the typed search and the command line's names do.
-class FoldedSearch {
- public:
-  explicit FoldedSearch(const QString& text) : folded_(FoldForSearch(text.toStdString())) {}
+// The characters of within before the one whose folded form (FoldForSearch) holds byte
+// folded_at of within's folded form.
+qsizetype CharactersBeforeFolded(const QString& within, std::size_t folded_at) {
+  const std::string text = within.toStdString();
+  const std::size_t origin = OriginOfFolded(text, folded_at);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(origin)).size();
+}
 
-  // Where the text first starts in within, in within's characters; -1 when nowhere.
-  qsizetype In(const QString& within) const {
-    const std::string text = within.toStdString();
-    const std::size_t at = FoldForSearch(text).find(folded_);
-    if (at == std::string::npos) return -1;
-    const std::size_t origin = OriginOfFolded(text, at);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(origin)).size();
-  }
-
- private:
-  std::string folded_;
-};
+// How many of the body matches are measured for the popup's width: their lines are at most
+// a title and ExcerptLength characters wide, and a search that finds thousands of bodies is
+// to show its first rows at once.
+constexpr std::size_t MeasuredBodyMatches = 256;
 
 // Shaping ten thousand texts takes longer than opening the list may; the widest is among the
 // longest, so only the longest few are measured.
@@ -127,10 +122,15 @@ class DropDownList::MatchList : public QAbstractListModel {
   struct Match {
     int item;
     QString text;
-    QString shown;
+    // Where the typed text starts in the body's folded form; npos for a match of the title.
+    std::size_t body_at = std::string::npos;
+    // The row as shown, made when first asked for.
+    mutable QString shown = {};
   };
 
-  using QAbstractListModel::QAbstractListModel;
+  // shown_of makes the row shown for a match of the body.
+  explicit MatchList(std::function<QString(const Match&)> shown_of, QObject* parent)
+      : QAbstractListModel(parent), shown_of_(std::move(shown_of)) {}
 
   void Reset(std::vector<Match> matches) {
     beginResetModel();
@@ -141,6 +141,13 @@ class DropDownList::MatchList : public QAbstractListModel {
   int ItemAt(int row) const {
     return row >= 0 && row < rowCount() ? matches_[static_cast<std::size_t>(row)].item : -1;
   }
+  // The text row shows.
+  const QString& Shown(const Match& match) const {
+    if (match.shown.isNull())
+      match.shown = match.body_at == std::string::npos ? match.text : shown_of_(match);
+    return match.shown;
+  }
+  const Match& At(std::size_t row) const { return matches_[row]; }
 
   int rowCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : static_cast<int>(matches_.size());
@@ -148,18 +155,26 @@ class DropDownList::MatchList : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const Match& match = matches_[static_cast<std::size_t>(index.row())];
-    if (role == Qt::DisplayRole) return match.shown;
+    if (role == Qt::DisplayRole) return Shown(match);
     if (role == Qt::EditRole) return match.text;
     return {};
   }
 
  private:
+  std::function<QString(const Match&)> shown_of_;
   std::vector<Match> matches_;
 };
 
 DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
+  // The titles as one list of strings, handed over whole: no item object per title.
+  items_ = new QStringListModel(this);
+  setModel(items_);
   field_ = new SearchField(this);
-  found_ = new MatchList(this);
+  found_ = new MatchList(
+      [this](const MatchList::Match& match) {
+        return ShownBodyMatch(match.item, match.text, match.body_at);
+      },
+      this);
   matches_ = new EveryRow(found_, this);
   setLineEdit(field_);
   setInsertPolicy(QComboBox::NoInsert);
@@ -167,11 +182,13 @@ DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
   setDuplicatesEnabled(true);
   setCompleter(nullptr);
   setMaxVisibleItems(8);
+  // The list has its place and size: measuring every title for a size it never takes would
+  // make a start with a large book shape them all.
+  setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   // Every item is one line of the same height, so a long list opens without measuring each.
   if (auto* list = qobject_cast<QListView*>(view())) list->setUniformItemSizes(true);
   connect(this, &QComboBox::activated, this, [this](int index) { Pick(index); });
   // A list of thousands of titles is measured again only when its items change.
-  auto forget_width = [this] { widest_ = -1; };
   // A match stands for an item by its place, which other items arriving or leaving move.
   auto forget_matches = [this] {
     widest_ = -1;
@@ -179,10 +196,29 @@ DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
     found_->Reset({});
     matches_->popup()->hide();
   };
-  connect(model(), &QAbstractItemModel::rowsInserted, this, forget_matches);
-  connect(model(), &QAbstractItemModel::rowsRemoved, this, forget_matches);
-  connect(model(), &QAbstractItemModel::dataChanged, this, forget_width);
-  connect(model(), &QAbstractItemModel::modelReset, this, forget_matches);
+  // The folded texts follow the items one by one: a command costs the search one item.
+  // Before the first search there are none to follow.
+  connect(items_, &QAbstractItemModel::rowsInserted, this,
+          [this, forget_matches](const QModelIndex&, int first, int last) {
+            const auto added = static_cast<std::size_t>(last) - static_cast<std::size_t>(first) + 1;
+            if (!folded_.empty()) folded_.insert(folded_.begin() + first, added, Folded());
+            forget_matches();
+          });
+  connect(items_, &QAbstractItemModel::rowsRemoved, this,
+          [this, forget_matches](const QModelIndex&, int first, int last) {
+            if (!folded_.empty())
+              folded_.erase(folded_.begin() + first, folded_.begin() + last + 1);
+            forget_matches();
+          });
+  connect(items_, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& top, const QModelIndex& bottom) {
+            widest_ = -1;
+            for (int row = top.row(); row <= bottom.row(); ++row) ForgetFolded(row);
+          });
+  connect(items_, &QAbstractItemModel::modelReset, this, [this, forget_matches] {
+    folded_.clear();
+    forget_matches();
+  });
   // Emitted before the field asks the completer to show what matches the new text.
   connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
     typed_ = true;
@@ -220,23 +256,46 @@ QAbstractItemView* DropDownList::MatchPopup() const {
 
 void DropDownList::SetBodySource(std::function<QString(int index)> body_of) {
   body_of_ = std::move(body_of);
+  for (Folded& folded : folded_) {
+    folded.body.clear();
+    folded.body_known = false;
+  }
+}
+
+void DropDownList::ForgetFolded(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= folded_.size()) return;
+  folded_[static_cast<std::size_t>(index)] = Folded();
+}
+
+QString DropDownList::ShownBodyMatch(int index, const QString& title, std::size_t folded_at) const {
+  const QString body = body_of_ ? body_of_(index) : QString();
+  return title + QStringLiteral(" \u2014 ") +
+         Excerpt(body, CharactersBeforeFolded(body, folded_at), typed_length_);
 }
 
 void DropDownList::FindMatches(const QString& text) {
   std::vector<MatchList::Match> found;
   std::vector<MatchList::Match> by_body;
+  typed_length_ = text.size();
   if (!text.isEmpty()) {
-    const FoldedSearch search(text);
+    // Each item's title and body are folded once, and kept until that item changes.
+    const std::string typed = FoldForSearch(text.toStdString());
+    folded_.resize(static_cast<std::size_t>(count()));
     for (int i = 0; i < count(); ++i) {
-      QString title = itemText(i);
-      if (search.In(title) >= 0) {
-        found.push_back({i, title, title});
+      Folded& folded = folded_[static_cast<std::size_t>(i)];
+      if (!folded.title_known) {
+        folded.title = FoldForSearch(itemText(i).toStdString());
+        folded.title_known = true;
+      }
+      if (folded.title.find(typed) != std::string::npos) {
+        found.push_back({i, itemText(i)});
       } else if (body_of_) {
-        const QString body = body_of_(i);
-        if (qsizetype at = search.In(body); at >= 0) {
-          QString shown = title + QStringLiteral(" \u2014 ") + Excerpt(body, at, text.size());
-          by_body.push_back({i, std::move(title), std::move(shown)});
+        if (!folded.body_known) {
+          folded.body = FoldForSearch(body_of_(i).toStdString());
+          folded.body_known = true;
         }
+        if (std::size_t at = folded.body.find(typed); at != std::string::npos)
+          by_body.push_back({i, itemText(i), at});
       }
     }
   }
@@ -245,10 +304,11 @@ void DropDownList::FindMatches(const QString& text) {
   popup->setFont(font());
   int widest = WidestItem();
   if (!by_body.empty()) {
-    widest = std::max(widest, WidestText(QFontMetrics(font()), std::ssize(by_body),
-                                         [&](qsizetype i) -> const QString& {
-                                           return by_body[static_cast<std::size_t>(i)].shown;
-                                         }));
+    const auto measured = static_cast<qsizetype>(std::min(by_body.size(), MeasuredBodyMatches));
+    widest = std::max(
+        widest, WidestText(QFontMetrics(font()), measured, [&](qsizetype i) -> const QString& {
+          return found_->Shown(by_body[static_cast<std::size_t>(i)]);
+        }));
   }
   popup->setMinimumWidth(RowWidth(widest));
   found.insert(found.end(), std::make_move_iterator(by_body.begin()),
@@ -311,8 +371,7 @@ void DropDownList::wheelEvent(QWheelEvent* event) {
 }
 
 void DropDownList::SetItems(const QStringList& items) {
-  clear();
-  addItems(items);
+  items_->setStringList(items);
   // Filling an empty list selects its first item; a refill starts with none selected.
   setCurrentIndex(-1);
   clearEditText();
@@ -320,6 +379,8 @@ void DropDownList::SetItems(const QStringList& items) {
 }
 
 void DropDownList::RenameItem(int index, const QString& item) {
+  // The body may have changed with the title, or alone.
+  ForgetFolded(index);
   setItemText(index, item);
   if (!typed_ && index == currentIndex()) setEditText(item);
 }

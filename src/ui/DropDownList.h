@@ -4,9 +4,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
+#include <vector>
 
 class QAbstractItemView;
 class QCompleter;
+class QStringListModel;
 
 // Drop-down list with an edit field: the entry list. Its items stay in the order added and
 // typing never inserts one. Typing shows, in a popup below the field, the items whose text
@@ -27,15 +30,17 @@ class DropDownList : public QComboBox {
   QAbstractItemView* MatchPopup() const;
 
   // Lets typing find items by their bodies too: body_of(index) is the body of item index
-  // (0-based), asked for each item whose text does not match, once per edit. An empty
-  // function, the default, leaves the bodies out.
+  // (0-based), asked for an item whose text does not match, once until that item changes
+  // (RenameItem, or its place) and again for a match shown. An empty function, the default,
+  // leaves the bodies out.
   void SetBodySource(std::function<QString(int index)> body_of);
 
   void showPopup() override;
 
   // Replaces all items by items, with none selected and the edit field empty.
   void SetItems(const QStringList& items);
-  // Gives item index a new text, shown in the edit field too when it is the selected one.
+  // Gives item index a new text, shown in the edit field too when it is the selected one;
+  // its body, too, is read anew at the next search.
   void RenameItem(int index, const QString& item);
   // The selected item's 0-based index; -1 when none is, or the user has typed since.
   int ItemIndex() const;
@@ -56,20 +61,35 @@ class DropDownList : public QComboBox {
   class SearchField;
   class MatchList;
 
+  // An item's title and body as the search compares them (FoldForSearch), each made when
+  // first needed.
+  struct Folded {
+    std::string title, body;
+    bool title_known = false, body_known = false;
+  };
+
   void Pick(int index);
   // Fills the popup's rows with the items that match text: first by their text, then by
   // their bodies.
   void FindMatches(const QString& text);
+  // Item index changed: its texts are folded anew when next searched.
+  void ForgetFolded(int index);
+  // The row of a match of item index's body at folded_at of its folded form: its title and
+  // the line of the body around the match.
+  QString ShownBodyMatch(int index, const QString& title, std::size_t folded_at) const;
   // The widest item's text width in the list's font.
   int WidestItem() const;
   // text_width with the room a row of the lists needs around it, within the screen's free
   // area.
   int RowWidth(int text_width) const;
 
+  QStringListModel* items_;
   SearchField* field_;
   MatchList* found_;
   QCompleter* matches_;
   std::function<QString(int)> body_of_;
+  std::vector<Folded> folded_;
+  qsizetype typed_length_ = 0;
   bool typed_ = false;
   // The widest item's text width, measured once after the items change (-1: not yet).
   mutable int widest_ = -1;

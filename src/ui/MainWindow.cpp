@@ -54,7 +54,8 @@ MainWindow::MainWindow(const DataFolder& folder, MessageBoxes& boxes, Desktop* d
   BindSummonEvents();
   // The typed search finds entries by their bodies too.
   controls_.EntryList->SetBodySource([this](int index) {
-    return view_.SearchedBody(index, [this](int n) { return book_.ReadBody(n); });
+    const int n = index + 1;
+    return n <= book_.EntryCount() ? FromBookText(book_.ReadBody(n)) : QString();
   });
   MoveTo(DesignLeft, DesignTop);
   SetOuterSize(BigDesignWidth, BigDesignHeight);
@@ -98,7 +99,11 @@ void MainWindow::BindEvents() {
   connect(c.EntryList, &DropDownList::picked, this, [this, guarded](int index) {
     view_.TakeOffered();
     if (PickedOverUnsavedText(index)) return;
-    guarded([this] { book_.SelectEntry(); })();
+    guarded([this] {
+      book_.SelectEntry();
+      if (view_.SelectedListItem() == book_.CurrentEntry() - 1)
+        view_.NotePick(book_.CurrentEntry());
+    })();
   });
   connect(c.NewItem, &QAction::triggered, this, guarded([this] { NewEntry(); }));
   connect(c.SaveItem, &QAction::triggered, this, guarded([this] { book_.SaveCurrentEntry(); }));
@@ -257,6 +262,7 @@ bool MainWindow::PickedOverUnsavedText(int index) {
   // The user is in the middle of another program: the pick goes there, and the edit waits in
   // the fields, still unsaved, for the user's return.
   const QString offered = OfferEntry(index + 1);
+  view_.NotePick(index + 1);
   view_.SelectListItem(book_.CurrentEntry() - 1);
   LeaveSummoned();
   Q_EMIT summonedPick(offered);

@@ -71,6 +71,10 @@ class MainWindow : public TopLevelWindow {
   void HideToTray();
   // Shows the window as it was, restored, raised and active.
   void ShowFromTray();
+  // Shows the window as ShowFromTray does, the entry list's search focused as Find does.
+  void FindFromTray();
+  // The entries picked most recently, from the list or the tray.
+  const RecentPicks& RecentlyPicked() const { return view_.Picks(); }
   // Ends the run as File › Exit does. A hidden window that holds unsaved text is shown
   // first, so that the question about it comes with it.
   void Exit();

@@ -76,22 +76,24 @@ void MainWindowBookView::SetItemNumber(const std::string& caption) {
 }
 
 void MainWindowBookView::SetListItems(const std::vector<std::string>& titles) {
-  ForgetBodies();
+  picks_.Clear();
   QStringList items;
   items.reserve(static_cast<qsizetype>(titles.size()));
   for (const std::string& title : titles) items.append(FromBookText(title));
   controls_.EntryList->SetItems(items);
 }
 void MainWindowBookView::RenameListItem(int index, const std::string& title) {
-  ForgetBodies();
   controls_.EntryList->RenameItem(index, FromBookText(title));
 }
 void MainWindowBookView::AddListItem(const std::string& title) {
-  ForgetBodies();
   controls_.EntryList->addItem(FromBookText(title));
 }
+void MainWindowBookView::InsertListItem(int index, const std::string& title) {
+  picks_.Inserted(index + 1);
+  controls_.EntryList->insertItem(index, FromBookText(title));
+}
 void MainWindowBookView::RemoveListItem(int index) {
-  ForgetBodies();
+  picks_.Removed(index + 1);
   controls_.EntryList->removeItem(index);
 }
 void MainWindowBookView::SelectListItem(int index) {
@@ -109,15 +111,4 @@ bool MainWindowBookView::ConfirmSave(const std::string& text) {
 }
 SaveAnswer MainWindowBookView::AskToSaveChanges(const std::string& text) {
   return boxes_.AskToSaveChanges(window_, text);
-}
-
-QString MainWindowBookView::SearchedBody(int index,
-                                         const std::function<std::string(int n)>& read_body) const {
-  if (bodies_.empty()) {
-    int count = controls_.EntryList->count();
-    bodies_.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) bodies_.push_back(FromBookText(read_body(i + 1)));
-  }
-  bool inside = index >= 0 && static_cast<std::size_t>(index) < bodies_.size();
-  return inside ? bodies_[static_cast<std::size_t>(index)] : QString();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "MainWindowControls.h"
+#include "RecentPicks.h"
 #include "WindowState.h"
 #include "book/BookView.h"
 
@@ -39,6 +39,7 @@ class MainWindowBookView : public BookView {
   void SetListItems(const std::vector<std::string>& titles) override;
   void RenameListItem(int index, const std::string& title) override;
   void AddListItem(const std::string& title) override;
+  void InsertListItem(int index, const std::string& title) override;
   void RemoveListItem(int index) override;
   void SelectListItem(int index) override;
   int SelectedListItem() const override;
@@ -46,24 +47,21 @@ class MainWindowBookView : public BookView {
   bool ConfirmSave(const std::string& text) override;
   SaveAnswer AskToSaveChanges(const std::string& text) override;
 
-  // The body of list item index (0-based) as the list searches it, read through read_body
-  // (entry n as stored) and kept until the list's items next change: typing a search reads
-  // every body once per key.
-  QString SearchedBody(int index, const std::function<std::string(int n)>& read_body) const;
+  // The entries picked most recently, kept numbered as the list changes.
+  const RecentPicks& Picks() const { return picks_; }
+  // Entry n was picked, from the list or from the tray.
+  void NotePick(int n) { picks_.Picked(n); }
 
   // The text OfferContents last put on the clipboard, forgotten once taken: empty when
   // nothing was offered since, as when the contents were empty.
   QString TakeOffered() { return std::exchange(offered_, QString()); }
 
  private:
-  // The items changed: the bodies are read anew at the next search.
-  void ForgetBodies() { bodies_.clear(); }
-
   const MainWindowControls& controls_;
   const WindowState& state_;
   MessageBoxes& boxes_;
   Desktop& desktop_;
   QWidget* window_;
-  mutable std::vector<QString> bodies_;
+  RecentPicks picks_;
   QString offered_;
 };

@@ -13,6 +13,7 @@ QString MainWindow::OfferEntry(int n) {
   QString text;
   guard_.Guarded([&] {
     if (n < 1 || n > book_.EntryCount()) return;
+    view_.NotePick(n);
     const std::string body = Trim(book_.ReadBody(n));
     if (body.empty()) return;
     // The text as the contents field gives it to the clipboard on a pick: its line ends,
@@ -42,6 +43,11 @@ void MainWindow::ShowFromTray() {
   showNormal();
   raise();
   activateWindow();
+}
+
+void MainWindow::FindFromTray() {
+  ShowFromTray();
+  FindEntry();
 }
 
 void MainWindow::Exit() {

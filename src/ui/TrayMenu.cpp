@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <vector>
 
 #include "MainWindow.h"
 #include "platform/TextHelpers.h"
@@ -19,9 +20,9 @@ constexpr qsizetype HeadOfCut = 20;
 
 TrayMenu::TrayMenu(MainWindow& window) : window_(window) {
   setObjectName(QStringLiteral("TrayMenu"));
-  connect(&window_, &MainWindow::bookChanged, this, &TrayMenu::Refill);
+  // Qt's export onto the bus emits this too, when the tray asks before showing the menu.
+  connect(this, &QMenu::aboutToShow, this, &TrayMenu::Fill);
   window_.installEventFilter(this);
-  Refill();
 }
 
 QString TrayMenu::ItemText(const std::string& title, int number, Labels labels) {
@@ -52,30 +53,37 @@ QString TrayMenu::ItemText(const std::string& title, int number, Labels labels) 
 }
 
 void TrayMenu::SetLabels(Labels labels) {
-  if (labels == labels_) return;
   labels_ = labels;
-  titles_.clear();
-  show_item_ = nullptr;
-  Refill();
 }
 
-void TrayMenu::Refill() {
-  std::vector<std::string> titles;
-  const EntryBook& book = window_.Book();
-  titles.reserve(static_cast<std::size_t>(std::max(0, book.EntryCount())));
-  for (int n = 1; n <= book.EntryCount(); ++n) titles.push_back(Trim(book.ReadTitle(n)));
-  if (show_item_ && titles == titles_) return;
-  titles_ = std::move(titles);
-  // The item being chosen may be the one whose command changed the book: it goes once the
-  // choice is over.
+void TrayMenu::Fill() {
+  // An item chosen from the menu shown before may still be on its way: the old items go
+  // once that is over.
   for (QAction* item : actions()) {
     removeAction(item);
     item->deleteLater();
   }
-  for (std::size_t i = 0; i < titles_.size(); ++i) {
-    const int n = static_cast<int>(i) + 1;
-    connect(addAction(ItemText(titles_[i], n, labels_)), &QAction::triggered, &window_,
+  const EntryBook& book = window_.Book();
+  const int count = book.EntryCount();
+  std::vector<int> shown;
+  if (count <= ShownEntries) {
+    for (int n = 1; n <= count; ++n) shown.push_back(n);
+  } else {
+    const std::vector<int>& recent = window_.RecentlyPicked().Newest();
+    auto listed = [&](int n) { return std::find(shown.begin(), shown.end(), n) != shown.end(); };
+    for (int n : recent)
+      if (n >= 1 && n <= count && std::ssize(shown) < ShownEntries && !listed(n))
+        shown.push_back(n);
+    for (int n = 1; std::ssize(shown) < ShownEntries; ++n)
+      if (!listed(n)) shown.push_back(n);
+  }
+  for (int n : shown)
+    connect(addAction(ItemText(Trim(book.ReadTitle(n)), n, labels_)), &QAction::triggered, &window_,
             [this, n] { window_.OfferEntry(n); });
+  if (count > ShownEntries) {
+    QAction* find = addAction(QStringLiteral("&Find an Entry\u2026"));
+    find->setObjectName(QStringLiteral("TrayFind"));
+    connect(find, &QAction::triggered, &window_, [this] { window_.FindFromTray(); });
   }
   addSeparator();
   show_item_ = addAction(QString());

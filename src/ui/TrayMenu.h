@@ -3,20 +3,25 @@
 #include <QMenu>
 #include <QString>
 #include <string>
-#include <vector>
 
 class MainWindow;
 class QAction;
 
 // The menu of Snipcard's tray icon: a title per entry in the book's order, then
 // "Show Snipcard" or "Hide Snipcard" as the window is, then "Quit". A title puts its entry's
-// body on the clipboard as a pick does and leaves the window as it is. It follows the book
-// whenever the window says the book changed.
+// body on the clipboard as a pick does and leaves the window as it is. A book of more than
+// ShownEntries shows that many: the entries picked most recently, then the others in the
+// book's order, and then "Find an Entry…", which brings the window forward to search it.
+// The items are made as the menu is about to show, from the book as it is then: a menu
+// never opened costs nothing, whatever the book's size.
 class TrayMenu : public QMenu {
   Q_OBJECT
  public:
   // The menu for window's book; window must outlive it.
   explicit TrayMenu(MainWindow& window);
+
+  // How many entries the menu shows at most: about what fits a screen.
+  static constexpr int ShownEntries = 30;
 
   // How the items' texts reach the user. Widget: as Qt's menus read them, "&&" for a shown
   // "&". QtBus: through Qt's own export of the menu onto the session bus, which turns the
@@ -40,14 +45,13 @@ class TrayMenu : public QMenu {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Makes the items anew when the titles differ from those shown.
-  void Refill();
+  // Makes the items anew from the book as it is.
+  void Fill();
   // Whether the window is there to see: shown and not minimized.
   bool WindowUp() const;
   void UpdateShowItem();
 
   MainWindow& window_;
-  std::vector<std::string> titles_;
   Labels labels_ = Labels::Widget;
   QAction* show_item_ = nullptr;
   QAction* quit_item_ = nullptr;

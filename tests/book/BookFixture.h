@@ -36,6 +36,9 @@ class FakeView : public BookView {
   }
   void RenameListItem(int index, const std::string& text) override { list.at(index) = text; }
   void AddListItem(const std::string& text) override { list.push_back(text); }
+  void InsertListItem(int index, const std::string& text) override {
+    list.insert(list.begin() + index, text);
+  }
   void RemoveListItem(int index) override {
     list.erase(list.begin() + index);
     if (selected >= static_cast<int>(list.size())) selected = static_cast<int>(list.size()) - 1;

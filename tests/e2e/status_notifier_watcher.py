@@ -154,7 +154,7 @@ def items_of(bus, pid):
 
 def menu(bus):
     """The first item's bus name and menu path, and its menu's top-level entries as
-    (id, properties)."""
+    (id, properties), read as a host reads them when it opens the menu."""
     found = items(bus)
     if not found:
         sys.exit("no item is registered")
@@ -162,6 +162,8 @@ def menu(bus):
     reply = call(bus, name, path, "org.freedesktop.DBus.Properties", "Get",
                  GLib.Variant("(ss)", (ITEM, "Menu")), "(v)")
     menu_path = reply.unpack()[0]
+    # As hosts do before they show a menu: the program may make its items only now.
+    call(bus, name, menu_path, MENU, "AboutToShow", GLib.Variant("(i)", (0,)), "(b)")
     layout = call(bus, name, menu_path, MENU, "GetLayout",
                   GLib.Variant("(iias)", (0, -1, [])), "(u(ia{sv}av))").unpack()[1]
     children = [(child[0], child[1]) for child in layout[2]]

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,16 +51,27 @@ class TrayTest : public MainWindowTest {
     return form;
   }
 
-  // The texts of the menu's title items, in order.
+  // The menu as it is about to show, as a tray opens it.
+  QList<QAction*> Open() const {
+    Q_EMIT menu_->aboutToShow();
+    return menu_->actions();
+  }
+  // The texts of the menu's title items as it opens, in order.
   std::vector<std::string> Titles() const {
     std::vector<std::string> titles;
-    for (QAction* item : menu_->actions()) {
-      if (item->isSeparator()) break;
+    for (QAction* item : Open()) {
+      if (item->isSeparator() || item->objectName() == QStringLiteral("TrayFind")) break;
       titles.push_back(item->text().toStdString());
     }
     return titles;
   }
-  QAction* TitleItem(int n) const { return menu_->actions().at(n - 1); }
+  QAction* TitleItem(int n) const { return Open().at(n - 1); }
+  // The item of the menu as last opened named name.
+  QAction* Item(const char* name) const {
+    for (QAction* item : menu_->actions())
+      if (item->objectName() == QLatin1String(name)) return item;
+    return nullptr;
+  }
 
   ScratchDirectory config_;
   QByteArray previous_config_;
@@ -110,7 +122,9 @@ TEST_F(TrayTest, TheMenuFollowsEveryCommandOnTheBook) {
   EXPECT_EQ(rest[1]->text(), QStringLiteral("&Hide Snipcard"));
   EXPECT_EQ(rest[2]->text(), QStringLiteral("&Quit"));
 
+  // Nothing is made again until the menu opens once more.
   Click(Find(Main::NewButton));  // NEW
+  EXPECT_EQ(menu_->actions().size(), 5);
   EXPECT_EQ(Titles(), (Titles_{"one", "two", "(entry 3)"}));
   Find(Main::TitleField)->setText(QStringLiteral("Fish & Chips"));
   Click(Find(Main::SaveButton));  // SAV
@@ -130,6 +144,69 @@ TEST_F(TrayTest, TheMenuFollowsEveryCommandOnTheBook) {
   menu_->SetLabels(TrayMenu::Labels::QtBus);
   EXPECT_EQ(Titles(), (Titles_{"one", "two", "&Fish & Chips", "renamed"}));
   EXPECT_EQ(menu_->actions().size(), 7);
+}
+
+TEST_F(TrayTest, NothingIsMadeBeforeTheMenuOpens) {
+  PutFile(File("scard.txt"), TextFileOf({{"one", "1"}, {"two", "2"}}));
+  StartWithMenu();
+  EXPECT_TRUE(menu_->actions().isEmpty());
+  Click(Find(Main::DeleteButton));
+  EXPECT_TRUE(menu_->actions().isEmpty());
+  EXPECT_EQ(Titles(), std::vector<std::string>{"two"});
+}
+
+TEST_F(TrayTest, ALargeBookShowsTheEntriesPickedLastThenTheBooksOrderThenFind) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (int n = 1; n <= 40; ++n)
+    entries.emplace_back("entry " + std::to_string(n), "body " + std::to_string(n));
+  PutFile(File("scard.txt"), TextFileOf(entries));
+  MainWindow* form = StartWithMenu();
+  auto first = [](int count, std::vector<std::string> titles = {}) {
+    for (int n = 1; static_cast<int>(titles.size()) < count; ++n) {
+      const std::string title = "entry " + std::to_string(n);
+      if (std::find(titles.begin(), titles.end(), title) == titles.end()) titles.push_back(title);
+    }
+    return titles;
+  };
+  EXPECT_EQ(Titles(), first(TrayMenu::ShownEntries));
+  ASSERT_TRUE(Item("TrayFind"));
+  EXPECT_EQ(Item("TrayFind")->text(), QString::fromUtf8("&Find an Entry…"));
+
+  // Picks from the list and from the tray lead, the newest first, each once.
+  auto* list = Find(Main::EntryList);
+  list->setFocus();
+  for (int i = 0; i < 34; ++i) QTest::keyClick(list, Qt::Key_Down);  // to entry 35
+  ASSERT_EQ(form->Book().CurrentEntry(), 35);
+  TitleItem(5)->trigger();  // the tray's "entry 31", fifth of the picks
+  EXPECT_EQ(Titles(),
+            first(30, {"entry 31", "entry 35", "entry 34", "entry 33", "entry 32", "entry 30",
+                       "entry 29", "entry 28", "entry 27", "entry 26", "entry 25", "entry 24",
+                       "entry 23", "entry 22", "entry 21", "entry 20", "entry 19", "entry 18",
+                       "entry 17", "entry 16", "entry 15", "entry 14", "entry 13", "entry 12",
+                       "entry 11", "entry 10", "entry 9",  "entry 8",  "entry 7",  "entry 6"}));
+
+  // The picks stay the entries they were as others come and go: DEL of entry 35 (shown)
+  // drops it, and Undo Delete gives it back, though no longer as one picked.
+  Click(Find(Main::DeleteButton));
+  std::vector<std::string> titles = Titles();
+  ASSERT_EQ(titles.size(), 30u);
+  EXPECT_EQ(titles[0], "entry 31");
+  EXPECT_EQ(titles[1], "entry 34");
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), "entry 35"), 0);
+  Find(Main::UndoDeleteItem)->trigger();
+  EXPECT_EQ(Titles()[1], "entry 34");
+  TitleItem(1)->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("body 31"));
+
+  // Find brings the hidden window forward with the search focused.
+  form->hide();
+  Open();
+  Item("TrayFind")->trigger();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    const QWidget* focus = form->focusWidget();
+    return focus == list || focus == list->lineEdit();
+  }));
 }
 
 TEST_F(TrayTest, ATitleOffersItsBodyAsAPickDoesAndLeavesTheWindowAlone) {
@@ -169,7 +246,8 @@ TEST_F(TrayTest, ATitleOffersItsBodyAsAPickDoesAndLeavesTheWindowAlone) {
 
 TEST_F(TrayTest, ShowAndHideFollowTheWindowAndQuitEndsTheRun) {
   MainWindow* form = StartWithMenu();
-  QAction* show = menu_->findChild<QAction*>(QStringLiteral("TrayShow"));
+  Open();
+  QAction* show = Item("TrayShow");
   ASSERT_TRUE(show);
   EXPECT_EQ(show->text(), QStringLiteral("&Hide Snipcard"));
   show->trigger();
@@ -192,7 +270,7 @@ TEST_F(TrayTest, ShowAndHideFollowTheWindowAndQuitEndsTheRun) {
   Find(Main::TitleField)->setText(QStringLiteral("typed"));
   boxes_.save_answer = SaveAnswer::Discard;
   QSignalSpy closed(form, &MainWindow::closed);
-  menu_->findChild<QAction*>(QStringLiteral("TrayQuit"))->trigger();
+  Item("TrayQuit")->trigger();
   EXPECT_EQ(boxes_.questions.size(), 1u);
   EXPECT_EQ(closed.count(), 1);
 }
@@ -253,9 +331,10 @@ TEST_F(TrayTest, AHideThatSavesTheTypedTextShowsItInTheMenu) {
       form->close();
     else if (std::string(way) == "left click")
       menu_->ToggleWindow();
-    else if (std::string(way) == "Hide")
-      menu_->findChild<QAction*>(QStringLiteral("TrayShow"))->trigger();
-    else
+    else if (std::string(way) == "Hide") {
+      Open();
+      Item("TrayShow")->trigger();
+    } else
       Click(Find(Main::ExitButton));
     EXPECT_TRUE(form->isHidden());
     EXPECT_EQ(boxes_.questions.size(), 1u);
