@@ -137,8 +137,8 @@ special-files)
     close_box
     check "the device stays a device" "$(stat -c %F "$work/device/scards.dat")" "character special file"
     click "$app" "push button" X
-    # The link is written through, so the box names the file at its end.
-    check_error "error for scard.prf linked to a device" "File access denied." "null in /dev"
+    # No file is written through a link in the folder: the box names the link itself.
+    check_error "error for scard.prf linked to a device" "File access denied." "scard.prf in $work/device"
     close_box
     wait_for 10 sh -c "! kill -0 $app" || fail "X did not close the program"
     check "/dev/null stays a device" "$(stat -c %F /dev/null)" "character special file"

@@ -21,7 +21,7 @@ data=$work/data
 mkdir -p "$data"
 entry_text Signature regards | iconv -f UTF-8 -t WINDOWS-1252 >"$data/scard.txt"
 # What a portal is asked, in order, to bind the default key.
-calls="register local.snipcard.Snipcard
+calls="register io.github.snipcard.Snipcard
 get org.freedesktop.portal.GlobalShortcuts version
 create-session
 bound summon CTRL+ALT+Insert"

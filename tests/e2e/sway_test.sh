@@ -77,7 +77,7 @@ unlisted() { ! listed "$1"; }
 clipboard() { timeout 5 wl-paste -n 2>/dev/null; }
 clipboard_is() { [ "$(clipboard)" == "$1" ]; }
 ms() { date +%s%3N; }
-readonly Snipcard=local.snipcard.Snipcard Field="Other program"
+readonly Snipcard=io.github.snipcard.Snipcard Field="Other program"
 
 # The X display of sway's XWayland, as the programs sway starts have it.
 swaymsg exec "echo \$DISPLAY >$work/display" >/dev/null

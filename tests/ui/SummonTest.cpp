@@ -306,7 +306,9 @@ TEST_F(MainWindowTest, TheShortcutDialogTakesOnlyKeysFitForAShortcut) {
   WhenModalShows([](QWidget* modal) {
     auto* field = modal->findChild<QKeySequenceEdit*>(QStringLiteral("ShortcutField"));
     QTest::keyClick(field, Qt::Key_F8);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // Where the user's Enter goes: the field has the focus, whether or not the window is active
+    // yet on a busy machine.
+    QTest::keyClick(field, Qt::Key_Return);
   });
   options.ChooseShortcut();
   EXPECT_EQ(UserSettings(path).Shortcut(), QStringLiteral("F8"));
