@@ -25,12 +25,17 @@ Summoner::Summoner(MainWindow& window, UserSettings& settings, Desktop& desktop)
   connect(&window_, &MainWindow::summonedPick, this,
           [this](const QString& offered) { GiveBack(offered); });
   connect(&window_, &MainWindow::summonedEscape, this, [this] { GiveBack({}); });
+  // What the desktop granted for the paste holds across runs, so that it asks the user once.
+  desktop_.SetPasteGrant(settings_.PasteGrant());
+  connect(&desktop_, &Desktop::pasteGrantChanged, this,
+          [this](const QString& grant) { settings_.SetPasteGrant(grant); });
 }
 
 void Summoner::Summon(const SummonRequest& request, std::function<void(bool forward)> told) {
   wait_.stop();
   if (!window_.Summoned()) {
     previous_ = 0;
+    unnamed_previous_ = false;
     was_minimized_ = window_.isMinimized();
     // Hidden (kept in the tray, say) is a state of its own to go back to.
     was_hidden_ = !window_.isVisible();
@@ -38,8 +43,19 @@ void Summoner::Summon(const SummonRequest& request, std::function<void(bool forw
   // A summon the desktop kept from coming forward is still on when the user summons again
   // from another program: the paste goes where the user is now.
   const Desktop::WindowId active = desktop_.ActiveWindow();
-  const bool from_another_window = active && !desktop_.Ours(active);
-  if (from_another_window) previous_ = active;
+  // A Wayland desktop names no other program's window: one had the keyboard when none of
+  // ours had it.
+  const bool from_unnamed_window = !active && desktop_.Kind() == Desktop::Session::Wayland &&
+                                   QGuiApplication::applicationState() != Qt::ApplicationActive;
+  const bool from_another_window = (active && !desktop_.Ours(active)) || from_unnamed_window;
+  if (active && from_another_window) {
+    previous_ = active;
+    unnamed_previous_ = false;
+  }
+  if (from_unnamed_window) {
+    previous_ = 0;
+    unnamed_previous_ = true;
+  }
   if (window_.isMinimized() || !window_.isVisible()) window_.showNormal();
   window_.raise();
   desktop_.BringForward(window_, request);
@@ -68,8 +84,8 @@ void Summoner::GiveBack(const QString& body) {
   // Without a body offered the clipboard holds what it held before the pick: that is not
   // the user's choice to paste. Where the desktop types into no other program, the user
   // pastes.
-  const bool into_previous =
-      !body.isEmpty() && previous_ && settings_.PasteIntoPreviousProgram() && desktop_.CanPaste();
+  const bool into_previous = !body.isEmpty() && (previous_ || unnamed_previous_) &&
+                             settings_.PasteIntoPreviousProgram() && desktop_.CanPaste();
   if (into_previous) {
     // Terminals paste the primary selection on Shift+Insert, the others the clipboard; both
     // hold what the pick offered, whatever took the clipboard since.
@@ -90,7 +106,10 @@ void Summoner::GiveBack(const QString& body) {
 }
 
 void Summoner::PasteWhenActive() {
-  if (desktop_.ActiveWindow() == previous_) {
+  // A window the desktop does not name has the keyboard back once ours lost it.
+  const bool back = previous_ ? desktop_.ActiveWindow() == previous_
+                              : QGuiApplication::applicationState() != Qt::ApplicationActive;
+  if (back) {
     wait_.stop();
     desktop_.SendPaste();
     return;

@@ -18,8 +18,9 @@ class UserSettings;
 // chosen next is on the clipboard as a pick leaves it, and the window that was active gets
 // the focus back; where the desktop can type into it, with "Paste Into the Previous Program"
 // on and a body the pick put on the clipboard, that body goes into the primary selection too
-// and Shift+Insert is typed into that window once it is active. Esc gives the focus back without
-// a paste. Either way the window is then as it was (minimized again, say).
+// and Shift+Insert is typed into that window once it is active (on a desktop that names no
+// window, once this program lost the keyboard). Esc gives the focus back without a paste. Either
+// way the window is then as it was (minimized again, say).
 class Summoner : public QObject {
  public:
   // desktop must outlive the summoner.
@@ -45,6 +46,8 @@ class Summoner : public QObject {
   UserSettings& settings_;
   Desktop& desktop_;
   Desktop::WindowId previous_ = 0;
+  // The summon came from another program's window that the desktop does not name.
+  bool unnamed_previous_ = false;
   bool was_minimized_ = false;
   bool was_hidden_ = false;
   QTimer wait_;

@@ -48,6 +48,11 @@ class Desktop : public QObject {
   // Types Shift+Insert into the window that has the keyboard focus; false when it could not.
   virtual bool SendPaste() = 0;
 
+  // What the desktop granted an earlier run for the paste (a portal's restore token; empty for
+  // nothing): asked with it, the desktop need not ask the user again. pasteGrantChanged tells
+  // what to keep for the next run.
+  virtual void SetPasteGrant(const QString&) {}
+
   // Whether a read of the clipboard's text can be made without waiting long on its owner: its
   // owner answered within timeout_ms. True wherever the session cannot tell.
   virtual bool ClipboardAnswers(int timeout_ms);
@@ -66,6 +71,8 @@ class Desktop : public QObject {
   void shortcutPressed(std::uint32_t time, const QByteArray& token);
   // Another program holds keys: the shortcut could not be had.
   void shortcutTaken(const QString& keys);
+  // The desktop granted the paste: grant is what SetPasteGrant takes in the next run.
+  void pasteGrantChanged(const QString& grant);
   // A tray came that shows icons, or went.
   void trayAvailabilityChanged(bool available);
 

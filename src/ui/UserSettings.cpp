@@ -5,6 +5,7 @@
 namespace {
 const QString ShortcutKey = QStringLiteral("Summon/Shortcut");
 const QString PasteKey = QStringLiteral("Summon/PasteIntoPreviousProgram");
+const QString PasteGrantKey = QStringLiteral("Summon/PasteGrant");
 const QString KeepInTrayKey = QStringLiteral("Tray/KeepInTrayWhenClosed");
 const QString BigSizeKey = QStringLiteral("Window/BigDisplaySize");
 const QString MergeKey = QStringLiteral("Book/MergeOutsideChanges");
@@ -43,6 +44,14 @@ bool UserSettings::PasteIntoPreviousProgram() const {
 
 bool UserSettings::SetPasteIntoPreviousProgram(bool on) {
   return Write(PasteKey, on);
+}
+
+QString UserSettings::PasteGrant() const {
+  return settings_.value(PasteGrantKey).toString();
+}
+
+bool UserSettings::SetPasteGrant(const QString& grant) {
+  return Write(PasteGrantKey, grant);
 }
 
 bool UserSettings::KeepInTrayWhenClosed() const {

@@ -27,6 +27,11 @@ class UserSettings {
   bool PasteIntoPreviousProgram() const;
   bool SetPasteIntoPreviousProgram(bool on);
 
+  // What the desktop granted for the paste into another program, to be shown at the next
+  // start (a portal's restore token); empty when none.
+  QString PasteGrant() const;
+  bool SetPasteGrant(const QString& grant);
+
   // Whether closing the window leaves Snipcard running in the tray.
   bool KeepInTrayWhenClosed() const;
   bool SetKeepInTrayWhenClosed(bool on);

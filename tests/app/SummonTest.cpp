@@ -208,3 +208,17 @@ TEST_F(SummonTest, TheShortcutIsAskedForAtStartAndATakenOneIsTold) {
       QKeySequence(keys, QKeySequence::PortableText).toString(QKeySequence::NativeText)))
       << told.toStdString();
 }
+
+// What the desktop granted for the paste is kept in the user's settings and shown to the
+// desktop at the next start, so that it asks the user once; a grant given later replaces it.
+TEST_F(SummonTest, ThePasteGrantIsKeptForTheNextStart) {
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(desktop_->paste_grants, QStringList{QString()});
+  desktop_->GrantPaste(QStringLiteral("restore-1"));
+  app_.reset();
+
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(desktop_->paste_grants, QStringList{QStringLiteral("restore-1")});
+  desktop_->GrantPaste(QStringLiteral("restore-2"));
+  EXPECT_EQ(UserSettings().PasteGrant(), QStringLiteral("restore-2"));
+}

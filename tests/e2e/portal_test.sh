@@ -3,6 +3,9 @@
 # this test's own session bus that logs each call: Snipcard names itself to the portal's
 # registry before any other call, binds the key at every start, and binds it once a portal
 # comes to the bus after Snipcard started; the shortcut bound late brings the window forward.
+# The paste through the portal's remote desktop: a session of keyboard alone whose permission
+# the desktop keeps, asked of the user at the first start only, and Shift+Insert pressed and
+# released as key codes once the other program has the focus again.
 #   portal_test.sh PROGRAM
 set -u
 program=$(realpath "$1")
@@ -80,5 +83,59 @@ printf 'activate\n' >&8
 wait_for 10 ui --pid "$app" state "combo box" "*" focused ||
   fail "the shortcut bound late did not bring the window forward"
 stop_program
+stop_portal
+
+# 3. A summoned choice is pasted through the remote desktop; the next start hands back the
+#    token the desktop gave, so the user is not asked again.
+coproc other { exec /usr/bin/python3 "$e2e_dir/gtk_field.py" 2>>"$log"; }
+at_exit_kill "${other_PID:?}"
+tell() {
+  answer=
+  printf '%s\n' "$1" >&"${other[1]}" && IFS= read -r -t 10 answer <&"${other[0]}"
+}
+field_is() { tell text && [ "$answer" == "$1" ]; }
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]; }
+wait_for 20 xdotool search --onlyvisible --pid "$other_PID" --name '^Other program$' ||
+  fail "the other program did not show"
+other_id=$(xdotool search --onlyvisible --pid "$other_PID" --name '^Other program$' | head -1)
+conf=$XDG_CONFIG_HOME/snipcard/snipcard.conf
+typed() { grep -q '^keycode 42 0$' "$work/portal.log"; }
+start_portal
+for start in first second; do
+  start_program
+  wait_for 10 bound || fail "nothing was bound at the $start start"
+  : >"$work/portal.log"
+  tell "set Dear Sir, "
+  xdotool windowactivate --sync "$other_id" >/dev/null 2>&1
+  wait_for 5 active_is "$other_id" || fail "the other program is not active ($start start)"
+  printf 'activate\n' >&8
+  wait_for 10 ui --pid "$app" state "combo box" "*" focused ||
+    fail "the shortcut did not bring the window forward ($start start)"
+  xdotool type --delay 50 "signa"
+  wait_for 5 ui --pid "$app" state "list item" Signature showing
+  xdotool key Return
+  wait_for 10 typed || fail "no keys were sent through the portal ($start start)"
+  if [ "$start" == first ]; then
+    token=- asked=" asked the user" given=restore-1
+  else
+    token=restore-1 asked='' given=restore-2
+  fi
+  check "the remote desktop's calls at the $start start, in order" "$(cat "$work/portal.log")" \
+    "get org.freedesktop.portal.RemoteDesktop AvailableDeviceTypes
+remote-create-session
+select-devices types 1 persist 2 token $token
+start$asked
+keycode 42 1
+keycode 110 1
+keycode 110 0
+keycode 42 0"
+  wait_for 5 field_is "Dear Sir, regards" || true
+  check "pasted into the other program ($start start)" "$answer" "Dear Sir, regards"
+  check "the focus is back in the other program ($start start)" \
+    "$(active_is "$other_id" && echo yes)" yes
+  wait_for 5 grep -q "^PasteGrant=$given\$" "$conf" ||
+    fail "the token the desktop gave is not in snipcard.conf ($start start)"
+  stop_program
+done
 stop_portal
 finish "$log"

@@ -285,8 +285,8 @@ exec 7>&-
 
 # 6. The portal of a Wayland session (a stand-in on this test's own session bus): the key
 #    is bound through it, and its Activated signal brings the window forward.
-/usr/bin/python3 "$e2e_dir/portal_standin.py" "$work/portal.log" <"$work/portal.in" \
-  >"$work/portal.out" 2>>"$log" &
+/usr/bin/python3 "$e2e_dir/portal_standin.py" "$work/portal.log" --no-remote-desktop \
+  <"$work/portal.in" >"$work/portal.out" 2>>"$log" &
 portal=$!
 at_exit_kill "$portal"
 exec 8>"$work/portal.in"
@@ -307,7 +307,8 @@ wait_for 5 left "$portal_app"
 tell "set kept"
 printf 'activate\n' >&8
 wait_for 5 active_is "${portal_id:-none}" || fail "Activated did not bring the window forward"
-# Snipcard on XWayland in a Wayland session types into no other program: the user pastes.
+# Snipcard on XWayland in a Wayland session whose portal offers no remote desktop types into
+# no other program: the user pastes.
 wait_for 5 ui --pid "$portal_app" state "combo box" "*" focused ||
   fail "the entry list's field has no focus after Activated"
 choose "$portal_app" "grü" "Grüße" "Schöne Grüße" "in a Wayland session"

@@ -38,12 +38,15 @@ class FakeDesktop : public Desktop {
     pasted_into.push_back(active);
     return can_paste;
   }
+  void SetPasteGrant(const QString& grant) override { paste_grants.push_back(grant); }
   void WatchTray() override { watching_tray = true; }
   bool TrayAvailable() const override { return tray; }
   AutostartEntry Autostart() const override { return AutostartEntry(autostart_path); }
 
   // The user presses the summoning key.
   void PressShortcut(std::uint32_t time = 0) { Q_EMIT shortcutPressed(time, {}); }
+  // The desktop grants the paste, for the next run to show.
+  void GrantPaste(const QString& grant) { Q_EMIT pasteGrantChanged(grant); }
   // A tray comes or goes.
   void SetTray(bool available) {
     tray = available;
@@ -68,5 +71,6 @@ class FakeDesktop : public Desktop {
   std::vector<SummonRequest> requests;
   std::vector<WindowId> activated;
   std::vector<WindowId> pasted_into;
+  QStringList paste_grants;
   bool watching_tray = false;
 };

@@ -2,9 +2,13 @@
 
 #include <QKeySequence>
 
+#include "PortalPaste.h"
 #include "PortalShortcut.h"
 
-PortalDesktop::PortalDesktop() = default;
+PortalDesktop::PortalDesktop() : paste_(std::make_unique<PortalPaste>()) {
+  connect(paste_.get(), &PortalPaste::restoreTokenChanged, this, &Desktop::pasteGrantChanged);
+}
+
 PortalDesktop::~PortalDesktop() = default;
 
 void PortalDesktop::SetShortcut(const QString& keys) {
@@ -21,4 +25,16 @@ void PortalDesktop::BringForward(QWidget&, const SummonRequest& request) {
   // Qt's Wayland platform takes the token from the environment when it activates a window.
   if (!request.activation_token.isEmpty())
     qputenv("XDG_ACTIVATION_TOKEN", request.activation_token);
+}
+
+bool PortalDesktop::CanPaste() const {
+  return paste_->Offered();
+}
+
+bool PortalDesktop::SendPaste() {
+  return paste_->SendShiftInsert();
+}
+
+void PortalDesktop::SetPasteGrant(const QString& grant) {
+  paste_->SetRestoreToken(grant);
 }

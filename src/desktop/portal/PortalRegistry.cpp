@@ -1,15 +1,24 @@
 #include "PortalRegistry.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QVariantMap>
+
+namespace {
+
+const QString Portal = QStringLiteral("org.freedesktop.portal.Desktop");
+
+}  // namespace
 
 QString RegisterWithPortal(const QString& app_id) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return {};
+  // A portal names a program once: the shortcut and the paste both come here first.
+  static QString named;
+  if (!named.isEmpty() && bus.interface()->serviceOwner(Portal).value() == named) return named;
   QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.portal.Desktop"),
-      QStringLiteral("/org/freedesktop/portal/desktop"),
+      Portal, QStringLiteral("/org/freedesktop/portal/desktop"),
       QStringLiteral("org.freedesktop.host.portal.Registry"), QStringLiteral("Register"));
   call << app_id << QVariantMap();
   // A portal that is slow to start counts as none rather than holding the start-up long.
@@ -19,5 +28,6 @@ QString RegisterWithPortal(const QString& app_id) {
   // time, means there is no portal.
   const QString from = reply.service();
   if (from.isEmpty() || from == QLatin1String("org.freedesktop.DBus")) return {};
+  named = from;
   return from;
 }

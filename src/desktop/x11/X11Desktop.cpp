@@ -4,9 +4,15 @@
 #include <QKeySequence>
 #include <QWidget>
 
+#include "desktop/portal/PortalPaste.h"
 #include "desktop/portal/PortalShortcut.h"
 
-X11Desktop::X11Desktop(bool x11_session) : x11_session_(x11_session) {}
+X11Desktop::X11Desktop(bool x11_session) : x11_session_(x11_session) {
+  if (x11_session_) return;
+  portal_paste_ = std::make_unique<PortalPaste>();
+  connect(portal_paste_.get(), &PortalPaste::restoreTokenChanged, this,
+          &Desktop::pasteGrantChanged);
+}
 
 X11Desktop::~X11Desktop() {
   if (grabbed_) X11UngrabKey(*grabbed_);
@@ -66,4 +72,16 @@ void X11Desktop::BringForward(QWidget& window, const SummonRequest& request) {
 
 void X11Desktop::Activate(WindowId window) {
   X11ActivateWindow(static_cast<std::uint32_t>(window), 0, true);
+}
+
+bool X11Desktop::CanPaste() const {
+  return portal_paste_ ? portal_paste_->Offered() : X11CanSendKeys();
+}
+
+bool X11Desktop::SendPaste() {
+  return portal_paste_ ? portal_paste_->SendShiftInsert() : X11SendShiftInsert();
+}
+
+void X11Desktop::SetPasteGrant(const QString& grant) {
+  if (portal_paste_) portal_paste_->SetRestoreToken(grant);
 }
