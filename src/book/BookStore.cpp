@@ -394,7 +394,7 @@ bool BookStore::ReadCopy(const std::string& name, std::vector<EntrySlot>& slots)
 
 std::string BookStore::MoveCopyAside(const std::string& name) const {
   const std::string sidecar = SidecarCopyOf(folder_, name);
-  const std::string moved = ::MoveCopyAside(folder_, name);
+  std::string moved = ::MoveCopyAside(folder_, name);
   if (!moved.empty() && !sidecar.empty()) (void)::MoveCopyAside(folder_, sidecar);
   return moved;
 }

@@ -106,7 +106,7 @@ std::string SidecarCopyOf(const DataFolder& folder, const std::string& name) {
   const std::string middle = name.substr(dot, name.size() - text.size());
   const std::string sidecar = SidecarFileName;
   const std::size_t side_dot = sidecar.rfind('.');
-  const std::string copy = sidecar.substr(0, side_dot) + middle + sidecar.substr(side_dot);
+  std::string copy = sidecar.substr(0, side_dot) + middle + sidecar.substr(side_dot);
   struct stat info {};
   if (folder.Files().LinkStat(folder.File(copy), &info) != 0 || !S_ISREG(info.st_mode)) return {};
   return copy;

@@ -50,7 +50,8 @@ class OneKeyField : public QKeySequenceEdit {
     // Esc and Enter alone go on to the dialog's buttons rather than becoming a shortcut.
     if (event->type() == QEvent::ShortcutOverride) {
       auto* key = static_cast<QKeyEvent*>(event);
-      if (DialogKey(*key)) return QWidget::event(event);
+      // Past QKeySequenceEdit, which would take the key for itself.
+      if (DialogKey(*key)) return QWidget::event(event);  // NOLINT(bugprone-parent-virtual-call)
     }
     return QKeySequenceEdit::event(event);
   }
@@ -110,7 +111,7 @@ ShortcutDialog::ShortcutDialog(const QKeySequence& keys, QWidget* parent) : QDia
   // The key pressed, Enter confirms it.
   auto* field = new OneKeyField(
       keys, [buttons] { buttons->button(QDialogButtonBox::Ok)->setFocus(); },
-      [this, note](bool refused) {
+      [note](bool refused) {
         note->setText(refused ? tr("That key is typed in other programs and cannot bring "
                                    "Snipcard forward. Hold Ctrl, Alt or Super with it, or "
                                    "choose one of F1 to F24 or Pause.")

@@ -26,7 +26,7 @@ QString RegisterWithPortal(const QString& app_id) {
   // The portal's own refusal (an older one without the registry, or one that has named this
   // program already) leaves it to be used all the same; only the bus's own error, or none in
   // time, means there is no portal.
-  const QString from = reply.service();
+  QString from = reply.service();
   if (from.isEmpty() || from == QLatin1String("org.freedesktop.DBus")) return {};
   named = from;
   return from;
