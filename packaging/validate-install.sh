@@ -48,11 +48,13 @@ png_size() {
 
 # --- the program -------------------------------------------------------------
 binary=$libexecdir/snipcard/snipcard
-if [ -f "$binary" ] && [ -x "$binary" ]; then
-    pass "program $binary"
-else
-    fail "program $binary is missing or not executable"
-fi
+for program in "$binary" "$libexecdir/snipcard/snipcard-window"; do
+    if [ -f "$program" ] && [ -x "$program" ]; then
+        pass "program $program"
+    else
+        fail "program $program is missing or not executable"
+    fi
+done
 
 # --- the launcher ------------------------------------------------------------
 launcher=$bindir/snipcard

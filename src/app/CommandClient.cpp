@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "ChannelPlace.h"
 #include "EntryCommand.h"
-#include "InstanceChannel.h"
+#include "InstanceClient.h"
 #include "platform/ControlCharacters.h"
 #include "platform/DataFolder.h"
 #include "platform/InstanceLock.h"
-#include "platform/qt/DisplayPlatform.h"
 #include "storage/EntrySidecar.h"
 #include "storage/EntryTextFile.h"
 
@@ -117,15 +117,10 @@ std::optional<EntryCommandOutcome> AnswerFromFile(const DataFolder& folder, cons
       [&](int n) { return StoredBody(entries[static_cast<size_t>(n - 1)]); });
 }
 
-// --copy with nobody running: a Snipcard of the folder started to hold the clipboard, and
-// asked.
+}  // namespace
+
 int CopyThroughNewInstance(const CommandLine& line, int argc, char** argv,
                            const std::string& channel, std::ostream& out, std::ostream& err) {
-  // A Snipcard that cannot open a display could hold no clipboard.
-  if (std::string problem = DisplayPlatformProblem(argc, argv); !problem.empty()) {
-    err << "snipcard: cannot open a display to hold the clipboard\n" << problem;
-    return 1;
-  }
   if (!StartInstance(line, argc, argv)) {
     err << "snipcard: cannot start Snipcard to hold the clipboard\n";
     return 1;
@@ -140,10 +135,9 @@ int CopyThroughNewInstance(const CommandLine& line, int argc, char** argv,
   return NoAnswer;
 }
 
-}  // namespace
-
 std::optional<int> RunEntryCommand(const CommandLine& line, int argc, char** argv,
-                                   std::ostream& out, std::ostream& err, bool out_is_terminal) {
+                                   std::ostream& out, std::ostream& err, bool out_is_terminal,
+                                   const CopyStarter& start) {
   const char* request = RequestOf(line.action);
   if (!request) return std::nullopt;
   DataFolder folder(line.folder);
@@ -171,7 +165,8 @@ std::optional<int> RunEntryCommand(const CommandLine& line, int argc, char** arg
   // A Snipcard is started only to hold a body: a name that names no entry or several, or an
   // empty body, is told as the running one would tell it, and nothing is left running.
   if (line.action == CommandAction::Copy && outcome->exit_code == 0 && outcome->entry)
-    return CopyThroughNewInstance(line, argc, argv, channel, out, err);
+    return start ? start(channel, out, err)
+                 : CopyThroughNewInstance(line, argc, argv, channel, out, err);
   out << Printed(outcome->out, out_is_terminal);
   err << outcome->err;
   return outcome->exit_code;

@@ -5,20 +5,28 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QDeadlineTimer>
-#include <QThread>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 namespace {
 
-constexpr int RetryPause = 50;  // milliseconds between tries to reach the running one
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds RetryPause{50};  // between tries to reach the running one
+
+// The time left until deadline, in whole milliseconds (rounded up: a poll must not wake
+// early and spin); 0 once it is over.
+int RemainingMs(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
 
 // One connection to the instance: the request, then its answer until deadline.
 ChannelAnswer AskOnce(const std::string& path, const std::string& request,
-                      const QDeadlineTimer& deadline) {
+                      Clock::time_point deadline) {
   ChannelAnswer result;
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return result;
@@ -29,12 +37,13 @@ ChannelAnswer AskOnce(const std::string& path, const std::string& request,
       ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
           static_cast<ssize_t>(request.size())) {
     for (;;) {
-      if (deadline.hasExpired()) {
+      const int left = RemainingMs(deadline);
+      if (left == 0) {
         result.status = ChannelAnswer::Status::TimedOut;
         break;
       }
       pollfd ready{fd, POLLIN, 0};
-      int n = ::poll(&ready, 1, static_cast<int>(deadline.remainingTime()));
+      int n = ::poll(&ready, 1, left);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) continue;
       char buffer[1 << 16];
@@ -71,18 +80,17 @@ ChannelAnswer AskOnce(const std::string& path, const std::string& request,
 ChannelAnswer AskInstance(const std::string& name, const ChannelWords& request, int timeout_ms,
                           const std::function<bool()>& keep_trying, const ChannelPlaces& places) {
   const std::string line = EncodeChannelLine(request);
-  QDeadlineTimer deadline(timeout_ms);
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     std::string path = ChannelSocketPath(places, name, nullptr);
     ChannelAnswer result = path.empty() ? ChannelAnswer{} : AskOnce(path, line, deadline);
     if (result.status != ChannelAnswer::Status::NoOne) return result;
-    if (deadline.hasExpired()) {
+    if (Clock::now() >= deadline) {
       result.status = ChannelAnswer::Status::TimedOut;
       return result;
     }
     if (!keep_trying()) return result;
-    QThread::msleep(
-        static_cast<unsigned long>(std::min<qint64>(RetryPause, deadline.remainingTime())));
+    std::this_thread::sleep_until(std::min(Clock::now() + RetryPause, deadline));
   }
 }
 

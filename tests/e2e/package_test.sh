@@ -65,15 +65,18 @@ ours=1
 apt_get install "$package" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install failed"; finish; }
 check "installed" "$(installed && echo yes)" yes
 dpkg -L snipcard >"$work/files"
-for path in /usr/bin/snipcard /usr/libexec/snipcard/snipcard /usr/share/man/man1/snipcard.1.gz \
+for path in /usr/bin/snipcard /usr/libexec/snipcard/snipcard /usr/libexec/snipcard/snipcard-window \
+  /usr/share/man/man1/snipcard.1.gz \
   /usr/share/doc/snipcard/copyright /usr/share/doc/snipcard/changelog.gz \
   /usr/share/applications/io.github.snipcard.Snipcard.desktop \
   /usr/share/metainfo/io.github.snipcard.Snipcard.metainfo.xml \
   /usr/share/icons/hicolor/256x256/apps/snipcard.png; do
   check "the package holds $path" "$(grep -cx "$path" "$work/files")" 1
 done
-check "every library the program links is there" \
-  "$(ldd /usr/libexec/snipcard/snipcard | grep -c 'not found')" 0
+for program in snipcard snipcard-window; do
+  check "every library $program links is there" \
+    "$(ldd "/usr/libexec/snipcard/$program" | grep -c 'not found')" 0
+done
 desktop_entry=/usr/share/applications/io.github.snipcard.Snipcard.desktop
 check "the desktop entry asks for startup notification" \
   "$(grep -cx 'StartupNotify=true' "$desktop_entry")" 1
@@ -102,7 +105,8 @@ data=$HOME/.local/share/snipcard
 wait_for 20 snipcard_window || { fail "no window from the desktop entry"; finish "$log"; }
 id=$(snipcard_window)
 app=$(xdotool getwindowpid "$id")
-check "the installed program runs" "$(readlink "/proc/$app/exe")" /usr/libexec/snipcard/snipcard
+check "the installed window program runs" "$(readlink "/proc/$app/exe")" \
+  /usr/libexec/snipcard/snipcard-window
 check "it works in the user's data folder" "$(tr '\0' ' ' <"/proc/$app/cmdline")" \
   "/usr/bin/../libexec/snipcard/snipcard --folder $data "
 check "the data folder is the user's alone" "$(stat -c %a "$data")" 700
