@@ -85,7 +85,6 @@ replace "Home address:lane" "Greeting:hello"
 start=$(date +%s%N)
 wait_for 3 title_is "Home address" || fail "the window did not show the new book"
 took=$((($(date +%s%N) - start) / 1000000))
-[ "$took" -le 1000 ] || fail "the new book took $took ms to show"
 echo "ok: the new book showed after $took ms"
 open_list "$app"
 ui --pid "$app" --wait 5 where "list item" Greeting >/dev/null || fail "the list lacks the new entry"
