@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -272,6 +273,24 @@ std::size_t OriginOfFolded(std::string_view utf8, std::size_t folded_offset) {
     if (folded > folded_offset) return at;
   }
   return utf8.size();
+}
+
+std::pair<std::size_t, std::size_t> OriginOfFolded(std::string_view utf8, std::size_t folded_offset,
+                                                   std::size_t folded_length) {
+  // ASCII folds byte for byte.
+  if (IsAscii(utf8))
+    return {std::min(folded_offset, utf8.size()),
+            std::min(folded_offset + folded_length, utf8.size())};
+  const std::size_t folded_end = folded_offset + folded_length;
+  std::size_t folded = 0, first = std::string_view::npos;
+  for (std::size_t at = 0, length = 0; at < utf8.size(); at += length) {
+    Next(utf8, at, &length);
+    const std::size_t here = FoldForSearch(utf8.substr(at, length)).size();
+    if (first == std::string_view::npos && folded + here > folded_offset) first = at;
+    if (first != std::string_view::npos && here > 0 && folded >= folded_end) return {first, at};
+    folded += here;
+  }
+  return {std::min(first, utf8.size()), utf8.size()};
 }
 
 bool IsControlCharacter(char32_t c) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Unicode text as the book holds it, UTF-8, and its crossing into the Windows-1252 bytes of
 // the entry files. Characters are code points: a line break is the two characters CR LF it
@@ -51,6 +52,12 @@ std::string FoldForSearch(std::string_view utf8);
 // The byte of utf8 where the character starts whose folded form (FoldForSearch) holds the
 // byte at folded_offset of the whole text's folded form; utf8.size() past its end.
 std::size_t OriginOfFolded(std::string_view utf8, std::size_t folded_offset);
+
+// The bytes [first, second) of utf8 whose folded form holds the folded_length > 0 bytes at
+// folded_offset of the whole text's folded form: each character that holds one of them,
+// whole, and the marks that fold to nothing after the last.
+std::pair<std::size_t, std::size_t> OriginOfFolded(std::string_view utf8, std::size_t folded_offset,
+                                                   std::size_t folded_length);
 
 // Whether the code point is a control character (Unicode's category Cc).
 bool IsControlCharacter(char32_t c);

@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "BoldPartDelegate.h"
 #include "platform/Unicode.h"
 #include "platform/qt/Screen.h"
 
@@ -25,27 +27,58 @@ namespace {
 // How much of a body a match shows, in characters, around the typed text.
 constexpr qsizetype ExcerptLength = 40;
 
+// A row's text and the part of it that matched, in characters.
+struct MatchedText {
+  QString text;
+  qsizetype bold_start = 0, bold_length = 0;
+};
+
 // The part of body around the match of length characters at at, as one line: line breaks
-// and runs of blanks become one space, and an ellipsis stands where body goes on.
-QString Excerpt(const QString& body, qsizetype at, qsizetype length) {
+// and runs of blanks become one space, and an ellipsis stands where body goes on. The match
+// keeps its place in the line, blanks inside it joined as elsewhere.
+MatchedText Excerpt(const QString& body, qsizetype at, qsizetype length) {
   qsizetype start = std::max<qsizetype>(0, at - std::max<qsizetype>(0, ExcerptLength - length) / 2);
   qsizetype end = std::min(body.size(), start + ExcerptLength);
   start = std::max<qsizetype>(0, end - ExcerptLength);
   // Never half of a character that takes two.
   if (start > 0 && body.at(start).isLowSurrogate()) ++start;
   if (end < body.size() && body.at(end).isLowSurrogate()) --end;
-  QString line = body.mid(start, end - start).simplified();
-  if (start > 0) line.prepend(QChar(0x2026));
-  if (end < body.size()) line.append(QChar(0x2026));
+  MatchedText line;
+  if (start > 0) line.text.append(QChar(0x2026));
+  // As QString::simplified, the match followed through it.
+  bool begun = false, blank = false;
+  qsizetype bold_end = -1;
+  for (qsizetype i = start; i < end; ++i) {
+    if (body.at(i).isSpace()) {
+      blank = begun;
+      continue;
+    }
+    if (blank) line.text.append(u' ');
+    blank = false;
+    begun = true;
+    if (i >= at && i < at + length) {
+      if (bold_end < 0) line.bold_start = line.text.size();
+      bold_end = line.text.size() + 1;
+    }
+    line.text.append(body.at(i));
+  }
+  line.bold_length = bold_end < 0 ? 0 : bold_end - line.bold_start;
+  if (end < body.size()) line.text.append(QChar(0x2026));
   return line;
 }
 
-// The characters of within before the one whose folded form (FoldForSearch) holds byte
-// folded_at of within's folded form.
-qsizetype CharactersBeforeFolded(const QString& within, std::size_t folded_at) {
+// The characters of within (as QString counts them) that bytes [folded_at, folded_at +
+// folded_length) of its folded form (FoldForSearch) come from, as start and length.
+std::pair<qsizetype, qsizetype> OriginOfFoldedRange(const QString& within, std::size_t folded_at,
+                                                    std::size_t folded_length) {
   const std::string text = within.toStdString();
-  const std::size_t origin = OriginOfFolded(text, folded_at);
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(origin)).size();
+  const auto [first, end] =
+      OriginOfFolded(text, folded_at, std::max<std::size_t>(folded_length, 1));
+  auto characters = [&](std::size_t bytes) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(bytes)).size();
+  };
+  const qsizetype start = characters(first);
+  return {start, characters(end) - start};
 }
 
 // How many of the body matches are measured for the popup's width: their lines are at most
@@ -82,9 +115,10 @@ class EveryRow : public QCompleter {
 
 // The edit field. A click that gives it the focus selects its text, so that typing replaces
 // the shown title at once; a click into the focused field places the cursor.
+// Esc takes back what was typed.
 class DropDownList::SearchField : public QLineEdit {
  public:
-  using QLineEdit::QLineEdit;
+  explicit SearchField(DropDownList* list) : QLineEdit(list), list_(list) {}
 
   // The press that came with the focus went to the list beside the field.
   void ForgetFocusByMouse() { focused_by_mouse_ = false; }
@@ -109,27 +143,42 @@ class DropDownList::SearchField : public QLineEdit {
     if (select_on_release_ && !hasSelectedText()) selectAll();
     select_on_release_ = false;
   }
+  void keyPressEvent(QKeyEvent* event) override {
+    // An Esc with nothing to take back goes on to the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        list_->DropTyped()) {
+      event->accept();
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
 
  private:
+  DropDownList* list_;
   bool focused_by_mouse_ = false;
   bool select_on_release_ = false;
 };
 
 // The rows of the popup: each shows a matching item (with a line of its body when only the
-// body matched) and gives the item's text as what completes the field.
+// body matched), its matched part in bold, and gives the item's text as what completes the
+// field. With nothing matching, one row says so and stands for no item.
 class DropDownList::MatchList : public QAbstractListModel {
  public:
   struct Match {
+    // -1 for the row that says nothing matched.
     int item;
+    // The item's text; for the row that says nothing matched, the typed text.
     QString text;
-    // Where the typed text starts in the body's folded form; npos for a match of the title.
-    std::size_t body_at = std::string::npos;
+    // Where the typed text starts in the folded form of the title or, by_body, of the body.
+    std::size_t at = 0;
+    bool by_body = false;
     // The row as shown, made when first asked for.
-    mutable QString shown = {};
+    mutable MatchedText shown = {};
+    mutable bool made = false;
   };
 
-  // shown_of makes the row shown for a match of the body.
-  explicit MatchList(std::function<QString(const Match&)> shown_of, QObject* parent)
+  // shown_of makes the row shown for a match.
+  explicit MatchList(std::function<MatchedText(const Match&)> shown_of, QObject* parent)
       : QAbstractListModel(parent), shown_of_(std::move(shown_of)) {}
 
   void Reset(std::vector<Match> matches) {
@@ -137,31 +186,44 @@ class DropDownList::MatchList : public QAbstractListModel {
     matches_ = std::move(matches);
     endResetModel();
   }
-  // The item that row stands for; -1 for a row there is not.
+  // The item that row stands for; -1 for a row there is not or the one that says nothing
+  // matched.
   int ItemAt(int row) const {
     return row >= 0 && row < rowCount() ? matches_[static_cast<std::size_t>(row)].item : -1;
   }
-  // The text row shows.
-  const QString& Shown(const Match& match) const {
-    if (match.shown.isNull())
-      match.shown = match.body_at == std::string::npos ? match.text : shown_of_(match);
+  // Whether the one row says that nothing matched.
+  bool NothingFound() const { return matches_.size() == 1 && matches_.front().item < 0; }
+  // The text row shows and its part in bold.
+  const MatchedText& Shown(const Match& match) const {
+    if (!match.made) {
+      match.shown = shown_of_(match);
+      match.made = true;
+    }
     return match.shown;
   }
-  const Match& At(std::size_t row) const { return matches_[row]; }
 
   int rowCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : static_cast<int>(matches_.size());
   }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (ItemAt(index.row()) < 0) return Qt::NoItemFlags;
+    return QAbstractListModel::flags(index);
+  }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const Match& match = matches_[static_cast<std::size_t>(index.row())];
-    if (role == Qt::DisplayRole) return Shown(match);
+    if (role == Qt::DisplayRole) return Shown(match).text;
     if (role == Qt::EditRole) return match.text;
+    if (role == MatchedRole) {
+      const MatchedText& shown = Shown(match);
+      if (shown.bold_length == 0) return {};
+      return QVariantList{shown.bold_start, shown.bold_length};
+    }
     return {};
   }
 
  private:
-  std::function<QString(const Match&)> shown_of_;
+  std::function<MatchedText(const Match&)> shown_of_;
   std::vector<Match> matches_;
 };
 
@@ -172,7 +234,20 @@ DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
   field_ = new SearchField(this);
   found_ = new MatchList(
       [this](const MatchList::Match& match) {
-        return ShownBodyMatch(match.item, match.text, match.body_at);
+        if (!match.by_body) {
+          MatchedText row{match.text};
+          std::tie(row.bold_start, row.bold_length) =
+              OriginOfFoldedRange(match.text, match.at, typed_folded_length_);
+          return row;
+        }
+        // The title and the line of the body around the match.
+        const QString body = body_of_ ? body_of_(match.item) : QString();
+        const auto [at, length] = OriginOfFoldedRange(body, match.at, typed_folded_length_);
+        MatchedText row = Excerpt(body, at, length);
+        const QString before = match.text + QStringLiteral(" \u2014 ");
+        row.text.prepend(before);
+        row.bold_start += before.size();
+        return row;
       },
       this);
   matches_ = new EveryRow(found_, this);
@@ -228,6 +303,7 @@ DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
   matches_->setCompletionMode(QCompleter::PopupCompletion);
   matches_->setMaxVisibleItems(8);
   if (auto* rows = qobject_cast<QListView*>(matches_->popup())) rows->setUniformItemSizes(true);
+  matches_->popup()->setItemDelegate(new BoldPartDelegate(MatchedRole, matches_->popup()));
   // As QComboBox::setCompleter does, but a choice is a pick of ours: the list's own handling
   // of it would announce it a second time.
   field_->setCompleter(matches_);
@@ -238,8 +314,9 @@ DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
             if (shown) Pick(found_->ItemAt(shown->mapToSource(index).row()));
           });
   // Ahead of the completer's own filter, which closes the popup on an Enter that finds no
-  // highlighted row.
+  // highlighted row, and on Esc.
   matches_->popup()->installEventFilter(this);
+  matches_->popup()->viewport()->installEventFilter(this);
 }
 
 void DropDownList::Pick(int index) {
@@ -267,19 +344,13 @@ void DropDownList::ForgetFolded(int index) {
   folded_[static_cast<std::size_t>(index)] = Folded();
 }
 
-QString DropDownList::ShownBodyMatch(int index, const QString& title, std::size_t folded_at) const {
-  const QString body = body_of_ ? body_of_(index) : QString();
-  return title + QStringLiteral(" \u2014 ") +
-         Excerpt(body, CharactersBeforeFolded(body, folded_at), typed_length_);
-}
-
 void DropDownList::FindMatches(const QString& text) {
   std::vector<MatchList::Match> found;
   std::vector<MatchList::Match> by_body;
-  typed_length_ = text.size();
+  const std::string typed = FoldForSearch(text.toStdString());
+  typed_folded_length_ = typed.size();
   if (!text.isEmpty()) {
     // Each item's title and body are folded once, and kept until that item changes.
-    const std::string typed = FoldForSearch(text.toStdString());
     folded_.resize(static_cast<std::size_t>(count()));
     for (int i = 0; i < count(); ++i) {
       Folded& folded = folded_[static_cast<std::size_t>(i)];
@@ -287,32 +358,44 @@ void DropDownList::FindMatches(const QString& text) {
         folded.title = FoldForSearch(itemText(i).toStdString());
         folded.title_known = true;
       }
-      if (folded.title.find(typed) != std::string::npos) {
-        found.push_back({i, itemText(i)});
+      if (std::size_t at = folded.title.find(typed); at != std::string::npos) {
+        found.push_back({i, itemText(i), at});
       } else if (body_of_) {
         if (!folded.body_known) {
           folded.body = FoldForSearch(body_of_(i).toStdString());
           folded.body_known = true;
         }
         if (std::size_t at = folded.body.find(typed); at != std::string::npos)
-          by_body.push_back({i, itemText(i), at});
+          by_body.push_back({i, itemText(i), at, true});
       }
     }
   }
   // In the list's font, wide enough for any item and any line of a body shown.
   QAbstractItemView* popup = matches_->popup();
   popup->setFont(font());
+  const QFontMetrics metrics(font());
   int widest = WidestItem();
   if (!by_body.empty()) {
     const auto measured = static_cast<qsizetype>(std::min(by_body.size(), MeasuredBodyMatches));
-    widest = std::max(
-        widest, WidestText(QFontMetrics(font()), measured, [&](qsizetype i) -> const QString& {
-          return found_->Shown(by_body[static_cast<std::size_t>(i)]);
-        }));
+    widest = std::max(widest, WidestText(metrics, measured, [&](qsizetype i) -> const QString& {
+                        return found_->Shown(by_body[static_cast<std::size_t>(i)]).text;
+                      }));
   }
-  popup->setMinimumWidth(RowWidth(widest));
   found.insert(found.end(), std::make_move_iterator(by_body.begin()),
                std::make_move_iterator(by_body.end()));
+  if (found.empty() && !text.isEmpty()) {
+    MatchList::Match nothing{-1, text};
+    nothing.shown.text = QString::fromUtf8("No entry contains \u201c%1\u201d").arg(text);
+    nothing.made = true;
+    widest = std::max(widest, metrics.horizontalAdvance(nothing.shown.text));
+    found.push_back(std::move(nothing));
+  }
+  // The matched part is painted in bold, about as wide as the typed text is in bold.
+  QFont bold = font();
+  bold.setBold(true);
+  widest +=
+      std::max(0, QFontMetrics(bold).horizontalAdvance(text) - metrics.horizontalAdvance(text));
+  popup->setMinimumWidth(RowWidth(widest));
   found_->Reset(std::move(found));
 }
 
@@ -348,15 +431,40 @@ void DropDownList::showPopup() {
 bool DropDownList::eventFilter(QObject* watched, QEvent* event) {
   QAbstractItemView* popup = matches_->popup();
   if (watched == popup && event->type() == QEvent::KeyPress) {
-    int key = static_cast<QKeyEvent*>(event)->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && popup->isVisible() &&
-        !popup->currentIndex().isValid() && found_->rowCount() > 0) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_Escape && popup->isVisible()) {
+      DropTyped();
+      return true;
+    }
+    // The row that says nothing matched is no item to go to or choose.
+    if (found_->NothingFound() && (enter || key == Qt::Key_Up || key == Qt::Key_Down ||
+                                   key == Qt::Key_PageUp || key == Qt::Key_PageDown))
+      return true;
+    if (enter && popup->isVisible() && !popup->currentIndex().isValid() && found_->rowCount() > 0) {
       popup->hide();
       Pick(found_->ItemAt(0));
       return true;
     }
   }
+  if (watched == popup->viewport() && found_->NothingFound()) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+        type == QEvent::MouseButtonDblClick)
+      return true;
+  }
   return QComboBox::eventFilter(watched, event);
+}
+
+bool DropDownList::DropTyped() {
+  QAbstractItemView* popup = matches_->popup();
+  if (!typed_ && !popup->isVisible()) return false;
+  popup->hide();
+  typed_ = false;
+  const int index = currentIndex();
+  setEditText(index >= 0 ? itemText(index) : QString());
+  field_->selectAll();
+  return true;
 }
 
 void DropDownList::mousePressEvent(QMouseEvent* event) {

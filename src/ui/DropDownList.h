@@ -19,12 +19,18 @@ class QStringListModel;
 // from the list (mouse, arrow keys) or from the popup emits picked() once; typing picks
 // nothing, and what the program does (SetItems, RenameItem, SetItemIndex, addItem,
 // removeItem) emits nothing. The wheel over the closed list goes to the window behind it.
+// The part of each row that matched is in bold; with nothing matching, the popup's one row
+// says so and Enter there does nothing. Esc takes back what was typed (DropTyped).
 // A click that puts the focus into the edit field selects its text, as the Tab key does.
 // Opened, the list is wide enough for its longest item, as far as the screen allows.
 class DropDownList : public QComboBox {
   Q_OBJECT
  public:
   explicit DropDownList(QWidget* parent = nullptr);
+
+  // The part of a popup row shown in bold: a QVariantList of its start and length in the
+  // row's text, in characters; none for a row without one.
+  static constexpr int MatchedRole = Qt::UserRole + 1;
 
   // The popup of the items that contain the typed text.
   QAbstractItemView* MatchPopup() const;
@@ -47,6 +53,10 @@ class DropDownList : public QComboBox {
   // Selects item index, showing its text; an index outside the items selects nothing, and
   // the index already selected changes nothing.
   void SetItemIndex(int index);
+  // Takes back what the user typed: closes the popup of matches and shows the selected
+  // item's text again (none when none is selected), all of it selected. False, changing
+  // nothing, when nothing was typed since and no matches are shown.
+  bool DropTyped();
 
  Q_SIGNALS:
   // The user picked item index; it is selected and its text shown.
@@ -74,9 +84,6 @@ class DropDownList : public QComboBox {
   void FindMatches(const QString& text);
   // Item index changed: its texts are folded anew when next searched.
   void ForgetFolded(int index);
-  // The row of a match of item index's body at folded_at of its folded form: its title and
-  // the line of the body around the match.
-  QString ShownBodyMatch(int index, const QString& title, std::size_t folded_at) const;
   // The widest item's text width in the list's font.
   int WidestItem() const;
   // text_width with the room a row of the lists needs around it, within the screen's free
@@ -89,7 +96,8 @@ class DropDownList : public QComboBox {
   QCompleter* matches_;
   std::function<QString(int)> body_of_;
   std::vector<Folded> folded_;
-  qsizetype typed_length_ = 0;
+  // The typed text's length in its folded form.
+  std::size_t typed_folded_length_ = 0;
   bool typed_ = false;
   // The widest item's text width, measured once after the items change (-1: not yet).
   mutable int widest_ = -1;

@@ -183,16 +183,17 @@ void MainWindow::BindSummonEvents() {
   connect(summon_escape_, &QShortcut::activated, this, [this] {
     if (!summoned_) return;
     // The shortcut takes Esc before an open list or list of matches sees it: Esc closes them
-    // first, as it does when not summoned.
+    // first, taking back what was typed, as it does when not summoned.
     DropDownList* list = controls_.EntryList;
     if (list->MatchPopup()->isVisible()) {
-      list->MatchPopup()->hide();
+      list->DropTyped();
       return;
     }
     if (list->view()->isVisible()) {
       list->hidePopup();
       return;
     }
+    list->DropTyped();
     LeaveSummoned();
     Q_EMIT summonedEscape();
   });

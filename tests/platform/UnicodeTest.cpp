@@ -104,3 +104,41 @@ TEST(Unicode, SearchFoldsCaseAndMarks) {
         << c.typed << " in " << c.title;
   EXPECT_EQ(FoldForSearch("\xE9t\xE9"), FoldForSearch("\xC3\xA9t\xC3\xA9"));  // not UTF-8
 }
+
+// What a search found, in the text itself: the characters its folded bytes come from, whole.
+TEST(Unicode, AMatchOfTheFoldedTextIsFoundInTheTextItself) {
+  const struct {
+    const char* text;
+    const char* typed;
+    const char* marked;
+  } cases[] = {
+      {"Best regards", "REG", "Best [reg]ards"},
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e",
+       "GR\xC3\x9CSSE",
+       "[Gr\xC3\xBC\xC3\x9F"
+       "e]"},
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e",
+       "se",
+       "Gr\xC3\xBC[\xC3\x9F"
+       "e]"},  // half of ss
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e",
+       "grus", "[Gr\xC3\xBC\xC3\x9F]e"},
+      {"D\xC4\x9Bkuji", "dekuji", "[D\xC4\x9Bkuji]"},
+      {"De\xCC\x8Ckuji", "de", "[De\xCC\x8C]kuji"},  // a mark of its own
+      {"\xF0\x9F\x98\x80 D\xC3\xADky", "iky", "\xF0\x9F\x98\x80 D[\xC3\xADky]"},
+      {"\xEF\xAC\x81le", "fil", "[\xEF\xAC\x81l]e"},  // the ligature fi
+  };
+  for (const auto& c : cases) {
+    const std::string folded = FoldForSearch(c.text), typed = FoldForSearch(c.typed);
+    const std::size_t at = folded.find(typed);
+    ASSERT_NE(at, std::string::npos) << c.typed << " in " << c.text;
+    const auto [first, end] = OriginOfFolded(c.text, at, typed.size());
+    std::string marked = c.text;
+    marked.insert(end, "]");
+    marked.insert(first, "[");
+    EXPECT_EQ(marked, c.marked) << c.typed << " in " << c.text;
+  }
+}

@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <vector>
 
+#include "Typing.h"
 #include "ui/DropDownList.h"
 #include "ui/EditField.h"
 #include "ui/MemoField.h"
@@ -150,7 +151,7 @@ class ControlsEntryList : public ::testing::Test {
   // Replaces the field's text by text, key by key.
   void Type(const char* text) {
     list_.lineEdit()->selectAll();
-    QTest::keyClicks(list_.lineEdit(), QString::fromUtf8(text));
+    TypeText(list_.lineEdit(), QString::fromUtf8(text));
   }
   bool PopupShown() {
     return QTest::qWaitFor([this] { return list_.MatchPopup()->isVisible(); });
@@ -252,10 +253,11 @@ TEST_F(ControlsEntryList, EnterInTheMatchesChoosesTheHighlightedOneOrElseTheFirs
     picks.clear();
   }
 
-  // With nothing matching there is no popup, and Enter picks nothing.
+  // With nothing matching the popup says so, and Enter picks nothing.
   Type("zzz");
-  EXPECT_FALSE(list_.MatchPopup()->isVisible());
-  QTest::keyClick(list_.lineEdit(), Qt::Key_Return);
+  ASSERT_TRUE(PopupShown());
+  QTest::keyClick(list_.MatchPopup(), Qt::Key_Return);
+  EXPECT_TRUE(list_.MatchPopup()->isVisible());
   EXPECT_EQ(picks.count(), 0);
   EXPECT_EQ(list_.ItemIndex(), -1);
   EXPECT_EQ(list_.currentText(), QStringLiteral("zzz"));
@@ -311,7 +313,84 @@ TEST_F(ControlsEntryList, TypingFindsTitlesThenBodiesAndABodyMatchPicksItsEntry)
   ASSERT_TRUE(PopupShown());
   EXPECT_EQ(ShownMatches(list_), QStringList{QStringLiteral("Regards to all")});
   Type("kind");
-  EXPECT_FALSE(popup->isVisible());
+  ASSERT_TRUE(PopupShown());
+  EXPECT_EQ(ShownMatches(list_),
+            QStringList{QString::fromUtf8("No entry contains \u201ckind\u201d")});
+}
+
+// The part of each row that the typed text matched is in bold, found in the text as shown
+// however case, marks and compatibility forms were folded for the search: a letter that
+// folds to two (ß as ss) is bold whole when the match takes either half, marks that fold to
+// nothing go with their letter, and a body's line keeps it through its joined blanks.
+TEST_F(ControlsEntryList, TheMatchedPartOfEachRowIsBold) {
+  const QString aaa(50, u'a');
+  list_.SetItems({QString::fromUtf8("Grüße"), QString::fromUtf8("Straße 5"),
+                  QStringLiteral("Thanks"), QString::fromUtf8("😀 Díky"), QStringLiteral("Far")});
+  const QStringList bodies = {QString(), QString(), QString::fromUtf8("Mnohokrát Děkuji, Jana"),
+                              QString::fromUtf8("De\u030Ckuji moc"),
+                              aaa + QString::fromUtf8("  GRÜSSE")};
+  list_.SetBodySource([&](int index) { return bodies[index]; });
+  // Each row with its bold part in brackets.
+  auto marked = [&] {
+    QStringList rows;
+    QAbstractItemModel* model = list_.MatchPopup()->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+      const QModelIndex index = model->index(row, 0);
+      QString text = index.data().toString();
+      const QVariantList bold = index.data(DropDownList::MatchedRole).toList();
+      if (bold.size() == 2) {
+        const auto start = bold[0].toLongLong(), length = bold[1].toLongLong();
+        text.insert(start + length, u']');
+        text.insert(start, u'[');
+      }
+      rows << text;
+    }
+    return rows;
+  };
+  const struct {
+    const char* typed;
+    QStringList rows;
+  } cases[] = {
+      {"GRÜSSE",
+       {QString::fromUtf8("[Grüße]"),
+        QString::fromUtf8("Far — …") + QString(32, u'a') + QString::fromUtf8(" [GRÜSSE]")}},
+      {"dekuji",
+       {QString::fromUtf8("Thanks — Mnohokrát [Děkuji], Jana"),
+        QString::fromUtf8("😀 Díky — [De\u030Ckuji] moc")}},
+      {"se",
+       {QString::fromUtf8("Grü[ße]"), QString::fromUtf8("Stra[ße] 5"),
+        QString::fromUtf8("Far — …") + QString(32, u'a') + QString::fromUtf8(" GRÜS[SE]")}},
+      {"asse 5", {QString::fromUtf8("Str[aße 5]")}},
+      {"DIKY", {QString::fromUtf8("😀 [Díky]")}},
+      {"a  g",
+       {QString::fromUtf8("Far — …") + QString(31, u'a') + QString::fromUtf8("[a G]RÜSSE")}},
+      {"zzz", {QString::fromUtf8("No entry contains “zzz”")}},
+  };
+  for (const auto& c : cases) {
+    Type(c.typed);
+    ASSERT_TRUE(PopupShown()) << c.typed;
+    EXPECT_EQ(marked(), c.rows) << c.typed;
+    QTest::keyClick(list_.MatchPopup(), Qt::Key_Escape);
+  }
+  // A bold part is painted wider: the popup still shows the row in full.
+  Type("aaaaaaaaaaaaaaaaaaaa");
+  ASSERT_TRUE(PopupShown());
+  QAbstractItemView* popup = list_.MatchPopup();
+  QFont bold = popup->font();
+  bold.setBold(true);
+  const QFontMetrics plain_metrics(popup->font()), bold_metrics(bold);
+  QAbstractItemModel* model = popup->model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    const QModelIndex index = model->index(row, 0);
+    const QString text = index.data().toString();
+    const QVariantList part = index.data(DropDownList::MatchedRole).toList();
+    ASSERT_EQ(part.size(), 2);
+    const QString matched = text.mid(part[0].toLongLong(), part[1].toLongLong());
+    EXPECT_GT(popup->viewport()->width(), plain_metrics.horizontalAdvance(text) -
+                                              plain_metrics.horizontalAdvance(matched) +
+                                              bold_metrics.horizontalAdvance(matched))
+        << text.toStdString();
+  }
 }
 
 TEST_F(ControlsEntryList, ABodyMatchShowsOneLineOfItsBodyAroundWhatWasTyped) {

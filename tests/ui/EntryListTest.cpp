@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MainWindowFixture.h"
+#include "Typing.h"
 #include "support/EntryText.h"
 #include "ui/DropDownList.h"
 #include "ui/EditField.h"
@@ -119,6 +120,91 @@ TEST_F(EntryListTest, AfterEveryCommandTheListAndItsSearchAreThoseOfTheBookReadA
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
   }
+}
+
+// Esc takes back what was typed: the field shows the title of the entry shown again, however
+// the search stood (matches open, one of them highlighted, nothing matching, closed).
+// Nothing matching says so in the open list, and neither Enter nor the arrow keys nor a click
+// there change anything the user sees or the clipboard.
+TEST_F(EntryListTest, EscRestoresTheShownTitleAndNoMatchSaysSoAndPicksNothing) {
+  PutFile(File("scard.txt"), TextFileOf({{"Postal address", "12 Main Street"},
+                                         {"Signature", "Best regards"},
+                                         {"Closing", "bye"}}));
+  MainWindow* form = Start();
+  auto* list = Find(Main::EntryList);
+  auto* title = Find(Main::TitleField);
+  auto* contents = Find(Main::ContentsField);
+  QLineEdit* field = list->lineEdit();
+  QAbstractItemView* popup = list->MatchPopup();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Down);
+  ASSERT_EQ(form->Book().CurrentEntry(), 2);
+  QGuiApplication::clipboard()->setText(QStringLiteral("from another program"));
+  auto type = [&](const QString& typed) {
+    list->setFocus();
+    field->selectAll();
+    TypeText(field, typed);
+  };
+  auto unchanged = [&](const char* after) {
+    SCOPED_TRACE(after);
+    EXPECT_EQ(form->Book().CurrentEntry(), 2);
+    EXPECT_EQ(title->text(), QStringLiteral("Signature"));
+    EXPECT_EQ(contents->toPlainText(), QStringLiteral("Best regards"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("from another program"));
+    EXPECT_TRUE(boxes_.shown.empty());
+  };
+
+  const std::vector<std::pair<const char*, std::function<void()>>> searches = {
+      {"matches open", [&] { type(QStringLiteral("o")); }},
+      {"a match highlighted",
+       [&] {
+         type(QStringLiteral("o"));
+         ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+         QTest::keyClick(popup, Qt::Key_Down);
+         ASSERT_EQ(field->text(), QStringLiteral("Postal address"));
+       }},
+      {"nothing matching", [&] { type(QStringLiteral("zzz")); }},
+      {"typed away to nothing",
+       [&] {
+         type(QStringLiteral("c"));
+         QTest::keyClick(popup->isVisible() ? static_cast<QWidget*>(popup) : field,
+                         Qt::Key_Backspace);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }));
+         ASSERT_EQ(field->text(), QString());
+       }},
+  };
+  for (const auto& [how, search] : searches) {
+    SCOPED_TRACE(how);
+    search();
+    QTest::keyClick(popup->isVisible() ? static_cast<QWidget*>(popup) : field, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }));
+    EXPECT_EQ(field->text(), QStringLiteral("Signature"));
+    EXPECT_EQ(list->ItemIndex(), 1);
+    unchanged("Esc");
+  }
+
+  type(QStringLiteral("Zzä"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+  ASSERT_EQ(popup->model()->rowCount(), 1);
+  const QModelIndex row = popup->model()->index(0, 0);
+  EXPECT_EQ(row.data().toString(), QString::fromUtf8("No entry contains “Zzä”"));
+  EXPECT_FALSE(row.flags() & Qt::ItemIsSelectable);
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}) {
+    QTest::keyClick(popup, key);
+    EXPECT_TRUE(popup->isVisible()) << key;
+    EXPECT_EQ(field->text(), QStringLiteral("Zzä")) << key;
+    unchanged("a key in the list that matched nothing");
+  }
+  QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(row).center());
+  EXPECT_EQ(field->text(), QStringLiteral("Zzä"));
+  unchanged("a click on the row that says so");
+  // A match again once the text finds one, and Enter picks it.
+  type(QStringLiteral("clo"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+  EXPECT_EQ(popup->model()->index(0, 0).data().toString(), QStringLiteral("Closing"));
+  QTest::keyClick(popup, Qt::Key_Return);
+  EXPECT_EQ(form->Book().CurrentEntry(), 3);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bye"));
 }
 
 }  // namespace

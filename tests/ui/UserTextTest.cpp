@@ -65,6 +65,10 @@ TEST_F(UserTextTest, AfterAPickInTheStripTypingStaysInTheEntryList) {
   Key(Qt::Key_Return, Qt::NoModifier);
   EXPECT_EQ(form->Book().ReadTitle(2), "Signature");
   EXPECT_EQ(FileBytes(File("scard.txt")), ThreeEntries);
+  // Nothing matched "sql": the open list says so until Esc takes the typing back.
+  ASSERT_TRUE(list->MatchPopup()->isVisible());
+  QTest::keyClick(list->MatchPopup(), Qt::Key_Escape);
+  EXPECT_EQ(list->currentText(), QStringLiteral("Signature"));
 
   // The big display keeps the title field's focus after a pick.
   Click(Find(Main::DisplayButton));
