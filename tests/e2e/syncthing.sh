@@ -3,9 +3,23 @@
 # relays, NAT, usage or crash reports), its GUI on 127.0.0.1 with an API key. Sourced by
 # sync_test.sh after lib.sh.
 
-# free_port: a TCP port on 127.0.0.1 that nothing listens on now.
-free_port() {
-  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+# free_ports COUNT: COUNT different TCP ports on 127.0.0.1 that nothing listens on now and that
+# no earlier call gave (st_ports_given): two Syncthings never get one port between them.
+st_ports_given=()
+free_ports() {
+  python3 - "$1" "${st_ports_given[@]}" <<'PY'
+import socket, sys
+count, given = int(sys.argv[1]), set(sys.argv[2:])
+held, ports = [], []
+while len(ports) < count:
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    held.append(s)
+    port = str(s.getsockname()[1])
+    if port not in given and port not in ports:
+        ports.append(port)
+print(" ".join(ports))
+PY
 }
 
 # st_option HOME NAME VALUE: sets option NAME in the configuration under HOME.
@@ -20,7 +34,8 @@ st_make() {
   local name=$1 home=$2 id gui listen key
   id=$(syncthing generate --home="$home" --no-default-folder 2>&1 | sed -n 's/.*Device ID: //p')
   [ -n "$id" ] || return 1
-  gui=$(free_port) && listen=$(free_port) || return 1
+  read -r gui listen < <(free_ports 2) && [ -n "$listen" ] || return 1
+  st_ports_given+=("$gui" "$listen")
   key=$(head -c 18 /dev/urandom | base64 | tr '+/' 'xy')
   sed -i -e "s|<address>127.0.0.1:[0-9]*</address>|<address>127.0.0.1:$gui</address>|" \
     -e "s|<apikey>[^<]*</apikey>|<apikey>$key</apikey>|" "$home/config.xml"
