@@ -92,7 +92,9 @@ xdotool key Down Return
 wait_for 5 clipboard_is regards
 check "clipboard after a pick in the strip" "$(clipboard)" regards
 xdotool type --delay 50 "nal"
-xdotool key Return
+# No entry holds what was typed: the open list says so, Enter does nothing, and Esc closes
+# the list and gives the title back.
+xdotool key Return Escape
 # Events are handled in order: once the big display shows, the Enter has been handled.
 click "$app" "push button" "Big display"
 wait_for 5 size_is "$id" "583 x 390" || fail "no big display after the strip"

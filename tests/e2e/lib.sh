@@ -70,8 +70,8 @@ wait_for() {
 }
 
 # Runs the calling test again inside a D-Bus session of its own, where the accessibility
-# bus starts on demand, and with a runtime folder of its own, SNIPCARD_E2E_RUNTIME: the buses and
-# sockets of two tests running at once never meet. Returns in the inner run. Qt's
+# bus starts on demand, and with a runtime folder of its own, SNIPCARD_E2E_RUNTIME: the buses,
+# sockets and settings of two tests running at once never meet. Returns in the inner run. Qt's
 # accessibility bridge is switched on, as a running screen reader would have it.
 own_session() {
   if [ -z "${SNIPCARD_E2E_RUNTIME:-}" ]; then
@@ -79,6 +79,10 @@ own_session() {
     SNIPCARD_E2E_RUNTIME=$(mktemp -d)
     chmod 700 "$SNIPCARD_E2E_RUNTIME"
     export SNIPCARD_E2E_RUNTIME XDG_RUNTIME_DIR=$SNIPCARD_E2E_RUNTIME
+    # The settings too are the test's own: a window size or a shortcut that another test or the
+    # user stored never reaches it, and it stores none for them. A test may choose its own.
+    export XDG_CONFIG_HOME=$SNIPCARD_E2E_RUNTIME/config
+    mkdir -p "$XDG_CONFIG_HOME"
     at_exit_remove "$SNIPCARD_E2E_RUNTIME"
     dbus-run-session -- "$0" "$@"
     exit "$?"

@@ -19,7 +19,7 @@ undo_mounts() {
 at_exit undo_mounts
 at_exit_remove "$work"
 export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR=$work/runtime
+export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # start FOLDER [ENV...]: starts the program in FOLDER, with the environment changed by ENV

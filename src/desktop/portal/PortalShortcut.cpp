@@ -1,5 +1,7 @@
 #include "PortalShortcut.h"
 
+#include <utility>
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -10,6 +12,7 @@
 #include <QList>
 
 #include "PortalRegistry.h"
+#include "PortalRequest.h"
 
 namespace {
 
@@ -121,19 +124,8 @@ void PortalShortcut::BindAtPortal() {
 
 void PortalShortcut::Request(const QString& method, QVariantList arguments, QVariantMap options,
                              const char* slot) {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  const QString token = QStringLiteral("snipcard%1").arg(++requests_);
-  // The request's object path is known before the call, so its answer cannot be missed.
-  QString sender = bus.baseService().mid(1);
-  sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-  const QString request = Path + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
-  bus.connect(Service, request, QStringLiteral("org.freedesktop.portal.Request"),
-              QStringLiteral("Response"), this, slot);
-  options.insert(QStringLiteral("handle_token"), token);
-  QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, method);
-  arguments << options;
-  call.setArguments(arguments);
-  bus.asyncCall(call);
+  CallPortalRequest(Interface, method, std::move(arguments), std::move(options),
+                    QStringLiteral("snipcard%1").arg(++requests_), this, slot);
 }
 
 void PortalShortcut::SessionCreated(uint response, const QVariantMap& results) {
