@@ -11,6 +11,16 @@
 
 namespace {
 
+// Reads the book of two entries in the folder into book and writes its slots, as a start does.
+void OpenTwoEntries(BookStore& store, BookStore::Slots& book) {
+  ImportFindings found;
+  ASSERT_TRUE(store.Read(
+      [&](EntrySlot&& slot) { book.push_back(std::make_shared<const EntrySlot>(std::move(slot))); },
+      found));
+  ASSERT_EQ(store.Commit({}, {book, 1, 2, 2}, "1.2", false, BookStore::Guard::None),
+            BookStore::Committed::Written);
+}
+
 // A file system that lets a test act while the new scard.txt is being synced, in the moment
 // between the check and the rename.
 class ActDuringSync : public FileSystem {
@@ -52,14 +62,7 @@ TEST(BookStoreTest, ACommitReportsAnOutsideChangeAndThenWritesNeitherFile) {
     PutFile(text, TextFileOf(Numbered(2)));
     BookStore store(folder);
     BookStore::Slots book{nullptr};
-    ImportFindings found;
-    ASSERT_TRUE(store.Read(
-        [&](EntrySlot&& slot) {
-          book.push_back(std::make_shared<const EntrySlot>(std::move(slot)));
-        },
-        found));
-    ASSERT_EQ(store.Commit({}, {book, 1, 2, 2}, "1.2", false, BookStore::Guard::None),
-              BookStore::Committed::Written);
+    OpenTwoEntries(store, book);
 
     BookStore::Change change{book, 2, 2, 2};
     change.all[2] = std::make_shared<const EntrySlot>(MakeSlot("ours", "y"));
@@ -100,14 +103,7 @@ TEST(BookStoreTest, AVersionArrivingJustBeforeTheExchangeIsTradedBack) {
     PutFile(text, TextFileOf(Numbered(2)));
     BookStore store(folder);
     BookStore::Slots book{nullptr};
-    ImportFindings found;
-    ASSERT_TRUE(store.Read(
-        [&](EntrySlot&& slot) {
-          book.push_back(std::make_shared<const EntrySlot>(std::move(slot)));
-        },
-        found));
-    ASSERT_EQ(store.Commit({}, {book, 1, 2, 2}, "1.2", false, BookStore::Guard::None),
-              BookStore::Committed::Written);
+    OpenTwoEntries(store, book);
     BookStore::Change change{book, 2, 2, 2};
     change.all[2] = std::make_shared<const EntrySlot>(MakeSlot("ours", "y"));
     const std::string slots_before = FileBytes(dat);

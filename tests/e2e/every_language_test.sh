@@ -76,10 +76,6 @@ coproc other {
     2>>"$log"
 }
 at_exit_kill "${other_PID:?}"
-tell() {
-  answer=
-  printf '%s\n' "$1" >&"${other[1]}" && IFS= read -r -t 10 answer <&"${other[0]}"
-}
 DISPLAY=$other_display wait_for 20 xdotool search --onlyvisible --pid "$other_PID" \
   --name '^Other program$' || { fail "the other program did not show"; finish "$log"; }
 if [ "$session" == x11 ]; then

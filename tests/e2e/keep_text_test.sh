@@ -29,10 +29,6 @@ screenshot() {
 # The other program, told what to do line by line; tell leaves its answer in "answer".
 coproc other { exec /usr/bin/python3 "$e2e_dir/gtk_field.py" 2>>"$log"; }
 at_exit_kill "${other_PID:?}"
-tell() {
-  answer=
-  printf '%s\n' "$1" >&"${other[1]}" && IFS= read -r -t 10 answer <&"${other[0]}"
-}
 
 data=$work/data
 mkdir "$data"

@@ -90,6 +90,16 @@ own_session() {
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
+# The other program (gtk_field.py), which a test starts as the coprocess "other": tell LINE
+# gives it one command and leaves its answer in "answer"; field_is TEXT, whether its field
+# holds TEXT.
+tell() {
+  answer=
+  # shellcheck disable=SC2154  # "other" is the test's coprocess
+  printf '%s\n' "$1" >&"${other[1]}" && IFS= read -r -t 10 answer <&"${other[0]}"
+}
+field_is() { tell text && [ "$answer" == "$1" ]; }
+
 # ui ARGS...: the AT-SPI helper (see ui.py).
 ui() { "$e2e_dir/ui.py" "$@"; }
 

@@ -89,11 +89,6 @@ stop_portal
 #    token the desktop gave, so the user is not asked again.
 coproc other { exec /usr/bin/python3 "$e2e_dir/gtk_field.py" 2>>"$log"; }
 at_exit_kill "${other_PID:?}"
-tell() {
-  answer=
-  printf '%s\n' "$1" >&"${other[1]}" && IFS= read -r -t 10 answer <&"${other[0]}"
-}
-field_is() { tell text && [ "$answer" == "$1" ]; }
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]; }
 wait_for 20 xdotool search --onlyvisible --pid "$other_PID" --name '^Other program$' ||
   fail "the other program did not show"

@@ -43,11 +43,6 @@ left() { ! ui --pid "$1" state frame Rudazodor active; }
 # The other program, told what to do line by line; tell leaves its answer in "answer".
 coproc other { exec /usr/bin/python3 "$e2e_dir/gtk_field.py" 2>>"$log"; }
 at_exit_kill "${other_PID:?}"
-tell() {
-  answer=
-  printf '%s\n' "$1" >&"${other[1]}" && IFS= read -r -t 10 answer <&"${other[0]}"
-}
-field_is() { tell text && [ "$answer" == "$1" ]; }
 field_is_not() { tell text && [ "$answer" != "$1" ]; }
 
 data=$work/data

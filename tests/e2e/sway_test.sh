@@ -87,11 +87,6 @@ coproc other {
   DISPLAY=$xdisplay GDK_BACKEND=x11 exec /usr/bin/python3 "$e2e_dir/gtk_field.py" 2>>"$log"
 }
 at_exit_kill "${other_PID:?}"
-tell() {
-  answer=
-  printf '%s\n' "$1" >&"${other[1]}" && IFS= read -r -t 10 answer <&"${other[0]}"
-}
-field_is() { tell text && [ "$answer" == "$1" ]; }
 field_is_not() { ! field_is "$1"; }
 wait_for 20 listed "$Field" || fail "the GTK field's window did not show on sway"
 
